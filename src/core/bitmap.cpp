@@ -1,0 +1,74 @@
+#include "core/bitmap.h"
+
+#include "core/draw.h"
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace strview {
+
+TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+{
+    if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
+        throw Error(kOutOfResources);
+    const std::size_t rowBytes = paddedRowBytes(form.bitsPerPixel, width);
+    // Both factors are below 2^27, so the product cannot overflow 64 bits.
+    const std::uint64_t total = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
+    if (total > kMaxPixelBytes)
+        throw Error(kOutOfResources);
+
+    std::shared_ptr<std::uint8_t[]> pixels;
+    if (total > 0) {
+        pixels = std::make_shared_for_overwrite<std::uint8_t[]>(total);
+        if (fillWhite)
+            std::memset(pixels.get(), 0xFF, total);
+    }
+    return TBitmap(std::move(form), static_cast<int>(width), static_cast<int>(height), rowBytes, std::move(pixels));
+}
+
+TBitmap TBitmap::blank(PixelForm form, std::int64_t width, std::int64_t height)
+{
+    return make(std::move(form), width, height, true);
+}
+
+TBitmap TBitmap::forOverwrite(PixelForm form, std::int64_t width, std::int64_t height)
+{
+    return make(std::move(form), width, height, false);
+}
+
+std::uint8_t* TBitmap::mutableBits()
+{
+    if (pixels_ && pixels_.use_count() > 1) {
+        auto own = std::make_shared_for_overwrite<std::uint8_t[]>(byteCount());
+        std::memcpy(own.get(), pixels_.get(), byteCount());
+        pixels_ = std::move(own);
+    }
+    return pixels_.get();
+}
+
+Bgr TBitmap::pixel(int x, int y) const
+{
+    Bgr colour;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        decodeRow(form_, row(y), x, 1, &colour);
+    return colour;
+}
+
+std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source)
+{
+    const std::size_t n = std::min(count, picture.byteCount());
+    if (n > 0)
+        std::memcpy(picture.mutableBits(), source, n);
+    return n;
+}
+
+std::size_t GetBitmapBits(const TBitmap& picture, std::size_t count, void* destination)
+{
+    const std::size_t n = std::min(count, picture.byteCount());
+    if (n > 0)
+        std::memcpy(destination, picture.bits(), n);
+    return n;
+}
+
+}  // namespace strview

@@ -1,0 +1,76 @@
+#pragma once
+// The picture: a pixel form, a width, a height and the pixel bytes, rows from
+// the top down, each padded to an even number of bytes.
+//
+// Copies share their pixel memory until one of them is written to, so handing
+// a picture to the view (or keeping a copy of the shown one) costs nothing.
+
+#include "core/pixel_form.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace strview {
+
+// Pictures beyond these are refused before any memory is taken: no game picture
+// comes near them, and they keep a hostile file header from asking for more
+// memory than a desktop has.
+inline constexpr std::int64_t kMaxDimension = 1 << 24;
+inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 30;
+
+class TBitmap {
+public:
+    // The empty picture: width 0, height 0, no pixel bytes.
+    TBitmap() = default;
+
+    // A blank picture: every bit of every pixel set to 1 (white). A width or
+    // height of 0 gives an empty picture that still reports both sizes.
+    // Too large a picture raises "Out of system resources".
+    static TBitmap blank(PixelForm form, std::int64_t width, std::int64_t height);
+    // Same size checks, but the pixel bytes are left as they come: for readers
+    // that fill every byte, so fresh memory is touched only once.
+    static TBitmap forOverwrite(PixelForm form, std::int64_t width, std::int64_t height);
+
+    const PixelForm& form() const noexcept { return form_; }
+    int width() const noexcept { return width_; }
+    int height() const noexcept { return height_; }
+    bool isEmpty() const noexcept { return width_ == 0 || height_ == 0; }
+
+    std::size_t rowBytes() const noexcept { return rowBytes_; }
+    std::size_t byteCount() const noexcept { return isEmpty() ? 0 : rowBytes_ * static_cast<std::size_t>(height_); }
+
+    const std::uint8_t* bits() const noexcept { return pixels_.get(); }
+    const std::uint8_t* row(int y) const noexcept { return pixels_.get() + rowBytes_ * static_cast<std::size_t>(y); }
+    // Writable access first gives this picture memory of its own if it shares it.
+    std::uint8_t* mutableBits();
+    std::uint8_t* mutableRow(int y) { return mutableBits() + rowBytes_ * static_cast<std::size_t>(y); }
+
+    // The colour of one pixel, in any form (slow; for tests and the inspector).
+    Bgr pixel(int x, int y) const;
+
+    bool sharesPixelsWith(const TBitmap& other) const noexcept
+    {
+        return pixels_ != nullptr && pixels_ == other.pixels_;
+    }
+
+private:
+    TBitmap(PixelForm form, int width, int height, std::size_t rowBytes, std::shared_ptr<std::uint8_t[]> pixels)
+        : form_(std::move(form)), width_(width), height_(height), rowBytes_(rowBytes), pixels_(std::move(pixels))
+    {
+    }
+    static TBitmap make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite);
+
+    PixelForm form_;
+    int width_ = 0;
+    int height_ = 0;
+    std::size_t rowBytes_ = 0;
+    std::shared_ptr<std::uint8_t[]> pixels_;
+};
+
+// Copies min(count, picture's byte count) bytes into the picture; returns how many.
+std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source);
+// Copies min(count, picture's byte count) bytes out of the picture; returns how many.
+std::size_t GetBitmapBits(const TBitmap& picture, std::size_t count, void* destination);
+
+}  // namespace strview

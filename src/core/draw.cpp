@@ -1,0 +1,250 @@
+#include "core/draw.h"
+
+#include "core/colour.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace strview {
+
+namespace {
+
+enum class TargetKind { rgb15, bgr24, xrgb32 };
+
+TargetKind targetKindOf(const PixelForm& form)
+{
+    if (form.is15Bit())
+        return TargetKind::rgb15;
+    if (form.is24Bit())
+        return TargetKind::bgr24;
+    if (form == PixelForm::xrgb32())
+        return TargetKind::xrgb32;
+    throw std::logic_error("pictures are drawn only onto the 15, 24 or 32-bit forms");
+}
+
+// One channel of a 16 or 32-bit pixel word, scaled to 8 bits.
+struct MaskChannel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+    std::array<std::uint8_t, 256> scale{};  // used when bits <= 8
+
+    explicit MaskChannel(std::uint32_t m) : mask(m)
+    {
+        if (mask == 0)
+            return;
+        shift = std::countr_zero(mask);
+        bits = 32 - std::countl_zero(mask) - shift;
+        if (bits <= 8) {
+            const unsigned max = (1u << bits) - 1;
+            for (unsigned v = 0; v <= max; ++v)
+                scale[v] = static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+        }
+    }
+
+    std::uint8_t operator()(std::uint32_t word) const noexcept
+    {
+        if (mask == 0)
+            return 0;
+        const std::uint32_t v = (word & mask) >> shift;
+        return bits <= 8 ? scale[v] : static_cast<std::uint8_t>(v >> (bits - 8));
+    }
+};
+
+inline std::uint16_t load16(const std::uint8_t* p) noexcept
+{
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t load32(const std::uint8_t* p) noexcept
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// 24-bit colour to the 15-bit word, as three table look-ups ORed together.
+struct Narrow15 {
+    std::array<std::uint16_t, 256> red{}, green{}, blue{};
+    constexpr Narrow15()
+    {
+        for (unsigned c = 0; c < 256; ++c) {
+            red[c] = static_cast<std::uint16_t>(kNarrowTo5[c] << 10);
+            green[c] = static_cast<std::uint16_t>(kNarrowTo5[c] << 5);
+            blue[c] = kNarrowTo5[c];
+        }
+    }
+};
+constexpr Narrow15 kNarrow15;
+
+void rgb15ToBgr24(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i) {
+        const unsigned w = load16(in + 2 * i);
+        out[3 * i] = widen5(w);
+        out[3 * i + 1] = widen5(w >> 5);
+        out[3 * i + 2] = widen5(w >> 10);
+    }
+}
+
+void bgr24ToRgb15(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i) {
+        const std::uint16_t w =
+            kNarrow15.blue[in[3 * i]] | kNarrow15.green[in[3 * i + 1]] | kNarrow15.red[in[3 * i + 2]];
+        out[2 * i] = static_cast<std::uint8_t>(w);
+        out[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
+    }
+}
+
+void rgb15ToXrgb32(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i) {
+        const unsigned w = load16(in + 2 * i);
+        out[4 * i] = widen5(w);
+        out[4 * i + 1] = widen5(w >> 5);
+        out[4 * i + 2] = widen5(w >> 10);
+        out[4 * i + 3] = 0xFF;
+    }
+}
+
+void bgr24ToXrgb32(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i) {
+        out[4 * i] = in[3 * i];
+        out[4 * i + 1] = in[3 * i + 1];
+        out[4 * i + 2] = in[3 * i + 2];
+        out[4 * i + 3] = 0xFF;
+    }
+}
+
+void encodeRow(TargetKind kind, const Bgr* in, std::uint8_t* out, int n) noexcept
+{
+    switch (kind) {
+    case TargetKind::rgb15:
+        for (int i = 0; i < n; ++i) {
+            const std::uint16_t w = kNarrow15.blue[in[i].b] | kNarrow15.green[in[i].g] | kNarrow15.red[in[i].r];
+            out[2 * i] = static_cast<std::uint8_t>(w);
+            out[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
+        }
+        break;
+    case TargetKind::bgr24:
+        for (int i = 0; i < n; ++i) {
+            out[3 * i] = in[i].b;
+            out[3 * i + 1] = in[i].g;
+            out[3 * i + 2] = in[i].r;
+        }
+        break;
+    case TargetKind::xrgb32:
+        for (int i = 0; i < n; ++i) {
+            out[4 * i] = in[i].b;
+            out[4 * i + 1] = in[i].g;
+            out[4 * i + 2] = in[i].r;
+            out[4 * i + 3] = 0xFF;
+        }
+        break;
+    }
+}
+
+// Converts one row segment: a fast path for the common pairs, otherwise
+// through colours in chunks that stay in the cache.
+void convertRow(const PixelForm& from, TargetKind to, const std::uint8_t* sourceRow, int x, int n,
+                std::uint8_t* out)
+{
+    const int bytesPerTarget = to == TargetKind::rgb15 ? 2 : to == TargetKind::bgr24 ? 3 : 4;
+    if (from.is15Bit()) {
+        const std::uint8_t* in = sourceRow + 2 * static_cast<std::size_t>(x);
+        if (to == TargetKind::rgb15)
+            return void(std::memcpy(out, in, 2 * static_cast<std::size_t>(n)));
+        if (to == TargetKind::bgr24)
+            return rgb15ToBgr24(in, out, n);
+        return rgb15ToXrgb32(in, out, n);
+    }
+    if (from.is24Bit()) {
+        const std::uint8_t* in = sourceRow + 3 * static_cast<std::size_t>(x);
+        if (to == TargetKind::bgr24)
+            return void(std::memcpy(out, in, 3 * static_cast<std::size_t>(n)));
+        if (to == TargetKind::rgb15)
+            return bgr24ToRgb15(in, out, n);
+        return bgr24ToXrgb32(in, out, n);
+    }
+    if (to == TargetKind::xrgb32 && from == PixelForm::xrgb32())
+        return void(std::memcpy(out, sourceRow + 4 * static_cast<std::size_t>(x), 4 * static_cast<std::size_t>(n)));
+
+    constexpr int kChunk = 1024;
+    std::array<Bgr, kChunk> colours;
+    for (int done = 0; done < n; done += kChunk) {
+        const int m = std::min(kChunk, n - done);
+        decodeRow(from, sourceRow, x + done, m, colours.data());
+        encodeRow(to, colours.data(), out + static_cast<std::size_t>(done) * bytesPerTarget, m);
+    }
+}
+
+}  // namespace
+
+void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr* out)
+{
+    const auto paletteColour = [&form](unsigned index) {
+        return index < form.palette.size() ? form.palette[index] : Bgr{};
+    };
+    switch (form.bitsPerPixel) {
+    case 1:
+    case 4:
+    case 8: {
+        const int bits = form.bitsPerPixel;
+        const unsigned perByte = 8u / static_cast<unsigned>(bits);
+        const unsigned valueMask = (1u << bits) - 1;
+        for (int i = 0; i < n; ++i) {
+            const unsigned px = static_cast<unsigned>(x + i);
+            const unsigned byte = row[px / perByte];
+            // The leftmost pixel sits in the byte's highest bits.
+            const unsigned shift = (perByte - 1 - px % perByte) * static_cast<unsigned>(bits);
+            out[i] = paletteColour((byte >> shift) & valueMask);
+        }
+        return;
+    }
+    case 16:
+    case 32: {
+        const MaskChannel red(form.redMask), green(form.greenMask), blue(form.blueMask);
+        const std::size_t step = form.bitsPerPixel / 8;
+        const std::uint8_t* in = row + step * static_cast<std::size_t>(x);
+        for (int i = 0; i < n; ++i, in += step) {
+            const std::uint32_t word = step == 2 ? load16(in) : load32(in);
+            out[i] = Bgr{blue(word), green(word), red(word)};
+        }
+        return;
+    }
+    case 24: {
+        const std::uint8_t* in = row + 3 * static_cast<std::size_t>(x);
+        for (int i = 0; i < n; ++i, in += 3)
+            out[i] = Bgr{in[0], in[1], in[2]};
+        return;
+    }
+    default:
+        throw std::logic_error("unknown pixel form");
+    }
+}
+
+void drawRegion(const PixelTarget& target, const TBitmap& source, int sourceX, int sourceY)
+{
+    if (source.isEmpty() || sourceX < 0 || sourceY < 0 || sourceX >= source.width() || sourceY >= source.height())
+        return;
+    const TargetKind kind = targetKindOf(*target.form);
+    const int columns = std::min(target.width, source.width() - sourceX);
+    const int rows = std::min(target.height, source.height() - sourceY);
+    for (int y = 0; y < rows; ++y)
+        convertRow(source.form(), kind, source.row(sourceY + y), sourceX, columns,
+                   target.data + target.stride * static_cast<std::size_t>(y));
+}
+
+void Draw(TBitmap& target, const TBitmap& source)
+{
+    if (target.isEmpty() || source.isEmpty())
+        return;
+    const PixelTarget view{&target.form(), target.width(), target.height(), target.rowBytes(), target.mutableBits()};
+    drawRegion(view, source, 0, 0);
+}
+
+}  // namespace strview

@@ -1,0 +1,181 @@
+#include "core/file.h"
+
+#include "core/errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace strview {
+
+int ioCodeFor(int systemError, const std::filesystem::path& path)
+{
+    switch (systemError) {
+    case ENOENT: {
+        // The user tells a missing file from a missing folder by the message.
+        std::error_code ec;
+        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        if (path.empty() || !std::filesystem::is_directory(folder, ec))
+            return io_code::invalidFilename;
+        return io_code::fileNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+        return io_code::invalidFilename;
+    case EMFILE:
+    case ENFILE:
+        return io_code::tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return io_code::accessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return io_code::diskFull;
+    default:
+        return systemError;
+    }
+}
+
+void raiseSystemError(const std::filesystem::path& path)
+{
+    throw EInOutError(ioCodeFor(errno, path));
+}
+
+namespace {
+
+// Opens without blocking on a pipe, then insists on a regular file.
+int openRegular(const std::filesystem::path& path, int flags, mode_t mode = 0)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+    if (fd < 0)
+        raiseSystemError(path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EInOutError(io_code::accessDenied);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+}  // namespace
+
+File File::openExisting(const std::filesystem::path& path, Access access)
+{
+    const int flags = access == Access::ReadOnly ? O_RDONLY : O_RDWR;
+    return File(openRegular(path, flags), path);
+}
+
+File File::create(const std::filesystem::path& path)
+{
+    // A folder of that name fails in open() itself (EISDIR).
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        raiseSystemError(path);
+    return File(fd, path);
+}
+
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::uint64_t File::size() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        raiseSystemError(path_);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void File::read(void* destination, std::size_t n)
+{
+    auto* out = static_cast<unsigned char*>(destination);
+    while (n > 0) {
+        const ssize_t got = ::read(fd_, out, n);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(path_);
+        }
+        if (got == 0)
+            throw EInOutError(io_code::readBeyondEnd);
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+}
+
+void File::write(const void* source, std::size_t n)
+{
+    const auto* in = static_cast<const unsigned char*>(source);
+    while (n > 0) {
+        const ssize_t put = ::write(fd_, in, n);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(path_);
+        }
+        if (put == 0)
+            throw EInOutError(io_code::diskFull);
+        in += put;
+        n -= static_cast<std::size_t>(put);
+    }
+}
+
+std::uint64_t File::position() const
+{
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at < 0)
+        raiseSystemError(path_);
+    return static_cast<std::uint64_t>(at);
+}
+
+void File::seek(std::uint64_t position)
+{
+    // A refused seek has no user-facing name of its own: "I/O error 22".
+    if (position > static_cast<std::uint64_t>(INT64_MAX))
+        throw EInOutError(EINVAL);
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
+        throw EInOutError(errno);
+}
+
+void File::flush()
+{
+    if (::fsync(fd_) != 0)
+        raiseSystemError(path_);
+}
+
+void File::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+        raiseSystemError(path_);
+}
+
+}  // namespace strview

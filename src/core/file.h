@@ -1,0 +1,58 @@
+#pragma once
+// Checked file operations. Every call is tested at once and a failure raises
+// EInOutError with the code the user knows ("File not found", "Disk full"...).
+// Sizes and positions are 64-bit throughout.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace strview {
+
+class File {
+public:
+    enum class Access { ReadOnly, ReadWrite };
+
+    // Opens a regular file that must exist, at position 0. A folder, a device
+    // or a pipe in place of the file is refused as "File access denied".
+    static File openExisting(const std::filesystem::path& path, Access access);
+    // Creates the file, or empties it if it exists, for reading and writing.
+    static File create(const std::filesystem::path& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();  // closes quietly; call close() to have the close tested
+
+    std::uint64_t size() const;
+    // Reads exactly n bytes at the current position; fewer left: code 100.
+    void read(void* destination, std::size_t n);
+    // Writes exactly n bytes at the current position; fewer written: code 101.
+    void write(const void* source, std::size_t n);
+    std::uint64_t position() const;
+    // Moves to an absolute position; one past the end is accepted.
+    void seek(std::uint64_t position);
+    // Pushes the written bytes to the disk, so a later failure can't lose them.
+    void flush();
+    void close();
+
+    bool isOpen() const noexcept { return fd_ >= 0; }
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+private:
+    File(int fd, std::filesystem::path path) noexcept : fd_(fd), path_(std::move(path)) {}
+    friend class ReplacingFile;
+
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// The user-facing code of a failed system call on a path: a missing folder
+// reads "Invalid filename", a missing file "File not found", and so on.
+int ioCodeFor(int systemError, const std::filesystem::path& path);
+
+// Raises EInOutError for the current errno on the given path.
+[[noreturn]] void raiseSystemError(const std::filesystem::path& path);
+
+}  // namespace strview

@@ -1,0 +1,102 @@
+#include "core/draw.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace strview {
+namespace {
+
+using test::make15;
+
+std::uint16_t word15(const TBitmap& p, int x, int y)
+{
+    return static_cast<std::uint16_t>(p.row(y)[2 * x] | (p.row(y)[2 * x + 1] << 8));
+}
+
+TEST(Draw, WiderSourceIsClippedAndNarrowerLeavesWhite)
+{
+    struct Case {
+        int sourceWidth;
+        int firstWhiteColumn;
+    };
+    for (const Case c : {Case{1000, 640}, Case{320, 320}, Case{640, 640}}) {
+        const TBitmap source = make15(c.sourceWidth, 10, [](int x, int y) { return (x * 3 + y) & 0x7FFF; });
+        TBitmap target = TBitmap::blank(PixelForm::rgb15(), 640, 10);
+        Draw(target, source);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(word15(target, x, y), x < c.firstWhiteColumn ? ((x * 3 + y) & 0x7FFF) : 0xFFFF)
+                    << "source " << c.sourceWidth << " wide, at " << x << "," << y;
+    }
+}
+
+TEST(Draw, EmptySourceDrawsNothing)
+{
+    TBitmap target = TBitmap::blank(PixelForm::bgr24(), 4, 4);
+    Draw(target, TBitmap());
+    Draw(target, TBitmap::blank(PixelForm::rgb15(), 640, 0));
+    for (std::size_t i = 0; i < target.byteCount(); ++i)
+        ASSERT_EQ(target.bits()[i], 0xFF);
+}
+
+TEST(Draw, SameFormKeepsBit15AndOtherFormsWriteItAsZero)
+{
+    const TBitmap withBit15 = make15(2, 1, [](int x, int) { return x == 0 ? 0x8421 : 0xFFFF; });
+    TBitmap same = TBitmap::blank(PixelForm::rgb15(), 2, 1);
+    same.mutableBits()[0] = 0;
+    Draw(same, withBit15);
+    EXPECT_EQ(word15(same, 0, 0), 0x8421);
+    EXPECT_EQ(word15(same, 1, 0), 0xFFFF);
+
+    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 2, 1);
+    Draw(wide, withBit15);
+    TBitmap narrowed = TBitmap::blank(PixelForm::rgb15(), 2, 1);
+    Draw(narrowed, wide);
+    EXPECT_EQ(word15(narrowed, 0, 0), 0x0421);
+    EXPECT_EQ(word15(narrowed, 1, 0), 0x7FFF);
+}
+
+TEST(Draw, IndexedAndMaskedSourcesTakeTheirColours)
+{
+    TBitmap indexed = TBitmap::blank(PixelForm::indexed(8, {{1, 2, 3}, {255, 255, 255}, {0, 0, 252}}), 3, 1);
+    indexed.mutableBits()[0] = 2;
+    indexed.mutableBits()[1] = 0;
+    indexed.mutableBits()[2] = 200;  // past the colour table: black
+    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 3, 1);
+    Draw(wide, indexed);
+    EXPECT_EQ(wide.pixel(0, 0), (Bgr{0, 0, 252}));
+    EXPECT_EQ(wide.pixel(1, 0), (Bgr{1, 2, 3}));
+    EXPECT_EQ(wide.pixel(2, 0), (Bgr{0, 0, 0}));
+
+    TBitmap narrow = TBitmap::blank(PixelForm::rgb15(), 1, 1);
+    Draw(narrow, indexed);
+    EXPECT_EQ(word15(narrow, 0, 0), 31 << 10) << "red 252 is nearest to level 31";
+
+    TBitmap argb = TBitmap::blank(PixelForm::masked(32, 0x00FF0000, 0x0000FF00, 0x000000FF), 1, 1);
+    const std::uint8_t px[4] = {0x10, 0x20, 0x30, 0x80};  // alpha is not colour
+    SetBitmapBits(argb, 4, px);
+    TBitmap fromArgb = TBitmap::blank(PixelForm::bgr24(), 1, 1);
+    Draw(fromArgb, argb);
+    EXPECT_EQ(fromArgb.pixel(0, 0), (Bgr{0x10, 0x20, 0x30}));
+}
+
+TEST(DrawRegion, PaintsOnlyTheAskedPartIntoForeignMemory)
+{
+    const TBitmap source = make15(640, 1000, [](int x, int y) { return (y & 1) ? 0x001F : (x == 5 ? 0x7C00 : 0); });
+    const PixelForm form = PixelForm::xrgb32();
+    std::vector<std::uint8_t> buffer(4 * 8 * 2, 0);
+    drawRegion(PixelTarget{&form, 8, 2, 32, buffer.data()}, source, 2, 998);
+    // Row 998 is even: black except column 5 red; row 999 is blue.
+    EXPECT_EQ(buffer[4 * 3 + 2], 0xFF);
+    EXPECT_EQ(buffer[4 * 0 + 2], 0);
+    EXPECT_EQ(buffer[32 + 0], 0xFF);
+    EXPECT_EQ(buffer[32 + 3], 0xFF);
+
+    std::vector<std::uint8_t> untouched(buffer.size(), 0x55);
+    drawRegion(PixelTarget{&form, 8, 2, 32, untouched.data()}, source, 0, 1000);
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>(buffer.size(), 0x55)) << "a region past the picture draws nothing";
+}
+
+}  // namespace
+}  // namespace strview

@@ -1,0 +1,203 @@
+#include "core/errors.h"
+#include "core/file.h"
+#include "core/replacing_file.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace strview {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// Lowers a resource limit for the length of one test.
+class ScopedLimit {
+public:
+    ScopedLimit(int resource, rlim_t soft) : resource_(resource)
+    {
+        ::getrlimit(resource_, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ::setrlimit(resource_, &lowered);
+    }
+    ~ScopedLimit() { ::setrlimit(resource_, &saved_); }
+
+private:
+    int resource_;
+    rlimit saved_{};
+};
+
+TEST(EInOutError, MessagesFollowTheCodeTable)
+{
+    const std::pair<int, const char*> table[] = {
+        {2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"}, {5, "File access denied"},
+        {100, "Read beyond end of file"}, {101, "Disk full"}, {106, "Invalid numeric input"}, {131, "I/O error 131"},
+    };
+    for (const auto& [code, message] : table)
+        EXPECT_EQ(EInOutError(code).what(), std::string(message));
+}
+
+TEST(File, RealFailuresGiveTheUsersMessages)
+{
+    TempDir dir;
+    test::writeFile(dir / "four.bin", Bytes{1, 2, 3, 4});
+    std::filesystem::create_directory(dir / "folder.str");
+
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing file", [&] { File::openExisting(dir / "none.str", File::Access::ReadOnly); }, "File not found"},
+        {"missing folder", [&] { File::openExisting(dir / "none" / "a.str", File::Access::ReadOnly); },
+         "Invalid filename"},
+        {"create in a missing folder", [&] { File::create(dir / "none" / "a.str"); }, "Invalid filename"},
+        {"a file used as a folder", [&] { File::openExisting(dir / "four.bin" / "a.str", File::Access::ReadOnly); },
+         "Invalid filename"},
+        {"folder in place of a file", [&] { File::openExisting(dir / "folder.str", File::Access::ReadWrite); },
+         "File access denied"},
+        {"create over a folder", [&] { File::create(dir / "folder.str"); }, "File access denied"},
+        {"device in place of a file", [&] { File::openExisting("/dev/null", File::Access::ReadOnly); },
+         "File access denied"},
+        {"short read",
+         [&] {
+             File f = File::openExisting(dir / "four.bin", File::Access::ReadOnly);
+             char buffer[5];
+             f.read(buffer, 5);
+         },
+         "Read beyond end of file"},
+        {"read after a seek past the end",
+         [&] {
+             File f = File::openExisting(dir / "four.bin", File::Access::ReadOnly);
+             f.seek(100);
+             char c;
+             f.read(&c, 1);
+         },
+         "Read beyond end of file"},
+        {"full disk",
+         [&] {
+             File f = File::create("/dev/full");
+             const char data[16] = {};
+             f.write(data, sizeof data);
+         },
+         "Disk full"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(messageOf(c.action), c.message) << c.what;
+}
+
+TEST(File, TooManyOpenFiles)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.bin", Bytes{1});
+    std::vector<File> open;
+    ScopedLimit limit(RLIMIT_NOFILE, 64);
+    EXPECT_EQ(messageOf([&] {
+                  for (int i = 0; i < 100; ++i)
+                      open.push_back(File::openExisting(dir / "a.bin", File::Access::ReadOnly));
+              }),
+              "Too many open files");
+}
+
+TEST(File, ShortWriteAtTheFileSizeLimitIsDiskFull)
+{
+    TempDir dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    ScopedLimit limit(RLIMIT_FSIZE, 1000);
+    File f = File::create(dir / "big.bin");
+    const std::vector<char> data(4000);
+    EXPECT_EQ(messageOf([&] { f.write(data.data(), data.size()); }), "Disk full");
+}
+
+TEST(File, ReadsWritesAndSeeksIn64Bits)
+{
+    TempDir dir;
+    File f = File::create(dir / "sparse.bin");
+    const std::uint64_t far = (std::uint64_t{1} << 32) + 10;  // past 4 GiB, stored sparse
+    f.seek(far);
+    f.write("xy", 2);
+    EXPECT_EQ(f.size(), far + 2);
+    EXPECT_EQ(f.position(), far + 2);
+    f.seek(far);
+    char back[2];
+    f.read(back, 2);
+    EXPECT_EQ(std::string(back, 2), "xy");
+    f.close();
+}
+
+class ReplacingFileTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path target = dir / "picture.str";
+};
+
+TEST_F(ReplacingFileTest, CommitReplacesTheTargetAndKeepsItsPermissions)
+{
+    test::writeFile(target, Bytes{9, 9, 9});
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+    {
+        ReplacingFile out(target);
+        out.file().write("new", 3);
+        EXPECT_EQ(test::readFile(target), (Bytes{9, 9, 9})) << "the target changes only on commit";
+        out.commit();
+    }
+    EXPECT_EQ(test::readFile(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"picture.str"});
+}
+
+TEST_F(ReplacingFileTest, FailureLeavesTheOldFileAndNoTemporaryFile)
+{
+    test::writeFile(target, Bytes{1, 2, 3});
+    std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(messageOf([&] {
+                  ReplacingFile out(target);
+                  ScopedLimit limit(RLIMIT_FSIZE, 100);
+                  const std::vector<char> data(1000);
+                  out.file().write(data.data(), data.size());
+                  out.commit();
+              }),
+              "Disk full");
+    EXPECT_EQ(test::readFile(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"picture.str"});
+}
+
+TEST_F(ReplacingFileTest, RefusesWhatCreatingWouldRefuse)
+{
+    std::filesystem::create_directory(dir / "folder.str");
+    EXPECT_EQ(messageOf([&] { ReplacingFile out(dir / "missing" / "a.str"); }), "Invalid filename");
+    EXPECT_EQ(messageOf([&] { ReplacingFile out(dir / "folder.str"); }), "File access denied");
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"folder.str"});
+}
+
+TEST_F(ReplacingFileTest, WritingThroughALinkReplacesTheLinkedFile)
+{
+    test::writeFile(dir / "real.str", Bytes{1});
+    std::filesystem::create_symlink(dir / "real.str", target);
+    ReplacingFile out(target);
+    out.file().write("z", 1);
+    out.commit();
+    EXPECT_TRUE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(test::readFile(dir / "real.str"), (Bytes{'z'}));
+}
+
+}  // namespace
+}  // namespace strview

@@ -1,0 +1,159 @@
+#include "formats/str_file.h"
+
+#include "core/colour.h"
+#include "core/errors.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace strview {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+Bytes countingBytes(std::size_t n)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
+    return bytes;
+}
+
+TEST(ReadStr, HeightIsTheFileSizeInWholeRows)
+{
+    struct Case {
+        std::size_t fileSize;
+        int height;
+    };
+    TempDir dir;
+    for (const Case c : {Case{307200, 240}, Case{1300, 1}, Case{1279, 0}, Case{0, 0}, Case{1280, 1}}) {
+        const Bytes bytes = countingBytes(c.fileSize);
+        test::writeFile(dir / "a.str", bytes);
+        const TBitmap picture = readStrFile(dir / "a.str");
+        EXPECT_EQ(picture.width(), 640) << c.fileSize;
+        EXPECT_EQ(picture.height(), c.height) << c.fileSize;
+        EXPECT_TRUE(picture.form().is15Bit());
+        ASSERT_EQ(picture.byteCount(), 1280u * c.height);
+        EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + picture.byteCount(), bytes.begin()))
+            << "the rows are the file's bytes";
+    }
+}
+
+TEST(ReadStr, OpensReadOnlyFiles)
+{
+    TempDir dir;
+    test::writeFile(dir / "ro.str", countingBytes(2560));
+    std::filesystem::permissions(dir / "ro.str", std::filesystem::perms::owner_read);
+    EXPECT_EQ(readStrFile(dir / "ro.str").height(), 2);
+}
+
+TEST(ReadStr, ErrorsCarryTheUsersMessages)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.str");
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir / "missing.str", "File not found"},
+        {dir / "nofolder" / "a.str", "Invalid filename"},
+        {dir / "folder.str", "File access denied"},
+    };
+    for (const auto& [path, message] : cases) {
+        try {
+            readStrFile(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), message) << path;
+        }
+    }
+}
+
+TEST(ReadStr, AFileTooLargeForAPictureIsRefusedNotTruncated)
+{
+    TempDir dir;
+    {
+        // A sparse file: big by its size, but it takes no disk.
+        std::ofstream out(dir / "huge.str", std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(kMaxPixelBytes + kStrRowBytes));
+        out.put('\0');
+    }
+    try {
+        readStrFile(dir / "huge.str");
+        ADD_FAILURE() << "a picture over the limit opened";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kOutOfResources);
+    }
+}
+
+TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
+{
+    TempDir dir;
+    // Opened from a file with 20 trailing bytes: they are not written back.
+    const Bytes source = countingBytes(1280 * 3 + 20);
+    test::writeFile(dir / "in.str", source);
+    writeStrFile(dir / "out.str", readStrFile(dir / "in.str"));
+    EXPECT_EQ(test::readFile(dir / "out.str"), Bytes(source.begin(), source.begin() + 3840));
+
+    // Wider: the left 640 columns, converted from 24 bits.
+    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 1000, 300);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            std::uint8_t* px = wide.mutableRow(y) + 3 * x;
+            px[0] = static_cast<std::uint8_t>(x);  // blue
+            px[1] = 0;
+            px[2] = static_cast<std::uint8_t>(y);  // red
+        }
+    writeStrFile(dir / "wide.str", wide);
+    const Bytes written = test::readFile(dir / "wide.str");
+    ASSERT_EQ(written.size(), 384000u);
+    const TBitmap back = readStrFile(dir / "wide.str");
+    EXPECT_EQ(back.pixel(639, 299), (Bgr{widen5(kNarrowTo5[639 & 0xFF]), 0, widen5(kNarrowTo5[299 & 0xFF])}));
+    EXPECT_EQ(written[1], 0) << "bit 15 is written as 0 when converting";
+
+    // Narrower: white on the right.
+    const TBitmap narrow = test::make15(320, 200, [](int, int) { return 0x1234; });
+    writeStrFile(dir / "narrow.str", narrow);
+    const TBitmap padded = readStrFile(dir / "narrow.str");
+    ASSERT_EQ(padded.height(), 200);
+    for (int y : {0, 199}) {
+        EXPECT_EQ(padded.row(y)[2 * 319], 0x34);
+        EXPECT_EQ(padded.row(y)[2 * 320], 0xFF);
+        EXPECT_EQ(padded.row(y)[2 * 639 + 1], 0xFF);
+    }
+}
+
+TEST(WriteStr, NothingOpenedWritesAnEmptyFile)
+{
+    TempDir dir;
+    writeStrFile(dir / "empty.str", TBitmap());
+    EXPECT_EQ(std::filesystem::file_size(dir / "empty.str"), 0u);
+}
+
+TEST(WriteStr, AFailedWriteLeavesTheOldFile)
+{
+    TempDir dir;
+    const Bytes old = countingBytes(1280);
+    test::writeFile(dir / "keep.str", old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 5000;
+    ::setrlimit(RLIMIT_FSIZE, &low);
+    std::string message;
+    try {
+        writeStrFile(dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
+    } catch (const Error& e) {
+        message = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(message, "Disk full");
+    EXPECT_EQ(test::readFile(dir / "keep.str"), old);
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.str"});
+}
+
+}  // namespace
+}  // namespace strview

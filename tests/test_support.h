@@ -1,0 +1,56 @@
+#pragma once
+// Helpers shared by the tests: a scratch folder that removes itself, and
+// byte-level file fixtures.
+
+#include "core/bitmap.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace strview::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes);
+Bytes readFile(const std::filesystem::path& path);
+
+// Little-endian appenders for building headers byte by byte.
+void put16(Bytes& out, std::uint32_t v);
+void put32(Bytes& out, std::uint32_t v);
+
+// Names of the files in a folder, to check that nothing was left behind.
+std::vector<std::string> listFolder(const std::filesystem::path& folder);
+
+// A 15-bit picture whose pixel words are the given function of (x, y).
+template <typename F>
+TBitmap make15(int width, int height, F word)
+{
+    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), width, height);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = picture.mutableRow(y);
+        for (int x = 0; x < width; ++x) {
+            const std::uint16_t w = word(x, y);
+            row[2 * x] = static_cast<std::uint8_t>(w);
+            row[2 * x + 1] = static_cast<std::uint8_t>(w >> 8);
+        }
+    }
+    return picture;
+}
+
+}  // namespace strview::test
