@@ -140,6 +140,11 @@ TEST(File, ReadsWritesAndSeeksIn64Bits)
     char back[2];
     f.read(back, 2);
     EXPECT_EQ(std::string(back, 2), "xy");
+    f.writeAt(far, "ab", 2);
+    EXPECT_EQ(f.position(), far + 2) << "a positioned write leaves the position alone";
+    f.seek(far);
+    f.read(back, 2);
+    EXPECT_EQ(std::string(back, 2), "ab");
     f.close();
 }
 

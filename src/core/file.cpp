@@ -147,6 +147,27 @@ void File::write(const void* source, std::size_t n)
     }
 }
 
+void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
+{
+    if (position > static_cast<std::uint64_t>(INT64_MAX) - n)
+        throw EInOutError(EINVAL);
+    const auto* in = static_cast<const unsigned char*>(source);
+    auto at = static_cast<off_t>(position);
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd_, in, n, at);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(path_);
+        }
+        if (put == 0)
+            throw EInOutError(io_code::diskFull);
+        in += put;
+        at += put;
+        n -= static_cast<std::size_t>(put);
+    }
+}
+
 std::uint64_t File::position() const
 {
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);

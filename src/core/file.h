@@ -30,6 +30,9 @@ public:
     void read(void* destination, std::size_t n);
     // Writes exactly n bytes at the current position; fewer written: code 101.
     void write(const void* source, std::size_t n);
+    // Writes exactly n bytes at an absolute position, leaving the current
+    // position alone; fewer written: code 101.
+    void writeAt(std::uint64_t position, const void* source, std::size_t n);
     std::uint64_t position() const;
     // Moves to an absolute position; one past the end is accepted.
     void seek(std::uint64_t position);
