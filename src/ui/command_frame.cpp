@@ -1,0 +1,95 @@
+#include "ui/command_frame.h"
+
+#include "core/errors.h"
+#include "ui/app_title.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <new>
+
+namespace strview {
+
+FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filter,
+                       const QString& defaultSuffix)
+    : QFileDialog(parent)
+{
+    setObjectName(objectName);
+    // Qt's own dialog behaves the same on every desktop.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setAcceptMode(purpose == Purpose::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // A typed name of a missing file is returned as it is; opening it then
+    // fails with a message that says what is wrong.
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilter(filter);
+    setDefaultSuffix(defaultSuffix);
+    setSizeGripEnabled(true);
+}
+
+std::optional<QString> FileDialog::choose()
+{
+    if (!lastChosen_.isEmpty()) {
+        setDirectory(QFileInfo(lastChosen_).absolutePath());
+        selectFile(QFileInfo(lastChosen_).fileName());
+    }
+    if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
+        return std::nullopt;
+    lastChosen_ = selectedFiles().constFirst();
+    return lastChosen_;
+}
+
+BusyPointer::BusyPointer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void showErrorBox(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()),
+                    withFullStop(message), QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("errorBox"));
+    box.exec();
+}
+
+bool runFileCommand(QWidget* parent, FileDialog& dialog,
+                    const std::function<void(const std::filesystem::path&)>& work)
+{
+    const std::optional<QString> chosen = dialog.choose();
+    if (!chosen)
+        return false;
+    QString failure;
+    {
+        BusyPointer busy;
+        try {
+            work(toPath(*chosen));
+            return true;
+        } catch (const std::bad_alloc&) {
+            failure = QString::fromUtf8(kOutOfMemory);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    }
+    // The pointer is back to normal before the box shows.
+    showErrorBox(parent, failure);
+    return false;
+}
+
+std::filesystem::path toPath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+QString fromPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+}  // namespace strview
