@@ -37,7 +37,7 @@ void whenModal(std::function<void(T*)> answer)
             timer->deleteLater();
             delete waited;
             answer(widget);
-        } else if (++*waited > 500) {
+        } else if (++*waited > 3000) {  // 30 s: the sanitizers and a busy machine are slow
             timer->stop();
             timer->deleteLater();
             delete waited;
