@@ -1,1 +1,115 @@
-int main() {}
+// Speed of the pixel conversions and of the STR commands, beside memcpy of
+// the same number of bytes. Run: build/release/bench/strview_bench
+#include "core/draw.h"
+#include "formats/str_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+using namespace strview;
+
+constexpr int kHeights[] = {240, 100000};
+
+TBitmap patterned15(int height)
+{
+    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
+    std::uint8_t* bits = picture.mutableBits();
+    for (std::size_t i = 0; i < picture.byteCount(); ++i)
+        bits[i] = static_cast<std::uint8_t>(i * 37 + (i >> 11));
+    return picture;
+}
+
+std::filesystem::path scratch(const char* name)
+{
+    return std::filesystem::temp_directory_path() / name;
+}
+
+void Memcpy(benchmark::State& state)
+{
+    const std::size_t bytes = 1280 * static_cast<std::size_t>(state.range(0));
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void Draw15To24(benchmark::State& state)
+{
+    const TBitmap source = patterned15(static_cast<int>(state.range(0)));
+    TBitmap target = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
+    for (auto _ : state) {
+        Draw(target, source);
+        benchmark::DoNotOptimize(target.bits());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.byteCount()));
+}
+
+void Draw24To15(benchmark::State& state)
+{
+    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
+    Draw(wide, patterned15(static_cast<int>(state.range(0))));
+    TBitmap target = TBitmap::blank(PixelForm::rgb15(), 640, state.range(0));
+    for (auto _ : state) {
+        Draw(target, wide);
+        benchmark::DoNotOptimize(target.bits());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * target.byteCount()));
+}
+
+void OpenStr(benchmark::State& state)
+{
+    const auto path = scratch("strview-bench-open.str");
+    const TBitmap picture = patterned15(static_cast<int>(state.range(0)));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(picture.bits()), static_cast<std::streamsize>(picture.byteCount()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readStrFile(path).bits());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.byteCount()));
+    std::filesystem::remove(path);
+}
+
+// Saving a picture already in the file's form, and one that must be converted.
+void SaveStr(benchmark::State& state, bool from24)
+{
+    const auto path = scratch("strview-bench-save.str");
+    TBitmap picture = patterned15(static_cast<int>(state.range(0)));
+    if (from24) {
+        TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
+        Draw(wide, picture);
+        picture = wide;
+    }
+    for (auto _ : state)
+        writeStrFile(path, picture);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 1280 * state.range(0)));
+    std::filesystem::remove(path);
+}
+
+void SaveStrFrom15(benchmark::State& state) { SaveStr(state, false); }
+void SaveStrFrom24(benchmark::State& state) { SaveStr(state, true); }
+
+void heights(benchmark::internal::Benchmark* b)
+{
+    for (int h : kHeights)
+        b->Arg(h);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(Memcpy)->Apply(heights);
+BENCHMARK(Draw15To24)->Apply(heights);
+BENCHMARK(Draw24To15)->Apply(heights);
+BENCHMARK(OpenStr)->Apply(heights);
+BENCHMARK(SaveStrFrom15)->Apply(heights);
+BENCHMARK(SaveStrFrom24)->Apply(heights);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace strview {
 
@@ -79,13 +80,33 @@ struct Narrow15 {
 };
 constexpr Narrow15 kNarrow15;
 
+// Every 15-bit colour widened to blue, green, red: one look-up a pixel, in a
+// table of 128 KiB that stays in the cache.
+const std::uint32_t* widenTable() noexcept
+{
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> t(32768);
+        for (unsigned w = 0; w < 32768; ++w)
+            t[w] = widen5(w) | (static_cast<std::uint32_t>(widen5(w >> 5)) << 8) |
+                   (static_cast<std::uint32_t>(widen5(w >> 10)) << 16);
+        return t;
+    }();
+    return table.data();
+}
+
 void rgb15ToBgr24(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
 {
-    for (int i = 0; i < n; ++i) {
-        const unsigned w = load16(in + 2 * i);
-        out[3 * i] = widen5(w);
-        out[3 * i + 1] = widen5(w >> 5);
-        out[3 * i + 2] = widen5(w >> 10);
+    // Each pixel is stored as four bytes, the fourth overwritten by the next
+    // pixel: one plain store instead of three byte stores.
+    const std::uint32_t* widen = widenTable();
+    int i = 0;
+    for (; i + 1 < n; ++i) {
+        const std::uint32_t bgr = widen[load16(in + 2 * i) & 0x7FFF];
+        std::memcpy(out + 3 * i, &bgr, 4);
+    }
+    for (; i < n; ++i) {
+        const std::uint32_t bgr = widen[load16(in + 2 * i) & 0x7FFF];
+        std::memcpy(out + 3 * i, &bgr, 3);
     }
 }
 

@@ -45,7 +45,11 @@ int createUnique(const std::filesystem::path& target, std::filesystem::path& mad
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[20];
         std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-        auto candidate = folder / ("." + target.filename().string() + suffix + ".tmp");
+        std::string name = ".";
+        name += target.filename().string();
+        name += suffix;
+        name += ".tmp";
+        auto candidate = folder / name;
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0) {
             made = std::move(candidate);
