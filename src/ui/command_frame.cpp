@@ -3,7 +3,10 @@
 #include "core/errors.h"
 #include "ui/app_title.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +42,16 @@ std::optional<QString> FileDialog::choose()
         return std::nullopt;
     lastChosen_ = selectedFiles().constFirst();
     return lastChosen_;
+}
+
+void FileDialog::done(int result)
+{
+    // A name completed with Enter would otherwise leave the completion list
+    // floating over the window after the dialog has gone.
+    for (auto* edit : findChildren<QLineEdit*>())
+        if (edit->completer() && edit->completer()->popup())
+            edit->completer()->popup()->hide();
+    QFileDialog::done(result);
 }
 
 BusyPointer::BusyPointer()

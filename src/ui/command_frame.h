@@ -24,6 +24,9 @@ public:
     // Runs the dialog; nothing when the user cancels.
     std::optional<QString> choose();
 
+protected:
+    void done(int result) override;
+
 private:
     QString lastChosen_;
 };
