@@ -325,6 +325,29 @@ private slots:
                 !form->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
+    void titleAndFullStopRules()
+    {
+        const std::pair<QString, QString> titles[] = {
+            {"/usr/bin/strview", "strview"},
+            {"/opt/StrView.Beta.2", "Strview"},
+            {"/opt/STRVIEW", "Strview"},
+            {"/opt/.hidden", ""},
+        };
+        for (const auto& [path, title] : titles)
+            QCOMPARE(applicationTitle(path), title);
+
+        const std::pair<QString, QString> messages[] = {
+            {"File not found", "File not found."},
+            {"I/O error 131", "I/O error 131."},
+            {"Done.", "Done."},
+            {"Cannot open file (x)", "Cannot open file (x)"},
+            {"Stop!", "Stop!"},
+            {"", ""},
+        };
+        for (const auto& [message, shown] : messages)
+            QCOMPARE(withFullStop(message), shown);
+    }
+
     void exitClosesTheWindow()
     {
         clickMenuItem(form->Exit1);
