@@ -29,7 +29,7 @@ struct WadBlock {
     // Whole rows only: the S mod 768 bytes after the last of them form no row
     // and are neither read nor written.
     std::int64_t rows() const noexcept { return size / kWadRowBytes; }
-    std::uint64_t rowBytes() const noexcept { return static_cast<std::uint64_t>(rows()) * kWadRowBytes; }
+    std::uint64_t wholeRowBytes() const noexcept { return static_cast<std::uint64_t>(rows()) * kWadRowBytes; }
 };
 
 // Exchanges the first and third byte of each 3-byte pixel, in place: the file
