@@ -1,0 +1,370 @@
+#include "formats/wad_file.h"
+
+#include "core/errors.h"
+#include "formats/wad_layout.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace strview {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+Bytes countingBytes(std::size_t n, unsigned seed = 0)
+{
+    Bytes bytes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + i / 251 + seed);
+    return bytes;
+}
+
+// The start of a WAD file: first word, entry count, the entries, the block
+// size. Every entry holds 768 where a size field would sit, so a walk that
+// lands in the entries reads a block of one row and shows it.
+Bytes wadHeader(std::uint32_t entryCount, std::uint32_t blockSize, std::uint32_t firstWord = 0x52415721)
+{
+    Bytes out;
+    test::put32(out, firstWord);
+    test::put32(out, entryCount);
+    for (std::uint32_t i = 0; i < entryCount; ++i) {
+        test::put32(out, 768);
+        test::put32(out, 0xA0A0A0A0u + i);
+    }
+    test::put32(out, blockSize);
+    return out;
+}
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The picture's bytes for the whole rows of a block: blue, green, red.
+Bytes asPictureBytes(const Bytes& block)
+{
+    Bytes out(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(block.size() / 768 * 768));
+    for (std::size_t i = 0; i + 2 < out.size(); i += 3)
+        std::swap(out[i], out[i + 2]);
+    return out;
+}
+
+Bytes bitsOf(const TBitmap& picture)
+{
+    return Bytes(picture.bits(), picture.bits() + picture.byteCount());
+}
+
+TBitmap picture24(int width, int height)
+{
+    TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, height);
+    if (!picture.isEmpty()) {
+        const Bytes bytes = countingBytes(picture.byteCount(), 5);
+        std::copy(bytes.begin(), bytes.end(), picture.mutableBits());
+    }
+    return picture;
+}
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::size_t blockBytesInFile;
+        int height;
+    };
+    const Case cases[] = {
+        {"no entries, 256 x 256", 0, 196608, 196608, 256},
+        {"three entries", 3, 1536, 1536, 2},
+        {"a block of no rows", 2, 0, 0, 0},
+        {"a block short of one row", 0, 767, 767, 0},
+        {"S not a multiple of 768", 1, 768 * 3 + 100, 768 * 3 + 100, 3},
+        // The bytes after the last whole row are never read, so they need not be there.
+        {"the file ends after the whole rows", 4, 768 * 2 + 500, 768 * 2 + 20, 2},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes block = countingBytes(c.blockBytesInFile);
+        test::writeFile(dir / "a.wad", wadHeader(c.entries, c.blockSize) + block + Bytes{9, 9, 9});
+        const TBitmap picture = readWadFile(dir / "a.wad");
+        EXPECT_EQ(picture.width(), 256) << c.what;
+        EXPECT_EQ(picture.height(), c.height) << c.what;
+        EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.what;
+        EXPECT_EQ(bitsOf(picture), asPictureBytes(block)) << c.what;
+    }
+}
+
+TEST(WadFiles, FirstPixelKeepsItsColourBothWays)
+{
+    // Three entries: the block size sits at offset 32 and the block starts at 36.
+    Bytes file = countingBytes(36 + 768 + 4);
+    file[4] = 3, file[5] = 0, file[6] = 0, file[7] = 0;
+    file[32] = 0x00, file[33] = 0x03, file[34] = 0, file[35] = 0;  // 768
+    file[36] = 10, file[37] = 20, file[38] = 30;
+    TempDir dir;
+    test::writeFile(dir / "a.wad", file);
+
+    const TBitmap picture = readWadFile(dir / "a.wad");
+    ASSERT_EQ(picture.height(), 1);
+    EXPECT_EQ(picture.pixel(0, 0), (Bgr{.b = 30, .g = 20, .r = 10}));
+    EXPECT_EQ(bitsOf(picture)[0], 30) << "the picture stores blue first";
+
+    TBitmap fresh = TBitmap::blank(PixelForm::bgr24(), 256, 1);
+    fresh.mutableBits()[0] = 30, fresh.mutableBits()[1] = 20, fresh.mutableBits()[2] = 10;
+    writeIntoWadFile(dir / "a.wad", fresh);
+    const Bytes written = test::readFile(dir / "a.wad");
+    ASSERT_EQ(written.size(), file.size());
+    EXPECT_EQ(Bytes(written.begin() + 36, written.begin() + 39), (Bytes{10, 20, 30}));
+    EXPECT_EQ(Bytes(written.begin() + 39, written.begin() + 36 + 768), Bytes(768 - 3, 0xFF)) << "the rest is white";
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 36), Bytes(file.begin(), file.begin() + 36));
+    EXPECT_EQ(Bytes(written.end() - 4, written.end()), Bytes(file.end() - 4, file.end()));
+}
+
+// Each of these runs out of file in the header or the rows. Entry counts that
+// carry 8 + 8N past 2^32 would, wrapped, land on a zero block size at offset 0
+// or 8 and open as an empty picture.
+TEST(WadFiles, AHeaderOrRowsPastTheEndAreReadBeyondEndOfFile)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool headerFails;  // else the rows are missing, which a save fills in
+    };
+    const Bytes zeros(64, 0);
+    const Case cases[] = {
+        {"an empty file", {}, true},
+        {"3 bytes", {1, 2, 3}, true},
+        {"4 bytes", {1, 2, 3, 4}, true},
+        {"7 bytes", {1, 2, 3, 4, 0, 0, 0}, true},
+        {"a cut size field", Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, true},
+        {"entries past the end", Bytes{0, 0, 0, 0, 9, 0, 0, 0} + zeros, true},
+        {"the size field just past the end", Bytes{0, 0, 0, 0, 8, 0, 0, 0} + zeros, true},
+        {"N = 2^28", Bytes{0, 0, 0, 0, 0, 0, 0, 0x10} + zeros, true},
+        {"N = 2^29 - 1", Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x1F} + zeros, true},
+        {"N = 2^29", Bytes{0, 0, 0, 0, 0, 0, 0, 0x20} + zeros, true},
+        {"N = 2^32 - 1", Bytes{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF} + zeros, true},
+        {"the last row one byte short", wadHeader(2, 1536) + countingBytes(1535), false},
+        {"one row of two", wadHeader(0, 1536) + countingBytes(768 + 10), false},
+        {"the largest block size", wadHeader(0, 0xFFFFFFFF) + countingBytes(1000), false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        test::writeFile(dir / "a.wad", c.file);
+        EXPECT_EQ(messageOf([&] { readWadFile(dir / "a.wad"); }), "Read beyond end of file") << c.what;
+        if (c.headerFails) {
+            EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", picture24(256, 0)); }),
+                      "Read beyond end of file")
+                << c.what;
+            EXPECT_EQ(test::readFile(dir / "a.wad"), c.file) << c.what;
+        }
+    }
+}
+
+TEST(ReadWad, ABlockTooLargeForAPictureIsRefusedBeforeItIsRead)
+{
+    TempDir dir;
+    const std::uint32_t rows = kMaxPixelBytes / 768 + 1;
+    {
+        // A sparse file: it holds every row by its size, but takes no disk.
+        const Bytes header = wadHeader(0, rows * 768);
+        std::ofstream out(dir / "huge.wad", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+        out.seekp(static_cast<std::streamoff>(header.size()) + std::streamoff{rows} * 768 - 1);
+        out.put('\0');
+    }
+    EXPECT_EQ(messageOf([&] { readWadFile(dir / "huge.wad"); }), kOutOfResources);
+}
+
+TEST(WriteWad, OnlyTheEditedPixelsChange)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::size_t blockBytesInFile;
+        std::size_t tail;
+    };
+    const Case cases[] = {
+        {"256 x 256 with a remainder", 5, 196608, 196608, 1000},
+        {"S not a multiple of 768", 1, 768 * 3 + 100, 768 * 3 + 100, 30},
+        {"the file ends inside the bytes after the rows", 0, 768 * 2 + 500, 768 * 2 + 7, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes header = wadHeader(c.entries, c.blockSize);
+        const Bytes original = header + countingBytes(c.blockBytesInFile) + countingBytes(c.tail, 99);
+        test::writeFile(dir / "a.wad", original);
+
+        TBitmap picture = readWadFile(dir / "a.wad");
+        writeIntoWadFile(dir / "a.wad", picture);
+        EXPECT_EQ(test::readFile(dir / "a.wad"), original) << c.what << ": open and save change nothing";
+
+        // Top-left, bottom-right and one in the middle, as a paint program would.
+        Bytes expected = original;
+        const int last = picture.height() - 1;
+        const std::pair<int, int> edits[] = {{0, 0}, {255, last}, {77, last / 2}};
+        for (const auto& [x, y] : edits) {
+            std::uint8_t* px = picture.mutableRow(y) + 3 * x;
+            px[0] = 0xB1, px[1] = 0x61, px[2] = 0x21;
+            const std::size_t at = header.size() + 768 * static_cast<std::size_t>(y) + 3 * x;
+            expected[at] = 0x21, expected[at + 1] = 0x61, expected[at + 2] = 0xB1;
+        }
+        writeIntoWadFile(dir / "a.wad", picture);
+        EXPECT_EQ(test::readFile(dir / "a.wad"), expected) << c.what;
+    }
+}
+
+TEST(WriteWad, PicturesOfOtherFormsAreConverted)
+{
+    std::vector<Bgr> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = Bgr{.b = static_cast<std::uint8_t>(i), .g = static_cast<std::uint8_t>(255 - i),
+                         .r = static_cast<std::uint8_t>(i / 2)};
+    TBitmap indexed = TBitmap::blank(PixelForm::indexed(8, palette), 256, 3);
+    TBitmap xrgb = TBitmap::blank(PixelForm::xrgb32(), 256, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x) {
+            indexed.mutableRow(y)[x] = static_cast<std::uint8_t>(x + 7 * y);
+            std::uint8_t* px = xrgb.mutableRow(y) + 4 * x;
+            px[0] = static_cast<std::uint8_t>(x), px[1] = static_cast<std::uint8_t>(y);
+            px[2] = static_cast<std::uint8_t>(x ^ 0x5A), px[3] = 0x33;
+        }
+    const auto fromIndexed = [](int x, int y) {
+        const int i = (x + 7 * y) & 0xFF;
+        return Bytes{static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i)};
+    };
+    const auto fromXrgb = [](int x, int y) {
+        return Bytes{static_cast<std::uint8_t>(x ^ 0x5A), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
+    };
+    const std::pair<const TBitmap*, std::function<Bytes(int, int)>> cases[] = {{&indexed, fromIndexed},
+                                                                               {&xrgb, fromXrgb}};
+    TempDir dir;
+    for (const auto& [picture, rgbAt] : cases) {
+        const Bytes header = wadHeader(1, 768 * 3);
+        test::writeFile(dir / "a.wad", header + countingBytes(768 * 3) + Bytes{1, 2});
+        writeIntoWadFile(dir / "a.wad", *picture);
+        Bytes expected = header;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 256; ++x)
+                expected = expected + rgbAt(x, y);
+        EXPECT_EQ(test::readFile(dir / "a.wad"), (expected + Bytes{1, 2})) << picture->form().bitsPerPixel;
+    }
+}
+
+TEST(WriteWad, APictureThatDoesNotFitIsRefusedAndTheFileUntouched)
+{
+    struct Case {
+        std::uint32_t blockSize;
+        TBitmap picture;
+        const char* message;
+    };
+    const Case cases[] = {
+        {196608, picture24(320, 200), "The picture is 320 x 200 pixels, but the WAD file's block holds 256 x 256"},
+        {196608, picture24(255, 256), "The picture is 255 x 256 pixels, but the WAD file's block holds 256 x 256"},
+        {196608, picture24(256, 255), "The picture is 256 x 255 pixels, but the WAD file's block holds 256 x 256"},
+        {196608, picture24(256, 257), "The picture is 256 x 257 pixels, but the WAD file's block holds 256 x 256"},
+        {196608, TBitmap(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 256"},
+        {0, TBitmap(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 0"},
+        {767, picture24(256, 1), "The picture is 256 x 1 pixels, but the WAD file's block holds 256 x 0"},
+        {768 * 2, TBitmap::blank(PixelForm::indexed(8, {}), 256, 3),
+         "The picture is 256 x 3 pixels, but the WAD file's block holds 256 x 2"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes original = wadHeader(2, c.blockSize) + countingBytes(c.blockSize) + Bytes{7, 7};
+        test::writeFile(dir / "a.wad", original);
+        EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", c.picture); }), c.message);
+        EXPECT_EQ(test::readFile(dir / "a.wad"), original) << c.message;
+    }
+}
+
+TEST(WriteWad, ABlockOfNoRowsTakesAPictureOfNoRows)
+{
+    TempDir dir;
+    const Bytes original = wadHeader(0, 500) + countingBytes(500);
+    test::writeFile(dir / "a.wad", original);
+    writeIntoWadFile(dir / "a.wad", readWadFile(dir / "a.wad"));
+    EXPECT_EQ(test::readFile(dir / "a.wad"), original);
+}
+
+TEST(WriteWad, AFileThatEndsInsideTheRowsGrowsToHoldThem)
+{
+    TempDir dir;
+    const TBitmap picture = picture24(256, 2);
+    const Bytes block = asPictureBytes(bitsOf(picture));  // swapped back: the file's order
+    for (const std::size_t present : {std::size_t{0}, std::size_t{700}, std::size_t{1535}}) {
+        const Bytes header = wadHeader(3, 1536 + 40);
+        test::writeFile(dir / "a.wad", header + countingBytes(present));
+        writeIntoWadFile(dir / "a.wad", picture);
+        EXPECT_EQ(test::readFile(dir / "a.wad"), header + block) << present;
+    }
+}
+
+TEST(WadFiles, AMissingFileIsFileNotFoundAndNothingIsMade)
+{
+    TempDir dir;
+    EXPECT_EQ(messageOf([&] { readWadFile(dir / "missing.wad"); }), "File not found");
+    EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "missing.wad", picture24(256, 1)); }), "File not found");
+    EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "no" / "a.wad", picture24(256, 1)); }), "Invalid filename");
+    EXPECT_TRUE(test::listFolder(dir.path()).empty());
+}
+
+// Root may write any file, so when the tests run as root the read-only checks
+// run in a child process that has given up root first.
+void asOrdinaryUser(const std::function<bool()>& check)
+{
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+}
+
+TEST(WadFiles, AReadOnlyFileOpensButIsNotWritten)
+{
+    TempDir dir;
+    const Bytes original = wadHeader(1, 768 * 2) + countingBytes(768 * 2);
+    test::writeFile(dir / "ro.wad", original);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(dir / "ro.wad", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    const TBitmap picture = readWadFile(dir / "ro.wad");
+
+    EXPECT_EXIT(asOrdinaryUser([&] { return readWadFile(dir / "ro.wad").height() == 2; }),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(asOrdinaryUser([&] {
+                    return messageOf([&] { writeIntoWadFile(dir / "ro.wad", picture); }) == "File access denied";
+                }),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EQ(test::readFile(dir / "ro.wad"), original);
+}
+
+TEST(SwapRedAndBlue, ExchangesTheOuterBytesOfEveryPixel)
+{
+    // Counts around the eight-pixel step, so the tail after the last full step is covered.
+    for (const std::size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 256 * 3 + 5}) {
+        Bytes bytes = countingBytes(count * 3 + 4);  // 4 bytes after the last pixel must stay
+        Bytes expected = bytes;
+        for (std::size_t i = 0; i < count; ++i)
+            std::swap(expected[3 * i], expected[3 * i + 2]);
+        swapRedAndBlue(bytes.data(), count);
+        EXPECT_EQ(bytes, expected) << count;
+    }
+}
+
+}  // namespace
+}  // namespace strview

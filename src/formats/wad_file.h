@@ -10,10 +10,17 @@
 
 namespace strview {
 
-// Opens a WAD file's pixel block as a 256-wide picture of the 24-bit form.
+// Opens a WAD file's pixel block as a 256-wide picture of the 24-bit form, one
+// row for every whole 768 bytes of the block. The file is opened for reading
+// only, so files on read-only media open too. A header or rows that run past
+// the end of the file give "Read beyond end of file".
 TBitmap readWadFile(const std::filesystem::path& path);
 
-// Writes the picture over the pixel block of an existing WAD file.
+// Writes the picture over the pixel block of an existing WAD file, which is
+// neither created nor emptied. The picture must be 256 pixels wide and as
+// many rows high as the block holds; a picture of another form is converted,
+// one of another size refused with a message naming both sizes. Only the
+// block's whole rows change; a file that ends inside them grows to hold them.
 void writeIntoWadFile(const std::filesystem::path& path, const TBitmap& picture);
 
 }  // namespace strview
