@@ -348,6 +348,65 @@ private slots:
             QCOMPARE(withFullStop(message), shown);
     }
 
+    void openWadAndSaveInWadThroughTheMenu()
+    {
+        // First word, N = 1, one entry, S = 2 rows, the block, and a tail.
+        QByteArray wad;
+        const auto put32 = [&wad](quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                wad.append(static_cast<char>(v >> (8 * i)));
+        };
+        put32(0xDEADBEEF);
+        put32(1);
+        put32(7);
+        put32(9);
+        put32(768 * 2);
+        for (int i = 0; i < 768 * 2; ++i)
+            wad.append(static_cast<char>(i * 13));
+        wad.append("tail");
+        QFile out(file("level.wad"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(wad);
+        out.close();
+
+        runWithTypedName(form->OpenWAD1, file("level.wad"));
+        QCOMPARE(form->Image1->picture().width(), 256);
+        QCOMPARE(form->Image1->picture().height(), 2);
+        QCOMPARE(form->Image1->size(), QSize(256, 2));
+
+        // Saving back over the same file asks first, then leaves it byte-identical.
+        bool confirmed = false;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&](QMessageBox* confirm) {
+                confirmed = true;
+                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(form->SaveinWAD1);
+        QVERIFY(confirmed);
+        QFile back(file("level.wad"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), wad);
+        back.close();
+
+        // A picture that doesn't fit the block is refused and the file kept.
+        form->Image1->show(TBitmap::blank(PixelForm::bgr24(), 320, 2));
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&](QMessageBox* confirm) {
+                readErrorBox(seen);
+                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(form->SaveinWAD1);
+        QTRY_VERIFY(seen.seen);
+        QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), wad);
+    }
+
     void exitClosesTheWindow()
     {
         clickMenuItem(form->Exit1);
