@@ -95,15 +95,21 @@ void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept
         std::swap(pixels[3 * i], pixels[3 * i + 2]);
 }
 
-TBitmap readWadFile(const std::filesystem::path& path)
+WadBlock findWadBlock(File& file)
 {
-    File file = File::openExisting(path, File::Access::ReadOnly);
     const std::uint64_t fileSize = file.size();
     const WadBlock block = walkHeader(file, fileSize);
     // The rows must all be there before any memory is taken for them, so a
     // size field that promises more than the file holds costs nothing.
     if (block.offset + block.wholeRowBytes() > fileSize)
         readBeyondEnd();
+    return block;
+}
+
+TBitmap readWadFile(const std::filesystem::path& path)
+{
+    File file = File::openExisting(path, File::Access::ReadOnly);
+    const WadBlock block = findWadBlock(file);
     TBitmap picture = TBitmap::forOverwrite(PixelForm::bgr24(), kWadWidth, block.rows());
 
     // A row of 256 pixels of three bytes needs no padding, so the rows lie

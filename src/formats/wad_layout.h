@@ -12,6 +12,8 @@
 // in 64 bits: 8 + 8N is below 2^35 and a row count times 768 below 2^32, so
 // no sum of them can wrap.
 
+#include "core/file.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +33,11 @@ struct WadBlock {
     std::int64_t rows() const noexcept { return size / kWadRowBytes; }
     std::uint64_t wholeRowBytes() const noexcept { return static_cast<std::uint64_t>(rows()) * kWadRowBytes; }
 };
+
+// Walks the header of an opened WAD file, as Open WAD does, and checks that
+// the block's whole rows are in the file: a header or rows that run past the
+// end give "Read beyond end of file". The file is left at the block.
+WadBlock findWadBlock(File& file);
 
 // Exchanges the first and third byte of each 3-byte pixel, in place: the file
 // stores red, green, blue and the picture's 24-bit form blue, green, red, and
