@@ -4,6 +4,7 @@
 
 #include "core/bitmap.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -25,5 +26,12 @@ TBitmap decodeBmp(std::span<const std::uint8_t> bytes);
 // refused and no file is touched. Failures: "There is no picture to save",
 // "Cannot create file %s", "Stream write error", "Out of system resources".
 void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture);
+
+// The file and information headers that writeBmpFile puts before the rows of
+// a width x height picture whose rows take pixelBytes bytes in the file; for
+// writers that stream the rows themselves.
+inline constexpr std::uint32_t kBmp24HeadersBytes = 14 + 40;
+std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
+                                                         std::uint32_t pixelBytes);
 
 }  // namespace strview

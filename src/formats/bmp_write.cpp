@@ -15,7 +15,6 @@ namespace strview {
 
 namespace {
 
-constexpr std::uint32_t kHeadersBytes = 14 + 40;
 // Rows are converted a band at a time, so saving needs no second copy of the
 // picture; about a megabyte keeps the band in the cache and the writes large.
 constexpr std::size_t kBandBytes = 1 << 20;
@@ -32,17 +31,20 @@ void put32(std::uint8_t*& out, std::uint32_t v)
     put16(out, v >> 16);
 }
 
-std::array<std::uint8_t, kHeadersBytes> headers(std::uint32_t width, std::uint32_t height, std::uint32_t pixelBytes)
+}  // namespace
+
+std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
+                                                         std::uint32_t pixelBytes)
 {
-    std::array<std::uint8_t, kHeadersBytes> bytes{};
+    std::array<std::uint8_t, kBmp24HeadersBytes> bytes{};
     std::uint8_t* out = bytes.data();
     *out++ = 'B';
     *out++ = 'M';
-    put32(out, kHeadersBytes + pixelBytes);  // file size
-    put16(out, 0);                           // reserved
+    put32(out, kBmp24HeadersBytes + pixelBytes);  // file size
+    put16(out, 0);                                // reserved
     put16(out, 0);
-    put32(out, kHeadersBytes);  // offset of the pixel data
-    put32(out, 40);             // header size
+    put32(out, kBmp24HeadersBytes);  // offset of the pixel data
+    put32(out, 40);                  // header size
     put32(out, width);
     put32(out, height);  // positive: rows from the bottom up
     put16(out, 1);       // planes
@@ -55,8 +57,6 @@ std::array<std::uint8_t, kHeadersBytes> headers(std::uint32_t width, std::uint32
     put32(out, 0);  // important colours
     return bytes;
 }
-
-}  // namespace
 
 void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture)
 {
@@ -80,7 +80,8 @@ void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture)
         throw Error("Cannot create file " + path.string());
     }
     try {
-        const auto head = headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), pixelBytes);
+        const auto head =
+            bmp24Headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), pixelBytes);
         out->file().write(head.data(), head.size());
 
         const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / fileRowBytes, 1, static_cast<std::size_t>(height)));
