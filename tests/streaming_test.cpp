@@ -1,0 +1,177 @@
+#include "convert/streaming.h"
+
+#include "cli_fixtures.h"
+#include "convert/file_fault.h"
+#include "core/errors.h"
+#include "formats/bmp_file.h"
+#include "formats/str_file.h"
+#include "formats/wad_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace strview {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+using Conversion = std::function<void(const std::filesystem::path&, const std::filesystem::path&)>;
+
+// What the window writes: the input opened with its format's reader, then
+// saved with the output's writer.
+const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readStrFile(in)); };
+const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readWadFile(in)); };
+const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writeStrFile(out, readBmpFile(in)); };
+
+// The outcome of a conversion: the bytes written, or the failure's message.
+struct Outcome {
+    bool written = false;
+    Bytes bytes;
+    std::string message;
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+Outcome outcomeOf(const Conversion& convert, const std::filesystem::path& in, const std::filesystem::path& out)
+{
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+    try {
+        convert(in, out);
+        return {true, test::readFile(out), {}};
+    } catch (const Error& e) {
+        EXPECT_FALSE(std::filesystem::exists(out)) << "a failed conversion made " << out;
+        return {false, {}, e.what()};
+    }
+}
+
+void expectSameAsWindow(const char* what, const Bytes& input, const char* inName, const char* outName,
+                        const Conversion& stream, const Conversion& window)
+{
+    TempDir dir;
+    test::writeFile(dir / inName, input);
+    const Outcome streamed = outcomeOf(stream, dir / inName, dir / outName);
+    const Outcome windowed = outcomeOf(window, dir / inName, dir / "window.out");
+    EXPECT_EQ(streamed.written, windowed.written) << what << ": " << streamed.message << " / " << windowed.message;
+    EXPECT_EQ(streamed.message, windowed.message) << what;
+    EXPECT_TRUE(streamed.bytes == windowed.bytes) << what << ": " << streamed.bytes.size() << " bytes streamed, "
+                                                  << windowed.bytes.size() << " written by the window";
+    std::filesystem::remove(dir / "window.out");
+    std::filesystem::remove(dir / outName);
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{inName}) << what << ": nothing left behind";
+}
+
+// Row counts around the bands' edges, and files with bytes that make no row.
+TEST(Streaming, StrToBmpWritesWhatTheWindowWrites)
+{
+    const std::pair<int, std::size_t> cases[] = {{1, 0}, {127, 0}, {128, 0}, {129, 1279}, {300, 77}, {0, 0}, {0, 1000}};
+    for (const auto& [rows, trailing] : cases) {
+        const std::string what = std::to_string(rows) + " rows and " + std::to_string(trailing) + " bytes";
+        expectSameAsWindow(what.c_str(), test::strFile(rows, trailing), "in.str", "out.bmp", streamStrToBmp,
+                           windowStrToBmp);
+    }
+}
+
+TEST(Streaming, WadToBmpWritesWhatTheWindowWrites)
+{
+    struct Case {
+        std::uint32_t entries;
+        int rows;
+        std::size_t partial, tail;
+    };
+    const Case cases[] = {{0, 1, 0, 0}, {3, 255, 0, 5}, {1, 256, 100, 0}, {7, 257, 767, 40}, {2, 0, 500, 0}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.entries) + " entries, " + std::to_string(c.rows) + " rows";
+        expectSameAsWindow(what.c_str(), test::wadFile(c.entries, c.rows, c.partial, c.tail), "in.wad", "out.bmp",
+                           streamWadToBmp, windowWadToBmp);
+    }
+    // Cut short in the header, and in the rows.
+    expectSameAsWindow("short header", Bytes{1, 2, 3, 4, 9, 0, 0, 0}, "in.wad", "out.bmp", streamWadToBmp,
+                       windowWadToBmp);
+    Bytes cut = test::wadFile(1, 10);
+    cut.resize(cut.size() - 1);
+    expectSameAsWindow("short rows", cut, "in.wad", "out.bmp", streamWadToBmp, windowWadToBmp);
+}
+
+// Widths that pad their rows every way, narrower and wider than 640, heights
+// around the bands' edges; then variants that aren't the streamed layout and
+// go through the reader of every BMP file, which must give the same bytes.
+TEST(Streaming, BmpToStrWritesWhatTheWindowWrites)
+{
+    const std::pair<int, int> sizes[] = {{640, 1},  {640, 205}, {640, 206}, {1, 300},  {2, 7},
+                                         {3, 2},    {4, 600},   {641, 5},   {1000, 3}, {100000, 2}};
+    for (const auto& [width, height] : sizes) {
+        const std::string what = std::to_string(width) + " x " + std::to_string(height);
+        expectSameAsWindow(what.c_str(), test::bmp24File(width, height), "in.bmp", "out.str", convertBmpToStr,
+                           windowBmpToStr);
+    }
+
+    const auto patched = [](std::size_t at, std::vector<std::uint8_t> bytes) {
+        Bytes file = test::bmp24File(5, 4);
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    Bytes shortData = test::bmp24File(5, 4);
+    shortData.resize(shortData.size() - 3);
+    const Bytes cutHeader(shortData.begin(), shortData.begin() + 30);
+    const std::pair<const char*, Bytes> variants[] = {
+        {"8 bits with a colour table", test::bmp8File(7, 3)},
+        {"top-down rows", patched(22, {0xFC, 0xFF, 0xFF, 0xFF})},
+        {"pixel data stop short", shortData},
+        {"a colour count on a 24-bit file", patched(46, {2, 0, 0, 0})},
+        {"two planes", patched(26, {2, 0})},
+        {"not BM", patched(0, {'X', 'Y'})},
+        {"a zero width", patched(18, {0, 0, 0, 0})},
+        {"an empty file", Bytes{}},
+        {"a cut header", cutHeader},
+    };
+    for (const auto& [what, bytes] : variants)
+        expectSameAsWindow(what, bytes, "in.bmp", "out.str", convertBmpToStr, windowBmpToStr);
+}
+
+TEST(Streaming, AFailureNamesTheFileAtFault)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.str", test::strFile(3));
+    test::writeFile(dir / "short.wad", Bytes{1, 2, 3});
+    test::writeFile(dir / "a.wad", test::wadFile(1, 2));
+    test::writeFile(dir / "a.bmp", test::bmp24File(4, 4));
+    std::filesystem::create_directory(dir / "folder.bmp");
+    {
+        // Sparse: over the picture limits by its size alone.
+        std::ofstream huge(dir / "huge.str", std::ios::binary);
+        huge.seekp(static_cast<std::streamoff>(kMaxPixelBytes + kStrRowBytes));
+        huge.put('\0');
+    }
+    struct Case {
+        std::function<void()> convert;
+        std::filesystem::path atFault;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { streamStrToBmp(dir / "missing.str", dir / "out.bmp"); }, dir / "missing.str", "File not found"},
+        {[&] { streamStrToBmp(dir / "a.str", dir / "no" / "out.bmp"); }, dir / "no" / "out.bmp",
+         "Cannot create file " + (dir / "no" / "out.bmp").string()},
+        {[&] { streamWadToBmp(dir / "a.wad", dir / "folder.bmp"); }, dir / "folder.bmp",
+         "Cannot create file " + (dir / "folder.bmp").string()},
+        {[&] { convertBmpToStr(dir / "a.bmp", dir / "no" / "out.str"); }, dir / "no" / "out.str", "Invalid filename"},
+        {[&] { streamStrToBmp(dir / "huge.str", dir / "out.bmp"); }, dir / "huge.str", kOutOfResources},
+        {[&] { streamWadToBmp(dir / "short.wad", dir / "out.bmp"); }, dir / "short.wad", "Read beyond end of file"},
+        {[&] { convertBmpToStr(dir / "missing.bmp", dir / "out.str"); }, dir / "missing.bmp",
+         "Cannot open file " + (dir / "missing.bmp").string()},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.convert();
+            ADD_FAILURE() << c.message << ": converted";
+        } catch (const FileFault& e) {
+            EXPECT_EQ(e.path(), c.atFault) << c.message;
+            EXPECT_EQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << c.message;
+    }
+}
+
+}  // namespace
+}  // namespace strview
