@@ -1,0 +1,20 @@
+#pragma once
+// Which format a file is in, by its name's extension, as the window's
+// dialogs tell them apart.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace strview::cli {
+
+enum class FileKind { str, wad, bmp, png };
+
+// The kind of a file name's extension, in any case; nothing for another one.
+std::optional<FileKind> kindOfName(const std::filesystem::path& path);
+// The kind named by a word on the command line: "str", "bmp"...
+std::optional<FileKind> kindOfWord(std::string_view word);
+// The lower-case extension without its dot.
+std::string_view extensionOf(FileKind kind);
+
+}  // namespace strview::cli
