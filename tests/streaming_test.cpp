@@ -2,6 +2,8 @@
 
 #include "cli_fixtures.h"
 #include "convert/file_fault.h"
+#include "convert/narrow_row.h"
+#include "core/draw.h"
 #include "core/errors.h"
 #include "formats/bmp_file.h"
 #include "formats/str_file.h"
@@ -170,6 +172,30 @@ TEST(Streaming, AFailureNamesTheFileAtFault)
             EXPECT_EQ(e.what(), c.message);
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << c.message;
+    }
+}
+
+// Every value of every channel, in rows whose lengths leave every remainder
+// after the vector steps, narrowed as Draw narrows them.
+TEST(NarrowRow, GivesTheWordsThatDrawGives)
+{
+    for (const int width : {1, 7, 15, 16, 17, 33, 256, 301}) {
+        TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* px = picture.mutableRow(y) + 3 * x;
+                px[0] = static_cast<std::uint8_t>(x + y);
+                px[1] = static_cast<std::uint8_t>(y);
+                px[2] = static_cast<std::uint8_t>(255 - y + 3 * x);
+            }
+        TBitmap drawn = TBitmap::blank(PixelForm::rgb15(), width, 256);
+        Draw(drawn, picture);
+        Bytes row(2 * static_cast<std::size_t>(width) + 2, 0xEE);
+        for (int y = 0; y < 256; ++y) {
+            narrowRowToRgb15(picture.row(y), row.data(), static_cast<std::size_t>(width));
+            ASSERT_TRUE(std::equal(drawn.row(y), drawn.row(y) + 2 * width, row.begin())) << width << " x " << y;
+            ASSERT_EQ(row[2 * width], 0xEE) << "nothing written past the row";
+        }
     }
 }
 
