@@ -1,0 +1,92 @@
+// Feeds arbitrary bytes as a BMP file to strconv's BMP to STR conversion,
+// which streams the files it recognises and leaves the rest to the reader,
+// and checks it against the window's way: open the whole picture, save it as
+// STR. Both must write the same bytes, or fail with the same message.
+#include "convert/streaming.h"
+
+#include "core/errors.h"
+#include "formats/bmp_file.h"
+#include "formats/str_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path& scratchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        // Both conversions wait for their output to reach the disk; on a
+        // memory file system that costs nothing, and the fuzzer runs far more.
+        std::error_code ec;
+        const auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                         : std::filesystem::temp_directory_path();
+        auto p = base / ("strview-fuzz-bmp-str-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+struct Outcome {
+    bool written = false;
+    std::vector<char> bytes;
+    std::string message;
+};
+
+template <typename Convert>
+Outcome outcomeOf(Convert convert, const std::filesystem::path& out)
+{
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+    try {
+        convert();
+    } catch (const strview::Error& e) {
+        return {false, {}, e.what()};
+    }
+    std::ifstream in(out, std::ios::binary);
+    return {true, {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, {}};
+}
+
+// An STR file takes 1280 bytes a row whatever the picture's width, and a
+// picture whose rows are missing still opens, so a 60-byte input can ask for
+// gigabytes of output. Rows past this many are left untried.
+constexpr std::int64_t kMaxRows = 4096;
+
+std::int64_t claimedRows(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 26)
+        return 0;
+    const std::uint32_t headerSize = data[14] | (data[15] << 8) | (data[16] << 16) | (std::uint32_t{data[17]} << 24);
+    if (headerSize == 12)
+        return data[20] | (data[21] << 8);
+    const auto height = static_cast<std::int32_t>(data[22] | (data[23] << 8) | (data[24] << 16) |
+                                                  (std::uint32_t{data[25]} << 24));
+    return height < 0 ? -std::int64_t{height} : height;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (claimedRows(data, size) > kMaxRows)
+        return 0;
+    const auto in = scratchFolder() / "in.bmp";
+    const auto streamed = scratchFolder() / "streamed.str";
+    const auto whole = scratchFolder() / "whole.str";
+    if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    const Outcome a = outcomeOf([&] { strview::convertBmpToStr(in, streamed); }, streamed);
+    const Outcome b = outcomeOf([&] { strview::writeStrFile(whole, strview::readBmpFile(in)); }, whole);
+    if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
+        __builtin_trap();
+    return 0;
+}
