@@ -44,6 +44,20 @@ TEST(ReadStr, HeightIsTheFileSizeInWholeRows)
     }
 }
 
+TEST(ReadStr, EachPixelIsFoundAtItsOffsetInTheFile)
+{
+    TempDir dir;
+    const Bytes bytes = countingBytes(1280 * 3);
+    test::writeFile(dir / "a.str", bytes);
+    const TBitmap picture = readStrFile(dir / "a.str");
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{1, 1}, std::pair{320, 2}}) {
+        const std::uint64_t at = strPixelOffset(x, y);
+        ASSERT_LE(at + 2, bytes.size());
+        EXPECT_EQ(picture.row(y)[2 * x], bytes[at]) << x << ", " << y;
+        EXPECT_EQ(picture.row(y)[2 * x + 1], bytes[at + 1]) << x << ", " << y;
+    }
+}
+
 TEST(ReadStr, OpensReadOnlyFiles)
 {
     TempDir dir;

@@ -111,6 +111,28 @@ TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
     }
 }
 
+TEST(ReadWad, EachPixelIsFoundAtItsOffsetInTheFile)
+{
+    struct Case {
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::uint64_t blockOffset;
+    };
+    TempDir dir;
+    for (const Case c : {Case{0, 768 * 3, 12}, Case{3, 768 * 3 + 100, 36}, Case{70, 768 * 3, 572}}) {
+        const Bytes file = wadHeader(c.entries, c.blockSize) + countingBytes(c.blockSize) + Bytes{1, 2};
+        test::writeFile(dir / "a.wad", file);
+        const WadPicture read = readWadPicture(dir / "a.wad");
+        EXPECT_EQ(read.blockOffset, c.blockOffset) << c.entries;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{255, 0}, std::pair{17, 1}, std::pair{255, 2}}) {
+            const std::uint64_t at = wadPixelOffset(read.blockOffset, x, y);
+            ASSERT_LE(at + 3, file.size());
+            EXPECT_EQ(read.picture.pixel(x, y), (Bgr{.b = file[at + 2], .g = file[at + 1], .r = file[at]}))
+                << c.entries << ": " << x << ", " << y;
+        }
+    }
+}
+
 TEST(WadFiles, FirstPixelKeepsItsColourBothWays)
 {
     // Three entries: the block size sits at offset 32 and the block starts at 36.
