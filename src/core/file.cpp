@@ -113,38 +113,42 @@ std::uint64_t File::size() const
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+namespace {
+
+// Moves n bytes in as many system calls as it takes. `step(done, left)`
+// makes one call for the bytes from `done` on; a call that moves nothing
+// means the file ended (reading) or the disk is full (writing).
+template <typename Step>
+void transferAll(std::size_t n, int shortCode, const std::filesystem::path& path, Step step)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t moved = step(done, n - done);
+        if (moved < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseSystemError(path);
+        }
+        if (moved == 0)
+            throw EInOutError(shortCode);
+        done += static_cast<std::size_t>(moved);
+    }
+}
+
+}  // namespace
+
 void File::read(void* destination, std::size_t n)
 {
     auto* out = static_cast<unsigned char*>(destination);
-    while (n > 0) {
-        const ssize_t got = ::read(fd_, out, n);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseSystemError(path_);
-        }
-        if (got == 0)
-            throw EInOutError(io_code::readBeyondEnd);
-        out += got;
-        n -= static_cast<std::size_t>(got);
-    }
+    transferAll(n, io_code::readBeyondEnd, path_,
+                [&](std::size_t done, std::size_t left) { return ::read(fd_, out + done, left); });
 }
 
 void File::write(const void* source, std::size_t n)
 {
     const auto* in = static_cast<const unsigned char*>(source);
-    while (n > 0) {
-        const ssize_t put = ::write(fd_, in, n);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseSystemError(path_);
-        }
-        if (put == 0)
-            throw EInOutError(io_code::diskFull);
-        in += put;
-        n -= static_cast<std::size_t>(put);
-    }
+    transferAll(n, io_code::diskFull, path_,
+                [&](std::size_t done, std::size_t left) { return ::write(fd_, in + done, left); });
 }
 
 void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
@@ -152,20 +156,9 @@ void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
     if (position > static_cast<std::uint64_t>(INT64_MAX) - n)
         throw EInOutError(EINVAL);
     const auto* in = static_cast<const unsigned char*>(source);
-    auto at = static_cast<off_t>(position);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd_, in, n, at);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseSystemError(path_);
-        }
-        if (put == 0)
-            throw EInOutError(io_code::diskFull);
-        in += put;
-        at += put;
-        n -= static_cast<std::size_t>(put);
-    }
+    transferAll(n, io_code::diskFull, path_, [&](std::size_t done, std::size_t left) {
+        return ::pwrite(fd_, in + done, left, static_cast<off_t>(position + done));
+    });
 }
 
 std::uint64_t File::position() const

@@ -1,0 +1,344 @@
+#include "formats/bmp_header.h"
+
+#include "core/bitmap.h"
+#include "core/errors.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace strview::bmp {
+
+namespace {
+
+constexpr std::uint32_t kFileHeaderBytes = 14;
+// The largest information header, BITMAPV5HEADER.
+constexpr std::uint32_t kMaxInfoHeaderBytes = 124;
+// The most entries a colour table can have: an 8-bit index reaches 256.
+constexpr std::uint32_t kMaxPaletteEntries = 256;
+
+// The headers as they lie on disk, fields in file order.
+
+struct FileHeader {  // BITMAPFILEHEADER
+    std::uint8_t type[2];
+    std::uint32_t fileSize;
+    std::uint16_t reserved1;
+    std::uint16_t reserved2;
+    std::uint32_t pixelOffset;
+};
+
+struct CoreHeader {  // BITMAPCOREHEADER, OS/2 1.x: 12 bytes
+    std::uint32_t size;
+    std::uint16_t width;
+    std::uint16_t height;
+    std::uint16_t planes;
+    std::uint16_t bitCount;
+};
+
+// BITMAPINFOHEADER: 40 bytes, and the start of every larger header (V2 52,
+// V3 56, OS/2 2.x 64, V4 108, V5 124).
+struct InfoHeader {
+    std::uint32_t size;
+    std::int32_t width;
+    std::int32_t height;  // negative: rows stored from the top down
+    std::uint16_t planes;
+    std::uint16_t bitCount;
+    std::uint32_t compression;
+    std::uint32_t imageSize;
+    std::int32_t xPelsPerMeter;
+    std::int32_t yPelsPerMeter;
+    std::uint32_t coloursUsed;
+    std::uint32_t coloursImportant;
+};
+
+// The channel masks of 16 and 32-bit pixels: after a 40-byte header, or as
+// the fields that follow the first 40 bytes of a V2 or larger header.
+struct Masks {
+    std::uint32_t red;
+    std::uint32_t green;
+    std::uint32_t blue;
+};
+
+enum Compression : std::uint32_t {
+    kRgb = 0,
+    kRle8 = 1,
+    kRle4 = 2,
+    kBitFields = 3,  // in an OS/2 2.x header this code means Huffman coding
+    kAlphaBitFields = 6,
+};
+
+[[noreturn]] void notValid() { throw Error("Bitmap image is not valid"); }
+[[noreturn]] void endsTooSoon() { throw Error("Stream read error"); }
+
+// Little-endian fields taken one after another from bytes already in hand.
+class Fields {
+public:
+    explicit Fields(const std::uint8_t* bytes) : at_(bytes) {}
+    std::uint16_t u16()
+    {
+        const auto v = static_cast<std::uint16_t>(at_[0] | (at_[1] << 8));
+        at_ += 2;
+        return v;
+    }
+    std::uint32_t u32()
+    {
+        const std::uint32_t v = static_cast<std::uint32_t>(at_[0]) | (static_cast<std::uint32_t>(at_[1]) << 8) |
+                                (static_cast<std::uint32_t>(at_[2]) << 16) |
+                                (static_cast<std::uint32_t>(at_[3]) << 24);
+        at_ += 4;
+        return v;
+    }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+
+private:
+    const std::uint8_t* at_;
+};
+
+// Copies exactly n bytes or raises "Stream read error": for the parts of a
+// file whose end must not come early.
+void readWhole(ByteSource& source, std::uint64_t offset, std::uint8_t* destination, std::size_t n)
+{
+    if (source.copy(offset, destination, n) != n)
+        endsTooSoon();
+}
+
+FileHeader readFileHeader(ByteSource& source)
+{
+    std::array<std::uint8_t, kFileHeaderBytes> bytes{};
+    const std::size_t got = source.copy(0, bytes.data(), bytes.size());
+    // Something that isn't a BMP at all is told apart from a BMP cut short.
+    if ((got >= 1 && bytes[0] != 'B') || (got >= 2 && bytes[1] != 'M'))
+        notValid();
+    if (got < bytes.size())
+        endsTooSoon();
+    Fields f(bytes.data() + 2);
+    FileHeader h{{bytes[0], bytes[1]}, 0, 0, 0, 0};
+    h.fileSize = f.u32();
+    h.reserved1 = f.u16();
+    h.reserved2 = f.u16();
+    h.pixelOffset = f.u32();
+    return h;
+}
+
+CoreHeader parseCoreHeader(const std::uint8_t* bytes)
+{
+    Fields f(bytes);
+    CoreHeader h{};
+    h.size = f.u32();
+    h.width = f.u16();
+    h.height = f.u16();
+    h.planes = f.u16();
+    h.bitCount = f.u16();
+    return h;
+}
+
+InfoHeader parseInfoHeader(const std::uint8_t* bytes)
+{
+    Fields f(bytes);
+    InfoHeader h{};
+    h.size = f.u32();
+    h.width = f.i32();
+    h.height = f.i32();
+    h.planes = f.u16();
+    h.bitCount = f.u16();
+    h.compression = f.u32();
+    h.imageSize = f.u32();
+    h.xPelsPerMeter = f.i32();
+    h.yPelsPerMeter = f.i32();
+    h.coloursUsed = f.u32();
+    h.coloursImportant = f.u32();
+    return h;
+}
+
+Masks parseMasks(const std::uint8_t* bytes)
+{
+    Fields f(bytes);
+    Masks m{};
+    m.red = f.u32();
+    m.green = f.u32();
+    m.blue = f.u32();
+    return m;
+}
+
+bool isContiguous(std::uint32_t mask)
+{
+    if (mask == 0)
+        return true;
+    const std::uint32_t bits = mask >> std::countr_zero(mask);
+    return (bits & (bits + 1)) == 0;  // 0b0111...1
+}
+
+// Masks are refused when a channel's bits aren't in one piece, when two
+// channels share a bit, or when a mask reaches past the pixel's bits: such a
+// file can't have been written on purpose, and a reader that guessed would
+// show colours nobody meant. A zero mask is kept: that channel reads 0.
+void checkMasks(const Masks& m, int bitsPerPixel)
+{
+    const std::uint32_t pixelBits = bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+    for (const std::uint32_t mask : {m.red, m.green, m.blue})
+        if ((mask & ~pixelBits) != 0 || !isContiguous(mask))
+            notValid();
+    if ((m.red & m.green) != 0 || (m.red & m.blue) != 0 || (m.green & m.blue) != 0)
+        notValid();
+}
+
+bool isKnownHeaderSize(std::uint32_t size)
+{
+    switch (size) {
+    case 12: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    default: return false;
+    }
+}
+
+// The header fields the rest of the reader needs, whichever header carried them.
+struct Common {
+    std::int64_t width;
+    std::int64_t height;
+    int planes;
+    int bitsPerPixel;
+    std::uint32_t compression;
+    std::uint32_t coloursUsed;
+    std::uint32_t paletteEntryBytes;  // OS/2 1.x: blue, green, red; others add a spare byte
+};
+
+Common commonFields(const std::uint8_t* headerBytes, std::uint32_t headerSize)
+{
+    if (headerSize == 12) {
+        const CoreHeader h = parseCoreHeader(headerBytes);
+        return {h.width, h.height, h.planes, h.bitCount, kRgb, 0, 3};
+    }
+    const InfoHeader h = parseInfoHeader(headerBytes);
+    // The OS/2 2.x header shares the first 40 bytes, but its codes 3 and 4 are
+    // Huffman and 24-bit run-length coding, which no common program writes.
+    if (headerSize == 64 && h.compression >= kBitFields)
+        notValid();
+    return {h.width, h.height, h.planes, h.bitCount, h.compression, h.coloursUsed, 4};
+}
+
+void checkCoding(int bitsPerPixel, std::uint32_t compression)
+{
+    switch (bitsPerPixel) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: notValid();
+    }
+    switch (compression) {
+    case kRgb: return;
+    case kRle8: if (bitsPerPixel == 8) return; break;
+    case kRle4: if (bitsPerPixel == 4) return; break;
+    case kBitFields:
+    case kAlphaBitFields: if (bitsPerPixel == 16 || bitsPerPixel == 32) return; break;
+    default: break;  // JPEG, PNG and the printer codes: not pictures this program shows
+    }
+    notValid();
+}
+
+}  // namespace
+
+std::uint64_t checkedSize(std::uint64_t count, std::uint64_t unit, std::uint64_t plus)
+{
+    std::uint64_t product = 0;
+    std::uint64_t sum = 0;
+    if (__builtin_mul_overflow(count, unit, &product) || __builtin_add_overflow(product, plus, &sum))
+        throw Error(kOutOfResources);
+    return sum;
+}
+
+Layout readLayout(ByteSource& source)
+{
+    const FileHeader fileHeader = readFileHeader(source);
+
+    std::array<std::uint8_t, kMaxInfoHeaderBytes> headerBytes{};
+    readWhole(source, kFileHeaderBytes, headerBytes.data(), 4);
+    const std::uint32_t headerSize = Fields(headerBytes.data()).u32();
+    if (!isKnownHeaderSize(headerSize))
+        notValid();
+    readWhole(source, kFileHeaderBytes, headerBytes.data(), headerSize);
+
+    const Common h = commonFields(headerBytes.data(), headerSize);
+    if (h.planes != 1)
+        notValid();
+    checkCoding(h.bitsPerPixel, h.compression);
+
+    Layout layout;
+    layout.coding = h.compression == kRle8 ? Coding::rle8 : h.compression == kRle4 ? Coding::rle4 : Coding::plain;
+    if (h.width < 0)
+        notValid();
+    layout.width = h.width;
+    layout.topDown = h.height < 0;
+    layout.height = h.height < 0 ? -h.height : h.height;  // widened first: -INT32_MIN fits
+    // Run-length data go from the bottom row up by their nature.
+    if (layout.topDown && layout.coding != Coding::plain)
+        notValid();
+
+    std::uint64_t tableStart = kFileHeaderBytes + headerSize;
+    Masks masks{};
+    const bool hasMasks = h.compression == kBitFields || h.compression == kAlphaBitFields;
+    if (hasMasks) {
+        if (headerSize == 40) {
+            // The alpha mask that the second code adds is read past, not used.
+            const std::uint32_t maskBytes = h.compression == kAlphaBitFields ? 16 : 12;
+            std::array<std::uint8_t, 16> bytes{};
+            readWhole(source, tableStart, bytes.data(), maskBytes);
+            masks = parseMasks(bytes.data());
+            tableStart += maskBytes;
+        } else {
+            masks = parseMasks(headerBytes.data() + 40);
+        }
+        checkMasks(masks, h.bitsPerPixel);
+    }
+
+    // 16, 24 and 32-bit files may carry a colour table as a hint for screens
+    // with few colours; it is passed over.
+    const bool indexed = h.bitsPerPixel <= 8;
+    std::uint64_t declaredEntries = h.coloursUsed;
+    if (indexed) {
+        const std::uint32_t reachable = 1u << h.bitsPerPixel;
+        if (h.coloursUsed > reachable)
+            notValid();
+        if (h.coloursUsed == 0)
+            declaredEntries = reachable;
+    }
+
+    // An offset of 0 is left by some writers: the pixels follow the table.
+    if (fileHeader.pixelOffset == 0)
+        layout.pixelOffset = checkedSize(declaredEntries, h.paletteEntryBytes, tableStart);
+    else if (fileHeader.pixelOffset < tableStart)
+        notValid();  // pixels inside the headers
+    else
+        layout.pixelOffset = fileHeader.pixelOffset;
+
+    if (indexed) {
+        // A table that the pixel offset cuts short holds the entries before it.
+        const std::uint64_t room = (layout.pixelOffset - tableStart) / h.paletteEntryBytes;
+        const auto entries = static_cast<std::size_t>(std::min(declaredEntries, room));
+        std::array<std::uint8_t, kMaxPaletteEntries * 4> bytes{};
+        readWhole(source, tableStart, bytes.data(), entries * h.paletteEntryBytes);
+        layout.palette.resize(entries);
+        for (std::size_t i = 0; i < entries; ++i) {
+            const std::uint8_t* e = bytes.data() + i * h.paletteEntryBytes;
+            layout.palette[i] = Bgr{e[0], e[1], e[2]};
+        }
+    }
+
+    // Refused before the row size is worked out and before anything is made.
+    if (layout.width > kMaxDimension || layout.height > kMaxDimension)
+        throw Error(kOutOfResources);
+    layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
+                                      static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
+
+    if (layout.coding != Coding::plain)
+        layout.form = PixelForm::bgr24();
+    else if (indexed)
+        layout.form = PixelForm::indexed(h.bitsPerPixel, layout.palette);
+    else if (hasMasks)
+        layout.form = PixelForm::masked(h.bitsPerPixel, masks.red, masks.green, masks.blue);
+    else if (h.bitsPerPixel == 16)
+        layout.form = PixelForm::rgb15();
+    else if (h.bitsPerPixel == 24)
+        layout.form = PixelForm::bgr24();
+    else
+        layout.form = PixelForm::xrgb32();
+    return layout;
+}
+
+}  // namespace strview::bmp

@@ -1,0 +1,79 @@
+#include "formats/bmp_source.h"
+
+#include "core/errors.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace strview::bmp {
+
+namespace {
+constexpr std::size_t kWindowBytes = 256 * 1024;
+
+// How many of n bytes from offset exist in something of the given size.
+std::size_t available(std::uint64_t offset, std::size_t n, std::uint64_t size)
+{
+    return offset >= size ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(n, size - offset));
+}
+}  // namespace
+
+std::size_t MemorySource::copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
+{
+    n = available(offset, n, bytes_.size());
+    if (n > 0)
+        std::memcpy(destination, bytes_.data() + offset, n);
+    return n;
+}
+
+FileSource::FileSource(File file) : file_(std::move(file)), size_(0)
+{
+    try {
+        size_ = file_.size();
+    } catch (const EInOutError&) {
+        throw Error("Stream read error");
+    }
+}
+
+void FileSource::readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
+{
+    try {
+        file_.seek(offset);
+        file_.read(destination, n);
+    } catch (const EInOutError&) {
+        // Also a file that shrank while it was read.
+        throw Error("Stream read error");
+    }
+}
+
+std::size_t FileSource::copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
+{
+    n = available(offset, n, size_);
+    std::size_t done = 0;
+    while (done < n) {
+        const std::uint64_t at = offset + done;
+        const std::size_t wanted = n - done;
+        if (at >= windowStart_ && at - windowStart_ < windowLength_) {
+            const auto from = static_cast<std::size_t>(at - windowStart_);
+            const std::size_t m = std::min(wanted, windowLength_ - from);
+            std::memcpy(destination + done, window_.get() + from, m);
+            done += m;
+        } else if (wanted >= kWindowBytes) {
+            // Longer than the window: straight into place, no copy.
+            readAt(at, destination + done, wanted);
+            done = n;
+        } else {
+            if (!window_) {
+                windowCapacity_ = available(0, kWindowBytes, size_);
+                window_ = std::make_unique_for_overwrite<std::uint8_t[]>(windowCapacity_);
+            }
+            const std::size_t length = available(at, windowCapacity_, size_);
+            windowLength_ = 0;  // nothing valid in it until the read has worked
+            readAt(at, window_.get(), length);
+            windowStart_ = at;
+            windowLength_ = length;
+        }
+    }
+    return n;
+}
+
+}  // namespace strview::bmp

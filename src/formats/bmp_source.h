@@ -1,0 +1,55 @@
+#pragma once
+// Where the BMP reader takes its bytes from: a file on disk or bytes already
+// in memory, behind one small interface so that both go through the same
+// parser. Internal to the BMP reader.
+
+#include "core/file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace strview::bmp {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::uint64_t size() const = 0;
+    // Copies the bytes [offset, offset + n) into destination, or as many of
+    // them as exist: this is the only way the reader touches the bytes, so no
+    // read goes past their end whatever a header says. Returns how many.
+    virtual std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) = 0;
+};
+
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::uint64_t size() const override { return bytes_.size(); }
+    std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override;
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
+
+// A file read through a window of a few hundred kilobytes: rows read one after
+// another cost one system call per window, and a 200 MB file needs no second
+// 200 MB buffer. A failing read raises "Stream read error".
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(File file);
+    std::uint64_t size() const override { return size_; }
+    std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override;
+
+private:
+    void readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t n);
+
+    File file_;
+    std::uint64_t size_;
+    std::unique_ptr<std::uint8_t[]> window_;  // made at the first read, no larger than the file
+    std::size_t windowCapacity_ = 0;
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+};
+
+}  // namespace strview::bmp
