@@ -479,6 +479,33 @@ private slots:
             QCOMPARE(withFullStop(message), shown);
     }
 
+    void bitmapsGoOutAndComeBackThroughTheMenu()
+    {
+        // Nothing shown yet: nothing to save, and no file is made.
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nothing"));
+            readErrorBox(seen);
+        });
+        clickMenuItem(form->SaveasBitmap1);
+        QTRY_VERIFY(seen.seen);
+        QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
+
+        writeBytes(file("in.str"), 1280 * 240, 0x21);
+        openStr(file("in.str"));
+        runWithTypedName(form->SaveasBitmap1, file("out"));
+        QCOMPARE(QFileInfo(file("out.bmp")).size(), 460854);
+
+        runWithTypedName(form->OpenBitmap2, file("out.bmp"));
+        QCOMPARE(form->Image1->picture().width(), 640);
+        QCOMPARE(form->Image1->picture().height(), 240);
+        QVERIFY(form->Image1->picture().form().is24Bit());
+        runWithTypedName(form->SaveasStr1, file("back.str"));
+        QFile in(file("in.str")), back(file("back.str"));
+        QVERIFY(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), in.readAll());
+    }
+
     void openWadAndSaveInWadThroughTheMenu()
     {
         // First word, N = 1, one entry, S = 2 rows, the block, and a tail.
