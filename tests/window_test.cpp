@@ -4,6 +4,7 @@
 
 #include "formats/str_file.h"
 #include "ui/app_title.h"
+#include "ui/pixel_inspector.h"
 #include "ui/str_unit.h"
 
 #include <QApplication>
@@ -701,6 +702,52 @@ private slots:
         }
         QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QVERIFY(form->StatusBar1->geometry().top() >= form->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
+    }
+
+    void inspectorReadsThePixelOfEveryForm()
+    {
+        std::vector<Bgr> sixteen(16);
+        for (int i = 0; i < 16; ++i)
+            sixteen[i] = Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
+        const struct {
+            PixelForm form;
+            int width;
+            std::vector<std::uint8_t> row;
+            int x;
+            QString name;
+            QString pixel;
+        } cases[] = {
+            // The leftmost pixel sits in the highest bits of its byte.
+            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 9, "1-bit, 2-colour table",
+             "x 9, y 0 | R 255, G 255, B 255 | index 1"},
+            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 1, "1-bit, 2-colour table",
+             "x 1, y 0 | R 0, G 0, B 0 | index 0"},
+            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 1, "4-bit, 16-colour table",
+             "x 1, y 0 | R 192, G 24, B 12 | index 12"},
+            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 2, "4-bit, 16-colour table",
+             "x 2, y 0 | R 80, G 10, B 5 | index 5"},
+            // An index past the end of a short table reads black.
+            {PixelForm::indexed(8, {{1, 2, 3}}), 2, {0, 9}, 1, "8-bit, 1-colour table",
+             "x 1, y 0 | R 0, G 0, B 0 | index 9"},
+            {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F), 2, {0, 0, 0x00, 0xF8}, 1, "16-bit 5-6-5",
+             "x 1, y 0 | R 255, G 0, B 0 | word 0xF800"},
+            {PixelForm::rgb15(), 1, {0x1F, 0x80}, 0, "15-bit", "x 0, y 0 | R 0, G 0, B 255 | word 0x801F"},
+            {PixelForm::bgr24(), 2, {0, 0, 0, 30, 20, 10}, 1, "24-bit",
+             "x 1, y 0 | R 10, G 20, B 30 | value 0x0A141E"},
+            {PixelForm::xrgb32(), 1, {30, 20, 10, 0xEE}, 0, "32-bit", "x 0, y 0 | R 10, G 20, B 30 | value 0xEE0A141E"},
+            {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF), 1, {0xFF, 0x03, 0, 0}, 0, "32-bit 10-10-10",
+             "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
+        };
+        for (const auto& c : cases) {
+            TBitmap picture = TBitmap::blank(c.form, c.width, 1);
+            std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
+            QCOMPARE(pixelFormName(picture.form()), c.name);
+            QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
+        }
+        // Outside the picture there is nothing to tell.
+        const TBitmap picture = TBitmap::blank(PixelForm::bgr24(), 2, 2);
+        for (const QPoint at : {QPoint(-1, 0), QPoint(2, 0), QPoint(0, 2), QPoint(0, -1)})
+            QCOMPARE(describePixel(picture, PictureOrigin{}, at.x(), at.y()), QString());
     }
 
     void keysScrollTheFocusedView()
