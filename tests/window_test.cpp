@@ -688,6 +688,7 @@ private slots:
              "x 2, y 0 | R 200, G 100, B 50 | index 7"},
         };
         QCOMPARE(pictureText(), QString());
+        const QSize narrowest = form->minimumSizeHint();
         for (const auto& c : cases) {
             writeFile(file(c.name), c.bytes);
             QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
@@ -696,6 +697,8 @@ private slots:
 
             QTest::mouseMove(form->Image1, c.pixel);
             QTRY_COMPARE(pixelText(), c.pixelText);
+            // However long the texts, they never make the window need more room.
+            QCOMPARE(form->minimumSizeHint(), narrowest);
             // Below the picture's last row there is no pixel to tell of.
             QTest::mouseMove(form->Image1, QPoint(c.pixel.x(), form->Image1->picture().height()));
             QTRY_COMPARE(pixelText(), QString());

@@ -101,6 +101,11 @@ PixelInspector::PixelInspector(QStatusBar* bar)
 {
     pictureText_->setObjectName(QStringLiteral("pictureText"));
     pixelText_->setObjectName(QStringLiteral("pixelText"));
+    // Set apart from the picture's text, which ends in a file name.
+    pixelText_->setContentsMargins(16, 0, 0, 0);
+    // Long texts are cut at the window's edge rather than widen the window.
+    for (QLabel* text : {pictureText_, pixelText_})
+        text->setMinimumWidth(1);
     bar->addWidget(pictureText_);
     bar->addWidget(pixelText_, 1);
 }
