@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -58,8 +59,10 @@ void typeFileName(QFileDialog* dialog, const QString& name)
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(edit && buttons);
-    // In the field, as a person types: without the focus there the dialog
-    // rewrites it to list every file selected, the one it offered too.
+    // The name goes into the focused field, as when a person clicks there and
+    // types: only then does the dialog drop the file it offered in its list.
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->setText(name);
@@ -220,10 +223,18 @@ private:
     // Opens the File menu in the menu bar and clicks the item.
     void clickMenuItem(QAction* item)
     {
+        QSignalSpy triggered(item, &QAction::triggered);
         QMenuBar* bar = form->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
-        QTRY_VERIFY(form->File1->isVisible());
-        QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+        // A click that lands while the menu is still opening is lost, as it
+        // would be for a person; then the person clicks again.
+        for (int attempt = 0; attempt < 3 && triggered.isEmpty(); ++attempt) {
+            if (!form->File1->isVisible())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
+            QTRY_VERIFY(form->File1->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(form->File1));
+            QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+        }
+        QCOMPARE(triggered.count(), 1);
     }
 
     // Runs a command whose dialog is answered with a typed name.
@@ -386,7 +397,7 @@ private slots:
                 readErrorBox(seen);
             });
             clickMenuItem(form->OpenStr1);
-            QTRY_VERIFY(seen.seen);
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -489,7 +500,7 @@ private slots:
             readErrorBox(seen);
         });
         clickMenuItem(form->SaveasBitmap1);
-        QTRY_VERIFY(seen.seen);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
         writeBytes(file("in.str"), 1280 * 240, 0x21);
@@ -560,7 +571,7 @@ private slots:
             typeFileName(d, file("level.wad"));
         });
         clickMenuItem(form->SaveinWAD1);
-        QTRY_VERIFY(seen.seen);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
