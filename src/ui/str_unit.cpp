@@ -4,7 +4,6 @@
 #include "formats/str_file.h"
 #include "formats/wad_file.h"
 #include "ui/app_title.h"
-
 #include "ui/scroll_keys.h"
 
 #include <QAction>
