@@ -151,19 +151,10 @@ TEST(WriteStr, AFailedWriteLeavesTheOldFile)
     TempDir dir;
     const Bytes old = countingBytes(1280);
     test::writeFile(dir / "keep.str", old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = 5000;
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    std::string message;
-    try {
+    const std::string message = test::messageOf([&] {
+        test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
         writeStrFile(dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
-    } catch (const Error& e) {
-        message = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    });
     EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(test::readFile(dir / "keep.str"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.str"});

@@ -71,15 +71,7 @@ TBitmap picture24(int width, int height)
     return picture;
 }
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
 TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
 {
