@@ -111,15 +111,7 @@ std::vector<Bgr> colours(const TBitmap& picture)
     return out;
 }
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
 // --- Opening: every pixel form --------------------------------------------
 
@@ -759,14 +751,10 @@ TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
     TempDir dir;
     const Bytes old{'B', 'M', 9, 9, 9};
     test::writeFile(dir / "keep.bmp", old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = 5000;
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    const std::string message = messageOf([&] { writeBmpFile(dir / "keep.bmp", TBitmap::blank(PixelForm::bgr24(), 100, 100)); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    const std::string message = messageOf([&] {
+        test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
+        writeBmpFile(dir / "keep.bmp", TBitmap::blank(PixelForm::bgr24(), 100, 100));
+    });
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(test::readFile(dir / "keep.bmp"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.bmp"});

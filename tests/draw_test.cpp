@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace strview {
 namespace {
 
@@ -79,6 +81,36 @@ TEST(Draw, IndexedAndMaskedSourcesTakeTheirColours)
     TBitmap fromArgb = TBitmap::blank(PixelForm::bgr24(), 1, 1);
     Draw(fromArgb, argb);
     EXPECT_EQ(fromArgb.pixel(0, 0), (Bgr{0x10, 0x20, 0x30}));
+}
+
+// A channel of n bits reads the same whatever form carries it: the 555 masks
+// of a 16-bit bitmap give exactly what the 15-bit form gives.
+TEST(Draw, MaskedChannelsWidenAsThe15BitFormDoes)
+{
+    TBitmap masked555 = TBitmap::blank(PixelForm::masked(16, 0x7C00, 0x03E0, 0x001F), 32, 1);
+    TBitmap plain = TBitmap::blank(PixelForm::rgb15(), 32, 1);
+    for (int v = 0; v < 32; ++v) {
+        const std::uint16_t w = static_cast<std::uint16_t>(v | (v << 5) | (v << 10));
+        const std::uint8_t px[2] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8)};
+        std::memcpy(masked555.mutableRow(0) + 2 * v, px, 2);
+        std::memcpy(plain.mutableRow(0) + 2 * v, px, 2);
+    }
+    TBitmap a = TBitmap::blank(PixelForm::bgr24(), 32, 1), b = TBitmap::blank(PixelForm::bgr24(), 32, 1);
+    Draw(a, masked555);
+    Draw(b, plain);
+    for (int v = 0; v < 32; ++v) {
+        EXPECT_EQ(a.pixel(v, 0), b.pixel(v, 0)) << v;
+        EXPECT_EQ(masked555.pixel(v, 0), b.pixel(v, 0)) << v;
+    }
+    // Six bits (565 green) and two bits replicate the same way.
+    TBitmap green6 = TBitmap::blank(PixelForm::masked(16, 0, 0x07E0, 0), 1, 1);
+    green6.mutableBits()[0] = 0x20;  // green 1
+    green6.mutableBits()[1] = 0;
+    EXPECT_EQ(green6.pixel(0, 0).g, 4);
+    TBitmap two = TBitmap::blank(PixelForm::masked(32, 0x3, 0, 0), 1, 1);
+    const std::uint8_t red2[4] = {2, 0, 0, 0};
+    SetBitmapBits(two, 4, red2);
+    EXPECT_EQ(two.pixel(0, 0).r, 0xAA);
 }
 
 TEST(DrawRegion, PaintsOnlyTheAskedPartIntoForeignMemory)

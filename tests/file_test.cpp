@@ -17,32 +17,9 @@ namespace {
 using test::Bytes;
 using test::TempDir;
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
-// Lowers a resource limit for the length of one test.
-class ScopedLimit {
-public:
-    ScopedLimit(int resource, rlim_t soft) : resource_(resource)
-    {
-        ::getrlimit(resource_, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = soft;
-        ::setrlimit(resource_, &lowered);
-    }
-    ~ScopedLimit() { ::setrlimit(resource_, &saved_); }
-
-private:
-    int resource_;
-    rlimit saved_{};
-};
+using test::ScopedLimit;
 
 TEST(EInOutError, MessagesFollowTheCodeTable)
 {
@@ -120,7 +97,6 @@ TEST(File, TooManyOpenFiles)
 TEST(File, ShortWriteAtTheFileSizeLimitIsDiskFull)
 {
     TempDir dir;
-    std::signal(SIGXFSZ, SIG_IGN);
     ScopedLimit limit(RLIMIT_FSIZE, 1000);
     File f = File::create(dir / "big.bin");
     const std::vector<char> data(4000);
@@ -172,7 +148,6 @@ TEST_F(ReplacingFileTest, CommitReplacesTheTargetAndKeepsItsPermissions)
 TEST_F(ReplacingFileTest, FailureLeavesTheOldFileAndNoTemporaryFile)
 {
     test::writeFile(target, Bytes{1, 2, 3});
-    std::signal(SIGXFSZ, SIG_IGN);
     EXPECT_EQ(messageOf([&] {
                   ReplacingFile out(target);
                   ScopedLimit limit(RLIMIT_FSIZE, 100);

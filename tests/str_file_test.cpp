@@ -44,6 +44,20 @@ TEST(ReadStr, HeightIsTheFileSizeInWholeRows)
     }
 }
 
+TEST(ReadStr, EachPixelIsFoundAtItsOffsetInTheFile)
+{
+    TempDir dir;
+    const Bytes bytes = countingBytes(1280 * 3);
+    test::writeFile(dir / "a.str", bytes);
+    const TBitmap picture = readStrFile(dir / "a.str");
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{1, 1}, std::pair{320, 2}}) {
+        const std::uint64_t at = strPixelOffset(x, y);
+        ASSERT_LE(at + 2, bytes.size());
+        EXPECT_EQ(picture.row(y)[2 * x], bytes[at]) << x << ", " << y;
+        EXPECT_EQ(picture.row(y)[2 * x + 1], bytes[at + 1]) << x << ", " << y;
+    }
+}
+
 TEST(ReadStr, OpensReadOnlyFiles)
 {
     TempDir dir;
@@ -137,19 +151,10 @@ TEST(WriteStr, AFailedWriteLeavesTheOldFile)
     TempDir dir;
     const Bytes old = countingBytes(1280);
     test::writeFile(dir / "keep.str", old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit low = saved;
-    low.rlim_cur = 5000;
-    ::setrlimit(RLIMIT_FSIZE, &low);
-    std::string message;
-    try {
+    const std::string message = test::messageOf([&] {
+        test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
         writeStrFile(dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
-    } catch (const Error& e) {
-        message = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    });
     EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(test::readFile(dir / "keep.str"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.str"});

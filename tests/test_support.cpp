@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include "core/errors.h"
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -50,6 +53,32 @@ void put32(Bytes& out, std::uint32_t v)
 {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
+}
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+ScopedLimit::ScopedLimit(int resource, rlim_t soft) : resource_(resource)
+{
+    // Going over the file size limit is a short write, not a signal that ends the tests.
+    if (resource == RLIMIT_FSIZE)
+        std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(resource_, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = soft;
+    ::setrlimit(resource_, &lowered);
+}
+
+ScopedLimit::~ScopedLimit()
+{
+    ::setrlimit(resource_, &saved_);
 }
 
 std::vector<std::string> listFolder(const std::filesystem::path& folder)

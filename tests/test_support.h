@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace strview::test {
@@ -33,6 +35,23 @@ Bytes readFile(const std::filesystem::path& path);
 // Little-endian appenders for building headers byte by byte.
 void put16(Bytes& out, std::uint32_t v);
 void put32(Bytes& out, std::uint32_t v);
+
+// The user-facing message of the failure the action raises, or "(no error)".
+std::string messageOf(const std::function<void()>& action);
+
+// Lowers a resource limit for as long as it lives: RLIMIT_FSIZE makes a real
+// short write ("Disk full"), RLIMIT_NOFILE runs out of file handles.
+class ScopedLimit {
+public:
+    ScopedLimit(int resource, rlim_t soft);
+    ~ScopedLimit();
+    ScopedLimit(const ScopedLimit&) = delete;
+    ScopedLimit& operator=(const ScopedLimit&) = delete;
+
+private:
+    int resource_;
+    rlimit saved_{};
+};
 
 // Names of the files in a folder, to check that nothing was left behind.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);

@@ -71,15 +71,7 @@ TBitmap picture24(int width, int height)
     return picture;
 }
 
-std::string messageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::messageOf;
 
 TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
 {
@@ -108,6 +100,28 @@ TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
         EXPECT_EQ(picture.height(), c.height) << c.what;
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.what;
         EXPECT_EQ(bitsOf(picture), asPictureBytes(block)) << c.what;
+    }
+}
+
+TEST(ReadWad, EachPixelIsFoundAtItsOffsetInTheFile)
+{
+    struct Case {
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::uint64_t blockOffset;
+    };
+    TempDir dir;
+    for (const Case c : {Case{0, 768 * 3, 12}, Case{3, 768 * 3 + 100, 36}, Case{70, 768 * 3, 572}}) {
+        const Bytes file = wadHeader(c.entries, c.blockSize) + countingBytes(c.blockSize) + Bytes{1, 2};
+        test::writeFile(dir / "a.wad", file);
+        const WadPicture read = readWadPicture(dir / "a.wad");
+        EXPECT_EQ(read.blockOffset, c.blockOffset) << c.entries;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{255, 0}, std::pair{17, 1}, std::pair{255, 2}}) {
+            const std::uint64_t at = wadPixelOffset(read.blockOffset, x, y);
+            ASSERT_LE(at + 3, file.size());
+            EXPECT_EQ(read.picture.pixel(x, y), (Bgr{.b = file[at + 2], .g = file[at + 1], .r = file[at]}))
+                << c.entries << ": " << x << ", " << y;
+        }
     }
 }
 

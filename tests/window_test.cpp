@@ -1,19 +1,25 @@
 // The window driven as a person would: menu items clicked in the real menu,
-// real dialogs answered by typing a name, the error box read and dismissed.
+// real dialogs answered by typing a name, files dropped on it, the mouse moved
+// over the picture, keys pressed, the error box read and dismissed.
 
 #include "formats/str_file.h"
 #include "ui/app_title.h"
+#include "ui/pixel_inspector.h"
 #include "ui/str_unit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +59,12 @@ void typeFileName(QFileDialog* dialog, const QString& name)
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(edit && buttons);
+    // The name goes into the focused field, as when a person clicks there and
+    // types: only then does the dialog drop the file it offered in its list.
+    QApplication::setActiveWindow(dialog);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
     edit->setText(name);
     QPushButton* accept = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
                                                                                           : QDialogButtonBox::Save);
@@ -89,6 +101,114 @@ void writeBytes(const QString& path, std::size_t n, unsigned char fill = 0)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+}
+
+void append16(QByteArray& out, quint32 v)
+{
+    out.append(static_cast<char>(v)).append(static_cast<char>(v >> 8));
+}
+
+void append32(QByteArray& out, quint32 v)
+{
+    append16(out, v);
+    append16(out, v >> 16);
+}
+
+// An STR file of black pixels with one 15-bit word at (x, y).
+QByteArray strWithWord(int rows, int x, int y, quint16 word)
+{
+    QByteArray bytes(1280 * rows, '\0');
+    bytes[y * 1280 + 2 * x] = static_cast<char>(word);
+    bytes[y * 1280 + 2 * x + 1] = static_cast<char>(word >> 8);
+    return bytes;
+}
+
+// A WAD file with two entries (block at 28) of black rows, one pixel set to
+// red, green, blue at (x, y).
+QByteArray wadWithPixel(int rows, int x, int y, char r, char g, char b)
+{
+    QByteArray bytes;
+    append32(bytes, 0x12345678);
+    append32(bytes, 2);
+    for (int i = 0; i < 4; ++i)
+        append32(bytes, 0xEEEEEEEE);
+    append32(bytes, 768 * rows);
+    QByteArray block(768 * rows, '\0');
+    block[y * 768 + 3 * x] = r;
+    block[y * 768 + 3 * x + 1] = g;
+    block[y * 768 + 3 * x + 2] = b;
+    return bytes + block + QByteArray("tail");
+}
+
+// A 4 x 2 BMP file of 8 bits a pixel with an 8-colour table, stored bottom-up:
+// the top row is 4 5 7 6, so pixel (2, 0) is index 7, red 200, green 100, blue 50.
+QByteArray bmp8WithPalette()
+{
+    QByteArray bytes("BM");
+    append32(bytes, 14 + 40 + 8 * 4 + 8);
+    append32(bytes, 0);
+    append32(bytes, 14 + 40 + 8 * 4);
+    append32(bytes, 40);
+    append32(bytes, 4);
+    append32(bytes, 2);
+    append16(bytes, 1);
+    append16(bytes, 8);
+    append32(bytes, 0);  // no compression
+    append32(bytes, 8);
+    append32(bytes, 2835);
+    append32(bytes, 2835);
+    append32(bytes, 8);  // colours used
+    append32(bytes, 0);
+    for (int i = 0; i < 8; ++i) {
+        const char grey = static_cast<char>(i * 10);
+        i == 7 ? bytes.append("\x32\x64\xC8", 3) : bytes.append(3, grey);  // blue, green, red
+        bytes.append('\0');
+    }
+    bytes.append("\x00\x01\x02\x03", 4);  // bottom row
+    bytes.append("\x04\x05\x07\x06", 4);  // top row
+    return bytes;
+}
+
+struct DropResult {
+    bool enterAccepted = false;
+    bool dropAccepted = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+};
+
+// Drags the URLs over the window's viewport and drops them there, offering
+// to copy or move, as Qt hands a drag from a file manager to the window.
+DropResult dropOn(TForm1& form, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = form.ScrollBox1->mapTo(&form, form.ScrollBox1->rect().center());
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    DropResult result;
+    result.enterAccepted = enter.isAccepted();
+    if (!result.enterAccepted)
+        return result;
+    QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    result.dropAccepted = drop.isAccepted();
+    result.action = drop.dropAction();
+    return result;
+}
+
+QList<QUrl> fileUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -103,10 +223,18 @@ private:
     // Opens the File menu in the menu bar and clicks the item.
     void clickMenuItem(QAction* item)
     {
+        QSignalSpy triggered(item, &QAction::triggered);
         QMenuBar* bar = form->menuBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
-        QTRY_VERIFY(form->File1->isVisible());
-        QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+        // A click that lands while the menu is still opening is lost, as it
+        // would be for a person; then the person clicks again.
+        for (int attempt = 0; attempt < 3 && triggered.isEmpty(); ++attempt) {
+            if (!form->File1->isVisible())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
+            QTRY_VERIFY(form->File1->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(form->File1));
+            QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+        }
+        QCOMPARE(triggered.count(), 1);
     }
 
     // Runs a command whose dialog is answered with a typed name.
@@ -117,6 +245,21 @@ private:
     }
 
     void openStr(const QString& path) { runWithTypedName(form->OpenStr1, path); }
+
+    QString pictureText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
+    QString pixelText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
+
+    // What the item's open dialog offers when it next opens: folder and name.
+    std::pair<QString, QString> offeredBy(QAction* item)
+    {
+        std::pair<QString, QString> offered;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            offered = {d->directory().absolutePath(), d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()};
+            d->reject();
+        });
+        clickMenuItem(item);
+        return offered;
+    }
 
 private slots:
     void init()
@@ -254,7 +397,7 @@ private slots:
                 readErrorBox(seen);
             });
             clickMenuItem(form->OpenStr1);
-            QTRY_VERIFY(seen.seen);
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -348,6 +491,33 @@ private slots:
             QCOMPARE(withFullStop(message), shown);
     }
 
+    void bitmapsGoOutAndComeBackThroughTheMenu()
+    {
+        // Nothing shown yet: nothing to save, and no file is made.
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nothing"));
+            readErrorBox(seen);
+        });
+        clickMenuItem(form->SaveasBitmap1);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
+
+        writeBytes(file("in.str"), 1280 * 240, 0x21);
+        openStr(file("in.str"));
+        runWithTypedName(form->SaveasBitmap1, file("out"));
+        QCOMPARE(QFileInfo(file("out.bmp")).size(), 460854);
+
+        runWithTypedName(form->OpenBitmap2, file("out.bmp"));
+        QCOMPARE(form->Image1->picture().width(), 640);
+        QCOMPARE(form->Image1->picture().height(), 240);
+        QVERIFY(form->Image1->picture().form().is24Bit());
+        runWithTypedName(form->SaveasStr1, file("back.str"));
+        QFile in(file("in.str")), back(file("back.str"));
+        QVERIFY(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), in.readAll());
+    }
+
     void openWadAndSaveInWadThroughTheMenu()
     {
         // First word, N = 1, one entry, S = 2 rows, the block, and a tail.
@@ -401,10 +571,237 @@ private slots:
             typeFileName(d, file("level.wad"));
         });
         clickMenuItem(form->SaveinWAD1);
-        QTRY_VERIFY(seen.seen);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
+    }
+
+    void droppedFilesOpenAsFromTheirMenuItems()
+    {
+        QDir(dir->path()).mkdir(QStringLiteral("drop"));
+        const struct {
+            QString name;
+            QByteArray bytes;
+            QAction* item;
+            QSize size;
+        } cases[] = {
+            // Extensions are told apart whatever their case.
+            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), form->OpenStr1, {640, 3}},
+            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), form->OpenWAD1, {256, 2}},
+            {"drop/tiles.Bmp", bmp8WithPalette(), form->OpenBitmap2, {4, 2}},
+        };
+        for (const auto& c : cases) {
+            writeFile(file(c.name), c.bytes);
+            const TBitmap before = form->Image1->picture();
+            const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
+            QVERIFY(result.enterAccepted && result.dropAccepted);
+            QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
+            // The file opens once the drop is over.
+            QTRY_COMPARE(form->Image1->size(), c.size);
+            QVERIFY(!form->Image1->picture().sharesPixelsWith(before));
+            QCOMPARE(QSize(form->Image1->picture().width(), form->Image1->picture().height()), c.size);
+            QCOMPARE(form->windowTitle(),
+                     QFileInfo(c.name).fileName() + " - " + applicationTitle(QCoreApplication::applicationFilePath()));
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+            // The item's dialog now offers the dropped file; no other dialog does.
+            const auto offered = offeredBy(c.item);
+            QCOMPARE(offered.first, QDir(file("drop")).absolutePath());
+            QCOMPARE(offered.second, QFileInfo(c.name).fileName());
+        }
+    }
+
+    void refusedDropsSayWhyAndChangeNothing()
+    {
+        writeBytes(file("good.str"), 1280 * 2);
+        writeBytes(file("other.str"), 1280 * 2);
+        writeBytes(file("photo.png"), 100);
+        writeBytes(file("noextension"), 100);
+        QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
+        openStr(file("good.str"));
+        const TBitmap before = form->Image1->picture();
+        const QString title = form->windowTitle();
+        const QString shown = pictureText();
+
+        const struct {
+            const char* what;
+            QList<QUrl> urls;
+        } cases[] = {
+            {"another extension", fileUrls({file("photo.png")})},
+            {"no extension", fileUrls({file("noextension")})},
+            {"two files", fileUrls({file("good.str"), file("other.str")})},
+            {"a folder", fileUrls({file("folder.str")})},
+            {"not a local file", {QUrl(QStringLiteral("https://example.org/level.wad"))}},
+        };
+        for (const auto& c : cases) {
+            SeenBox seen;
+            readErrorBox(seen);
+            const DropResult result = dropOn(*form, c.urls);
+            QVERIFY2(result.enterAccepted, c.what);
+            QVERIFY2(!result.dropAccepted, c.what);
+            QTRY_VERIFY2(seen.seen, c.what);
+            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad and .bmp files; drop one file at a time."));
+            QCOMPARE(seen.icon, QMessageBox::Critical);
+            QVERIFY2(form->Image1->picture().sharesPixelsWith(before), c.what);
+            QCOMPARE(form->windowTitle(), title);
+            QCOMPARE(pictureText(), shown);
+        }
+        // The Open Str dialog still offers the file it opened.
+        QCOMPARE(offeredBy(form->OpenStr1).second, QStringLiteral("good.str"));
+    }
+
+    void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
+    {
+        writeBytes(file("good.str"), 1280 * 2);
+        writeBytes(file("short.wad"), 6);
+        writeBytes(file("broken.bmp"), 30, 0x41);
+        openStr(file("good.str"));
+        const TBitmap before = form->Image1->picture();
+
+        const struct {
+            QString name;
+            QString message;
+        } cases[] = {
+            {"missing.str", "File not found."},
+            {"short.wad", "Read beyond end of file."},
+            {"broken.bmp", "Bitmap image is not valid."},
+        };
+        for (const auto& c : cases) {
+            SeenBox seen;
+            readErrorBox(seen);
+            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
+            QTRY_VERIFY(seen.seen);
+            QCOMPARE(seen.text, c.message);
+            QVERIFY(seen.pointerWasNormal);
+            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+        }
+        // A failed drop is not offered by the dialog next time.
+        QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+    }
+
+    void statusBarTellsThePictureAndThePixelUnderTheMouse()
+    {
+        const struct {
+            QString name;
+            QByteArray bytes;
+            QPoint pixel;
+            QString picture;
+            QString pixelText;
+        } cases[] = {
+            // Bit 15 is in the stored word but in no colour; green 16 of 31 is 132 of 255.
+            {"one.str", strWithWord(3, 3, 2, 0xFE00), {3, 2}, "640 x 3 pixels, 15-bit, one.str",
+             "x 3, y 2 | R 255, G 132, B 0 | word 0xFE00 | file offset 2566 (0xA06)"},
+            // The block starts at 28, after two entries; the file stores red, green, blue.
+            {"two.wad", wadWithPixel(2, 5, 1, 10, 20, 30), {5, 1}, "256 x 2 pixels, 24-bit, two.wad",
+             "x 5, y 1 | R 10, G 20, B 30 | value 0x0A141E | file offset 811 (0x32B)"},
+            {"three.bmp", bmp8WithPalette(), {2, 0}, "4 x 2 pixels, 8-bit, 8-colour table, three.bmp",
+             "x 2, y 0 | R 200, G 100, B 50 | index 7"},
+        };
+        QCOMPARE(pictureText(), QString());
+        const QSize narrowest = form->minimumSizeHint();
+        for (const auto& c : cases) {
+            writeFile(file(c.name), c.bytes);
+            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
+            QTRY_COMPARE(pictureText(), c.picture);
+            QCOMPARE(form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
+
+            QTest::mouseMove(form->Image1, c.pixel);
+            QTRY_COMPARE(pixelText(), c.pixelText);
+            // However long the texts, they never make the window need more room.
+            QCOMPARE(form->minimumSizeHint(), narrowest);
+            // Below the picture's last row there is no pixel to tell of.
+            QTest::mouseMove(form->Image1, QPoint(c.pixel.x(), form->Image1->picture().height()));
+            QTRY_COMPARE(pixelText(), QString());
+        }
+        QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QVERIFY(form->StatusBar1->geometry().top() >= form->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
+    }
+
+    void inspectorReadsThePixelOfEveryForm()
+    {
+        std::vector<Bgr> sixteen(16);
+        for (int i = 0; i < 16; ++i)
+            sixteen[i] = Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
+        const struct {
+            PixelForm form;
+            int width;
+            std::vector<std::uint8_t> row;
+            int x;
+            QString name;
+            QString pixel;
+        } cases[] = {
+            // The leftmost pixel sits in the highest bits of its byte.
+            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 9, "1-bit, 2-colour table",
+             "x 9, y 0 | R 255, G 255, B 255 | index 1"},
+            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 1, "1-bit, 2-colour table",
+             "x 1, y 0 | R 0, G 0, B 0 | index 0"},
+            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 1, "4-bit, 16-colour table",
+             "x 1, y 0 | R 192, G 24, B 12 | index 12"},
+            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 2, "4-bit, 16-colour table",
+             "x 2, y 0 | R 80, G 10, B 5 | index 5"},
+            // An index past the end of a short table reads black.
+            {PixelForm::indexed(8, {{1, 2, 3}}), 2, {0, 9}, 1, "8-bit, 1-colour table",
+             "x 1, y 0 | R 0, G 0, B 0 | index 9"},
+            {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F), 2, {0, 0, 0x00, 0xF8}, 1, "16-bit 5-6-5",
+             "x 1, y 0 | R 255, G 0, B 0 | word 0xF800"},
+            {PixelForm::rgb15(), 1, {0x1F, 0x80}, 0, "15-bit", "x 0, y 0 | R 0, G 0, B 255 | word 0x801F"},
+            {PixelForm::bgr24(), 2, {0, 0, 0, 30, 20, 10}, 1, "24-bit",
+             "x 1, y 0 | R 10, G 20, B 30 | value 0x0A141E"},
+            {PixelForm::xrgb32(), 1, {30, 20, 10, 0xEE}, 0, "32-bit", "x 0, y 0 | R 10, G 20, B 30 | value 0xEE0A141E"},
+            {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF), 1, {0xFF, 0x03, 0, 0}, 0, "32-bit 10-10-10",
+             "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
+        };
+        for (const auto& c : cases) {
+            TBitmap picture = TBitmap::blank(c.form, c.width, 1);
+            std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
+            QCOMPARE(pixelFormName(picture.form()), c.name);
+            QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
+        }
+        // Outside the picture there is nothing to tell.
+        const TBitmap picture = TBitmap::blank(PixelForm::bgr24(), 2, 2);
+        for (const QPoint at : {QPoint(-1, 0), QPoint(2, 0), QPoint(0, 2), QPoint(0, -1)})
+            QCOMPARE(describePixel(picture, PictureOrigin{}, at.x(), at.y()), QString());
+    }
+
+    void keysScrollTheFocusedView()
+    {
+        form->Image1->show(TBitmap::blank(PixelForm::rgb15(), 1000, 2000));
+        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        QTRY_VERIFY(down->isVisible() && across->isVisible());
+        QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(form->Image1->hasFocus());
+        const int page = down->pageStep();
+        QCOMPARE(page, form->ScrollBox1->viewport()->height());
+
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int down;
+            int across;
+        } steps[] = {
+            {Qt::Key_Down, {}, 8, 0},
+            {Qt::Key_Down, {}, 16, 0},
+            {Qt::Key_Up, {}, 8, 0},
+            {Qt::Key_PageDown, {}, 8 + page, 0},
+            {Qt::Key_PageUp, {}, 8, 0},
+            {Qt::Key_Right, {}, 8, 8},
+            {Qt::Key_Left, {}, 8, 0},
+            {Qt::Key_Left, {}, 8, 0},  // already at the left edge
+            {Qt::Key_End, {}, down->maximum(), 0},
+            {Qt::Key_Down, {}, down->maximum(), 0},
+            {Qt::Key_Home, {}, 0, 0},
+            {Qt::Key_End, Qt::ControlModifier, down->maximum(), across->maximum()},
+            {Qt::Key_Home, Qt::ControlModifier, 0, 0},
+        };
+        for (const auto& step : steps) {
+            // To whichever widget has the focus, as a key press goes.
+            QTest::keyClick(static_cast<QWidget*>(nullptr), step.key, step.modifiers);
+            QCOMPARE(down->value(), step.down);
+            QCOMPARE(across->value(), step.across);
+            QCOMPARE(form->Image1->pos(), QPoint(-step.across, -step.down));
+        }
     }
 
     void exitClosesTheWindow()

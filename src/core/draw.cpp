@@ -40,9 +40,14 @@ struct MaskChannel {
         shift = std::countr_zero(mask);
         bits = 32 - std::countl_zero(mask) - shift;
         if (bits <= 8) {
-            const unsigned max = (1u << bits) - 1;
-            for (unsigned v = 0; v <= max; ++v)
-                scale[v] = static_cast<std::uint8_t>((v * 255 + max / 2) / max);
+            // The channel's bits repeated from the top down, as widen5 does for
+            // the 15-bit form, so a 5-bit channel reads the same in every form.
+            for (unsigned v = 0; v < (1u << bits); ++v) {
+                unsigned wide = 0;
+                for (int shift = 8 - bits; shift > -bits; shift -= bits)
+                    wide |= shift >= 0 ? v << shift : v >> -shift;
+                scale[v] = static_cast<std::uint8_t>(wide);
+            }
         }
     }
 

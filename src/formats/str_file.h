@@ -5,6 +5,7 @@
 
 #include "core/bitmap.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace strview {
@@ -15,6 +16,13 @@ inline constexpr std::size_t kStrRowBytes = kStrWidth * 2;
 // Reads an STR file as a 640-wide picture of the 15-bit form. The file is
 // opened for reading only, so files on read-only media open too.
 TBitmap readStrFile(const std::filesystem::path& path);
+
+// Where pixel (x, y) of a picture read from an STR file lies in the file:
+// the file is the picture's pixel bytes and nothing else.
+constexpr std::uint64_t strPixelOffset(int x, int y) noexcept
+{
+    return static_cast<std::uint64_t>(y) * kStrRowBytes + static_cast<std::uint64_t>(x) * 2;
+}
 
 // Writes a picture as an STR file: its first 640 columns, converted to the
 // 15-bit form, white where it is narrower. The old file, if any, is replaced

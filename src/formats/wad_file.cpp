@@ -108,6 +108,16 @@ WadBlock findWadBlock(File& file)
 
 TBitmap readWadFile(const std::filesystem::path& path)
 {
+    return readWadPicture(path).picture;
+}
+
+std::uint64_t wadPixelOffset(std::uint64_t blockOffset, int x, int y) noexcept
+{
+    return blockOffset + static_cast<std::uint64_t>(y) * kWadRowBytes + static_cast<std::uint64_t>(x) * kWadPixelBytes;
+}
+
+WadPicture readWadPicture(const std::filesystem::path& path)
+{
     File file = File::openExisting(path, File::Access::ReadOnly);
     const WadBlock block = findWadBlock(file);
     TBitmap picture = TBitmap::forOverwrite(PixelForm::bgr24(), kWadWidth, block.rows());
@@ -123,7 +133,7 @@ TBitmap readWadFile(const std::filesystem::path& path)
         swapRedAndBlue(pixels + done, n / kWadPixelBytes);
     }
     file.close();
-    return picture;
+    return WadPicture{std::move(picture), block.offset};
 }
 
 void writeIntoWadFile(const std::filesystem::path& path, const TBitmap& picture)

@@ -6,6 +6,7 @@
 
 #include "core/bitmap.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace strview {
@@ -15,6 +16,17 @@ namespace strview {
 // only, so files on read-only media open too. A header or rows that run past
 // the end of the file give "Read beyond end of file".
 TBitmap readWadFile(const std::filesystem::path& path);
+
+// The same picture together with the place of the pixel block in the file,
+// for showing where a pixel came from.
+struct WadPicture {
+    TBitmap picture;
+    std::uint64_t blockOffset = 0;  // the block's first byte
+};
+WadPicture readWadPicture(const std::filesystem::path& path);
+
+// Where pixel (x, y) of a picture read from a WAD file lies in the file.
+std::uint64_t wadPixelOffset(std::uint64_t blockOffset, int x, int y) noexcept;
 
 // Writes the picture over the pixel block of an existing WAD file, which is
 // neither created nor emptied. The picture must be 256 pixels wide and as

@@ -72,17 +72,19 @@ void showErrorBox(QWidget* parent, const QString& message)
     box.exec();
 }
 
-bool runFileCommand(QWidget* parent, FileDialog& dialog,
-                    const std::function<void(const std::filesystem::path&)>& work)
+bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work)
 {
     const std::optional<QString> chosen = dialog.choose();
-    if (!chosen)
-        return false;
+    return chosen && runFileWork(parent, *chosen, work);
+}
+
+bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work)
+{
     QString failure;
     {
         BusyPointer busy;
         try {
-            work(toPath(*chosen));
+            work(toPath(fileName));
             return true;
         } catch (const std::bad_alloc&) {
             failure = QString::fromUtf8(kOutOfMemory);

@@ -24,6 +24,10 @@ public:
     // Runs the dialog; nothing when the user cancels.
     std::optional<QString> choose();
 
+    // Offers this file the next time, as if it had been chosen here (a file
+    // dropped on the window).
+    void remember(const QString& fileName) { lastChosen_ = fileName; }
+
 protected:
     void done(int result) override;
 
@@ -44,9 +48,15 @@ public:
 // caption, an error icon and one OK button.
 void showErrorBox(QWidget* parent, const QString& message);
 
+using FileWork = std::function<void(const std::filesystem::path&)>;
+
 // Runs one file command. Returns true when the work ran to its end.
-bool runFileCommand(QWidget* parent, FileDialog& dialog,
-                    const std::function<void(const std::filesystem::path&)>& work);
+bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work);
+
+// The frame after the dialog, for a file named some other way: the work runs
+// under the busy pointer and a failure shows in the error box. Returns true
+// when the work ran to its end.
+bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work);
 
 // The native form of a file name the user chose, and back.
 std::filesystem::path toPath(const QString& fileName);

@@ -2,8 +2,11 @@
 
 #include "core/draw.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace strview {
 
@@ -11,6 +14,10 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent)
 {
     // Opaque where it paints; elsewhere the viewport's background shows through.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Moves without a button held are reported too, for the pixel inspector;
+    // a click or Tab gives the view the keys that scroll it.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void PictureView::show(const TBitmap& picture)
@@ -35,6 +42,20 @@ void PictureView::paintEvent(QPaintEvent* event)
                picture_, area.x(), area.y());
     QPainter painter(this);
     painter.drawImage(area.topLeft(), paintBuffer_, QRect(QPoint(0, 0), area.size()));
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* event)
+{
+    // Whole pixels: a point at 3.6 lies in pixel 3 (scaled screens report fractions).
+    const QPointF at = event->position();
+    emit pointerMoved(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    QWidget::mouseMoveEvent(event);
+}
+
+void PictureView::leaveEvent(QEvent* event)
+{
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
 }
 
 }  // namespace strview

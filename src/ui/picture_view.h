@@ -22,8 +22,16 @@ public:
     // picture's size, unless the picture is empty: then it keeps its size.
     void show(const TBitmap& picture);
 
+signals:
+    // The mouse is over the view's point (x, y), which is the picture's pixel
+    // (x, y) where the picture reaches; or it has left the view.
+    void pointerMoved(int x, int y);
+    void pointerLeft();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     TBitmap picture_;

@@ -4,16 +4,24 @@
 #include "formats/str_file.h"
 #include "formats/wad_file.h"
 #include "ui/app_title.h"
+#include "ui/scroll_keys.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 
 namespace strview {
 
 namespace {
+
+const char* const kDropRefused = "strview opens .str, .wad and .bmp files; drop one file at a time";
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -64,9 +72,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->resize(105, 105);
     ScrollBox1->setWidget(Image1);
+    // The view takes the keys; the frame around it is no second stop for Tab.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
+    new ScrollKeys(Image1, ScrollBox1);
 
     buildMenu();
     buildDialogs();
+    buildStatusBar();
+    setAcceptDrops(true);
 }
 
 void TForm1::buildMenu()
@@ -111,16 +124,104 @@ void TForm1::buildDialogs()
                                  QStringLiteral("Tomb Raider Wad (*.wad)"), QStringLiteral("wad"));
 }
 
-void TForm1::showOpened(const TBitmap& picture, const std::filesystem::path& path)
+void TForm1::buildStatusBar()
+{
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(StatusBar1);
+    Inspector1 = new PixelInspector(StatusBar1);
+    Inspector1->setObjectName(QStringLiteral("Inspector1"));
+    connect(Image1, &PictureView::pointerMoved, Inspector1, &PixelInspector::pointAt);
+    connect(Image1, &PictureView::pointerLeft, Inspector1, &PixelInspector::pointAway);
+    for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &TForm1::inspectUnderMouse);
+}
+
+void TForm1::showOpened(const TBitmap& picture, const std::filesystem::path& path,
+                        std::function<std::uint64_t(int x, int y)> byteOffset)
 {
     Image1->show(picture);
+    Inspector1->showPicture(picture, PictureOrigin{fromPath(path), std::move(byteOffset)});
+    inspectUnderMouse();
     setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") +
                    applicationTitle(QCoreApplication::applicationFilePath()));
 }
 
+void TForm1::inspectUnderMouse()
+{
+    if (!Image1->underMouse())
+        return;
+    const QPoint at = Image1->mapFromGlobal(QCursor::pos());
+    Inspector1->pointAt(at.x(), at.y());
+}
+
+void TForm1::openStr(const std::filesystem::path& path)
+{
+    showOpened(readStrFile(path), path, strPixelOffset);
+}
+
+void TForm1::openWad(const std::filesystem::path& path)
+{
+    const WadPicture read = readWadPicture(path);
+    showOpened(read.picture, path, [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
+}
+
+void TForm1::openBitmap(const std::filesystem::path& path)
+{
+    showOpened(readBmpFile(path), path, {});
+}
+
+void TForm1::openDropped(const DroppedFile& dropped)
+{
+    FileDialog* dialog = nullptr;
+    void (TForm1::*open)(const std::filesystem::path&) = nullptr;
+    switch (dropped.kind) {
+    case FileKind::str:
+        dialog = OpenDialog1, open = &TForm1::openStr;
+        break;
+    case FileKind::wad:
+        dialog = OpenDialog3, open = &TForm1::openWad;
+        break;
+    case FileKind::bmp:
+        dialog = OpenDialog2, open = &TForm1::openBitmap;
+        break;
+    }
+    if (runFileWork(this, dropped.fileName, [this, open](const auto& path) { (this->*open)(path); }))
+        dialog->remember(dropped.fileName);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Any files are taken in, so that a drop of the wrong ones can say why
+    // nothing opens. A copy, never a move: the file stays where it was.
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<DroppedFile> dropped = droppedFile(*event->mimeData());
+    if (dropped) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    // The work and any box wait until the drop is over, so the program the
+    // file came from is not kept waiting for them.
+    QTimer::singleShot(0, this, [this, dropped] {
+        if (dropped)
+            openDropped(*dropped);
+        else
+            showErrorBox(this, tr(kDropRefused));
+    });
+}
+
 void TForm1::OpenStr1Click()
 {
-    runFileCommand(this, *OpenDialog1, [this](const auto& path) { showOpened(readStrFile(path), path); });
+    runFileCommand(this, *OpenDialog1, [this](const auto& path) { openStr(path); });
 }
 
 void TForm1::SaveasStr1Click()
@@ -135,12 +236,12 @@ void TForm1::SaveasBitmap1Click()
 
 void TForm1::OpenBitmap2Click()
 {
-    runFileCommand(this, *OpenDialog2, [this](const auto& path) { showOpened(readBmpFile(path), path); });
+    runFileCommand(this, *OpenDialog2, [this](const auto& path) { openBitmap(path); });
 }
 
 void TForm1::OpenWAD1Click()
 {
-    runFileCommand(this, *OpenDialog3, [this](const auto& path) { showOpened(readWadFile(path), path); });
+    runFileCommand(this, *OpenDialog3, [this](const auto& path) { openWad(path); });
 }
 
 void TForm1::SaveinWAD1Click()

@@ -1,14 +1,18 @@
 #pragma once
-// The main window: one File menu and a fixed scrolling view of the shown picture.
+// The main window: one File menu, a fixed scrolling view of the shown picture
+// and a status bar that inspects it. Files dropped on it open as from the menu.
 
 #include "ui/command_frame.h"
+#include "ui/dropped_file.h"
 #include "ui/picture_view.h"
+#include "ui/pixel_inspector.h"
 
 #include <QMainWindow>
 
 class QAction;
 class QMenu;
 class QScrollArea;
+class QStatusBar;
 
 namespace strview {
 
@@ -19,6 +23,8 @@ public:
 
     QScrollArea* ScrollBox1 = nullptr;
     PictureView* Image1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    PixelInspector* Inspector1 = nullptr;
     QMenu* File1 = nullptr;
 
     QAction* OpenStr1 = nullptr;
@@ -48,11 +54,28 @@ public slots:
     void SaveinWAD1Click();
     void Exit1Click();
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildMenu();
     void buildDialogs();
-    // Shows a newly opened picture and names its file in the caption.
-    void showOpened(const TBitmap& picture, const std::filesystem::path& path);
+    void buildStatusBar();
+
+    // The file work of the three open commands.
+    void openStr(const std::filesystem::path& path);
+    void openWad(const std::filesystem::path& path);
+    void openBitmap(const std::filesystem::path& path);
+    // Opens a dropped file as its open command would, minus the dialog,
+    // which then offers the file next time.
+    void openDropped(const DroppedFile& dropped);
+    // Shows a newly opened picture, names its file in the caption and tells
+    // the status bar where it came from.
+    void showOpened(const TBitmap& picture, const std::filesystem::path& path,
+                    std::function<std::uint64_t(int x, int y)> byteOffset);
+    // The pixel under a mouse that stays put changes when the view scrolls.
+    void inspectUnderMouse();
 };
 
 }  // namespace strview

@@ -1,0 +1,77 @@
+// Speed of Open Bitmap and Save as Bitmap, in megabytes of BMP file a second.
+// Registered beside the other benchmarks of strview_bench, whose main runs them.
+#include "core/draw.h"
+#include "formats/bmp_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace strview;
+
+constexpr int kBmpHeights[] = {240, 100000};
+
+// A 640-wide picture of the 15-bit form, as an STR file gives, with every
+// byte different from its neighbours so no conversion takes a shortcut.
+TBitmap strPicture(int height)
+{
+    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
+    std::uint8_t* bits = picture.mutableBits();
+    for (std::size_t i = 0; i < picture.byteCount(); ++i)
+        bits[i] = static_cast<std::uint8_t>(i * 37 + (i >> 11));
+    return picture;
+}
+
+std::filesystem::path bmpScratch(const char* name)
+{
+    return std::filesystem::temp_directory_path() / name;
+}
+
+std::int64_t bmpFileBytes(std::int64_t height)
+{
+    return 54 + 1920 * height;
+}
+
+void OpenBitmap(benchmark::State& state)
+{
+    const auto path = bmpScratch("strview-bench-open.bmp");
+    writeBmpFile(path, strPicture(static_cast<int>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readBmpFile(path).bits());
+    state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
+    std::filesystem::remove(path);
+}
+
+// Saving converts every picture to 24 bits; from the 24-bit form the rows are copied.
+void SaveBitmap(benchmark::State& state, bool from24)
+{
+    const auto path = bmpScratch("strview-bench-save.bmp");
+    TBitmap picture = strPicture(static_cast<int>(state.range(0)));
+    if (from24) {
+        TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
+        Draw(wide, picture);
+        picture = wide;
+    }
+    for (auto _ : state)
+        writeBmpFile(path, picture);
+    state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
+    std::filesystem::remove(path);
+}
+
+void SaveBitmapFrom15(benchmark::State& state) { SaveBitmap(state, false); }
+void SaveBitmapFrom24(benchmark::State& state) { SaveBitmap(state, true); }
+
+void bmpHeights(benchmark::internal::Benchmark* b)
+{
+    for (int h : kBmpHeights)
+        b->Arg(h);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(OpenBitmap)->Apply(bmpHeights);
+BENCHMARK(SaveBitmapFrom15)->Apply(bmpHeights);
+BENCHMARK(SaveBitmapFrom24)->Apply(bmpHeights);
+
+}  // namespace

@@ -1,0 +1,27 @@
+// The status bar's text for the pixel under the mouse, on a 640 x 200,000
+// picture of the 15-bit form, at its first, middle and last row. The time
+// must not grow with the row: one pixel is read per mouse move, never the
+// picture.
+#include "formats/str_file.h"
+#include "ui/pixel_inspector.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace strview;
+
+void BM_DescribePixel(benchmark::State& state)
+{
+    static const TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, 200000);
+    const PictureOrigin origin{QStringLiteral("/tmp/tall.str"), strPixelOffset};
+    const int y = static_cast<int>(state.range(0));
+    int x = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(describePixel(picture, origin, x, y));
+        x = (x + 37) % 640;
+    }
+}
+BENCHMARK(BM_DescribePixel)->Arg(0)->Arg(100000)->Arg(199999);
+
+}  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// What a drop on the window names: one file that one of the open commands
+// reads, told by its extension as the open dialogs' filters tell it.
+
+#include <QString>
+
+#include <optional>
+
+class QMimeData;
+
+namespace strview {
+
+enum class FileKind { str, wad, bmp };
+
+struct DroppedFile {
+    FileKind kind;
+    QString fileName;
+};
+
+// The file a drop brings, or nothing for a drop of several files, of a folder,
+// of a file with another extension, or of anything that is not a local file.
+// A named file that does not exist passes: opening it then says so.
+std::optional<DroppedFile> droppedFile(const QMimeData& data);
+
+}  // namespace strview

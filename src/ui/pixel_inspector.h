@@ -1,0 +1,65 @@
+#pragma once
+// The status bar's account of the shown picture (its size, pixel form and
+// file) and of the pixel under the mouse (place, colour, stored value and,
+// for the raw formats, where it lies in the file). Only the one pixel is
+// looked at per mouse move, so it keeps up on the tallest picture.
+
+#include "core/bitmap.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QStatusBar;
+
+namespace strview {
+
+// Where the shown picture came from.
+struct PictureOrigin {
+    QString fileName;  // as chosen or dropped; empty before anything is opened
+    // Where pixel (x, y) lies in that file; empty for files whose pixels have
+    // no fixed place of their own (a BMP file may be compressed or bottom-up).
+    std::function<std::uint64_t(int x, int y)> byteOffset;
+};
+
+// "15-bit", "24-bit", "16-bit 5-6-5", "8-bit, 256-colour table"...
+QString pixelFormName(const PixelForm& form);
+
+// The pixel as the picture stores it: the palette index of the forms with a
+// colour table, otherwise the 16, 24 or 32-bit little-endian value.
+std::uint32_t storedPixelValue(const TBitmap& picture, int x, int y);
+
+// "640 x 480 pixels, 15-bit, big.str"
+QString describePicture(const TBitmap& picture, const PictureOrigin& origin);
+
+// "x 12, y 34 | R 255, G 0, B 0 | word 0x7C00 | file offset 43544 (0xAA18)";
+// empty when (x, y) lies outside the picture.
+QString describePixel(const TBitmap& picture, const PictureOrigin& origin, int x, int y);
+
+// Keeps the two texts of the status bar up to date.
+class PixelInspector : public QObject {
+    Q_OBJECT
+public:
+    explicit PixelInspector(QStatusBar* bar);
+
+    // A newly shown picture (shares its pixels; costs nothing).
+    void showPicture(const TBitmap& picture, PictureOrigin origin);
+
+    // The mouse is over pixel (x, y) of the view, or has left it.
+    void pointAt(int x, int y);
+    void pointAway();
+
+    QLabel* pictureText() const noexcept { return pictureText_; }
+    QLabel* pixelText() const noexcept { return pixelText_; }
+
+private:
+    TBitmap picture_;
+    PictureOrigin origin_;
+    QLabel* pictureText_;
+    QLabel* pixelText_;
+};
+
+}  // namespace strview
