@@ -88,5 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome b = outcomeOf([&] { strview::writeStrFile(whole, strview::readBmpFile(in)); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();
+    // The folder may be on a memory file system: nothing is left in it.
+    std::error_code ignored;
+    for (const auto& file : {in, streamed, whole})
+        std::filesystem::remove(file, ignored);
     return 0;
 }
