@@ -37,7 +37,8 @@ std::string text(const fs::path& path)
 
 // Runs strconv in `folder`, as from a shell there. `prepare` runs in the
 // child just before the program starts (limits, giving up root).
-Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {})
+Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {},
+               const fs::path& program = STRCONV_PATH)
 {
     TempDir logs;
     const pid_t pid = ::fork();
@@ -48,11 +49,11 @@ Result strconv(const fs::path& folder, const std::vector<std::string>& args, con
             ::_exit(126);
         if (prepare)
             prepare();
-        std::vector<char*> argv{const_cast<char*>(STRCONV_PATH)};
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const auto& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
-        ::execv(STRCONV_PATH, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     int status = 0;
@@ -269,7 +270,12 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
     fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir / "ro.wad", fs::perms::owner_read | fs::perms::others_read);
     fs::permissions(dir / "fits.bmp", fs::perms::owner_all | fs::perms::others_read);
-    const Result readOnly = strconv(dir.path(), {"--into-wad", "ro.wad", "fits.bmp"}, asOrdinaryUser);
+    // The ordinary user may not reach the build folder (a clone in a private
+    // temporary folder, say), so it runs a copy of the program from here.
+    fs::copy_file(STRCONV_PATH, dir / "strconv");
+    fs::permissions(dir / "strconv", fs::perms(0755));
+    const Result readOnly =
+        strconv(dir.path(), {"--into-wad", "ro.wad", "fits.bmp"}, asOrdinaryUser, dir / "strconv");
     EXPECT_EQ(readOnly.status, 1);
     EXPECT_EQ(readOnly.err, "ro.wad: File access denied\n");
     EXPECT_EQ(test::readFile(dir / "ro.wad"), original);
