@@ -3,6 +3,8 @@
 #include "core/draw.h"
 #include "formats/bmp_file.h"
 
+#include "bench_pictures.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,22 +15,6 @@ using namespace strview;
 
 constexpr int kBmpHeights[] = {240, 100000};
 
-// A 640-wide picture of the 15-bit form, as an STR file gives, with every
-// byte different from its neighbours so no conversion takes a shortcut.
-TBitmap strPicture(int height)
-{
-    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
-    std::uint8_t* bits = picture.mutableBits();
-    for (std::size_t i = 0; i < picture.byteCount(); ++i)
-        bits[i] = static_cast<std::uint8_t>(i * 37 + (i >> 11));
-    return picture;
-}
-
-std::filesystem::path bmpScratch(const char* name)
-{
-    return std::filesystem::temp_directory_path() / name;
-}
-
 std::int64_t bmpFileBytes(std::int64_t height)
 {
     return 54 + 1920 * height;
@@ -36,8 +22,8 @@ std::int64_t bmpFileBytes(std::int64_t height)
 
 void OpenBitmap(benchmark::State& state)
 {
-    const auto path = bmpScratch("strview-bench-open.bmp");
-    writeBmpFile(path, strPicture(static_cast<int>(state.range(0))));
+    const auto path = bench::scratchPath("strview-bench-open.bmp");
+    writeBmpFile(path, bench::strPicture(static_cast<int>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(readBmpFile(path).bits());
     state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
@@ -47,8 +33,8 @@ void OpenBitmap(benchmark::State& state)
 // Saving converts every picture to 24 bits; from the 24-bit form the rows are copied.
 void SaveBitmap(benchmark::State& state, bool from24)
 {
-    const auto path = bmpScratch("strview-bench-save.bmp");
-    TBitmap picture = strPicture(static_cast<int>(state.range(0)));
+    const auto path = bench::scratchPath("strview-bench-save.bmp");
+    TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
     if (from24) {
         TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
         Draw(wide, picture);

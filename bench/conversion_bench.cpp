@@ -1,5 +1,6 @@
 // Speed of the pixel conversions and of the STR commands, beside memcpy of
 // the same number of bytes. Run: build/release/bench/strview_bench
+#include "bench_pictures.h"
 #include "core/draw.h"
 #include "formats/str_file.h"
 
@@ -16,20 +17,6 @@ using namespace strview;
 
 constexpr int kHeights[] = {240, 100000};
 
-TBitmap patterned15(int height)
-{
-    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
-    std::uint8_t* bits = picture.mutableBits();
-    for (std::size_t i = 0; i < picture.byteCount(); ++i)
-        bits[i] = static_cast<std::uint8_t>(i * 37 + (i >> 11));
-    return picture;
-}
-
-std::filesystem::path scratch(const char* name)
-{
-    return std::filesystem::temp_directory_path() / name;
-}
-
 void Memcpy(benchmark::State& state)
 {
     const std::size_t bytes = 1280 * static_cast<std::size_t>(state.range(0));
@@ -44,7 +31,7 @@ void Memcpy(benchmark::State& state)
 
 void Draw15To24(benchmark::State& state)
 {
-    const TBitmap source = patterned15(static_cast<int>(state.range(0)));
+    const TBitmap source = bench::strPicture(static_cast<int>(state.range(0)));
     TBitmap target = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
     for (auto _ : state) {
         Draw(target, source);
@@ -56,7 +43,7 @@ void Draw15To24(benchmark::State& state)
 void Draw24To15(benchmark::State& state)
 {
     TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
-    Draw(wide, patterned15(static_cast<int>(state.range(0))));
+    Draw(wide, bench::strPicture(static_cast<int>(state.range(0))));
     TBitmap target = TBitmap::blank(PixelForm::rgb15(), 640, state.range(0));
     for (auto _ : state) {
         Draw(target, wide);
@@ -67,8 +54,8 @@ void Draw24To15(benchmark::State& state)
 
 void OpenStr(benchmark::State& state)
 {
-    const auto path = scratch("strview-bench-open.str");
-    const TBitmap picture = patterned15(static_cast<int>(state.range(0)));
+    const auto path = bench::scratchPath("strview-bench-open.str");
+    const TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(picture.bits()), static_cast<std::streamsize>(picture.byteCount()));
     for (auto _ : state)
@@ -80,8 +67,8 @@ void OpenStr(benchmark::State& state)
 // Saving a picture already in the file's form, and one that must be converted.
 void SaveStr(benchmark::State& state, bool from24)
 {
-    const auto path = scratch("strview-bench-save.str");
-    TBitmap picture = patterned15(static_cast<int>(state.range(0)));
+    const auto path = bench::scratchPath("strview-bench-save.str");
+    TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
     if (from24) {
         TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
         Draw(wide, picture);

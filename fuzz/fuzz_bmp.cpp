@@ -4,6 +4,8 @@
 // with TMPDIR on a tmpfs (/dev/shm) the runs go several times faster.
 #include "formats/bmp_file.h"
 
+#include "fuzz_scratch.h"
+
 #include "core/draw.h"
 #include "core/errors.h"
 
@@ -20,11 +22,7 @@ namespace {
 
 const std::filesystem::path& scratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strview-fuzz-bmp-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path folder = makeScratchFolder("bmp");
     return folder;
 }
 

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "formats/bmp_file.h"
 #include "formats/str_file.h"
+#include "fuzz_scratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,16 +22,7 @@ namespace {
 
 const std::filesystem::path& scratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        // Both conversions wait for their output to reach the disk; on a
-        // memory file system that costs nothing, and the fuzzer runs far more.
-        std::error_code ec;
-        const auto base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                         : std::filesystem::temp_directory_path();
-        auto p = base / ("strview-fuzz-bmp-str-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path folder = makeScratchFolder("bmp-str");
     return folder;
 }
 

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the STR reader as a file, then saves what it read.
 #include "formats/str_file.h"
 
+#include "fuzz_scratch.h"
+
 #include "core/errors.h"
 
 #include <cstdint>
@@ -11,11 +13,7 @@
 namespace {
 const std::filesystem::path& scratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strview-fuzz-str-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path folder = makeScratchFolder("str");
     return folder;
 }
 }  // namespace

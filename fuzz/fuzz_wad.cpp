@@ -4,6 +4,8 @@
 // picture may change the file only where a block of one row lies.
 #include "formats/wad_file.h"
 
+#include "fuzz_scratch.h"
+
 #include "core/errors.h"
 
 #include <algorithm>
@@ -20,11 +22,7 @@ namespace {
 
 const std::filesystem::path& scratchFolder()
 {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("strview-fuzz-wad-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    static const std::filesystem::path folder = makeScratchFolder("wad");
     return folder;
 }
 
