@@ -1,7 +1,7 @@
 #pragma once
 // What the user asked strconv to do, read from the command line.
 
-#include "cli/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <filesystem>
 #include <optional>

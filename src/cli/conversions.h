@@ -5,7 +5,7 @@
 // Save as Bitmap or Save in WAD save it. Failures are FileFaults that name
 // the file at fault.
 
-#include "cli/file_kind.h"
+#include "formats/file_kind.h"
 #include "core/bitmap.h"
 
 #include <filesystem>

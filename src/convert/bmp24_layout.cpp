@@ -4,14 +4,14 @@
 #include "core/errors.h"
 #include "core/file.h"
 #include "formats/bmp_header.h"
-#include "formats/bmp_source.h"
+#include "core/byte_source.h"
 
 namespace strview {
 
 std::optional<Bmp24Layout> probeStreamableBmp24(const std::filesystem::path& path)
 {
     try {
-        bmp::FileSource source(File::openExisting(path, File::Access::ReadOnly));
+        FileSource source(File::openExisting(path, File::Access::ReadOnly));
         if (source.size() == 0)
             return std::nullopt;
         const bmp::Layout layout = bmp::readLayout(source);

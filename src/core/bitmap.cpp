@@ -11,12 +11,12 @@ namespace strview {
 TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
 {
     if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
-        throw Error(kOutOfResources);
+        throw Error(Fault::outOfResources);
     const std::size_t rowBytes = paddedRowBytes(form.bitsPerPixel, width);
     // Both factors are below 2^27, so the product cannot overflow 64 bits.
     const std::uint64_t total = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
     if (total > kMaxPixelBytes)
-        throw Error(kOutOfResources);
+        throw Error(Fault::outOfResources);
 
     std::shared_ptr<std::uint8_t[]> pixels;
     if (total > 0) {

@@ -1,8 +1,9 @@
 #include "core/errors.h"
 
-namespace strview {
+#include <cstring>
+#include <new>
 
-EInOutError::EInOutError(int code) : Error(messageFor(code)), code_(code) {}
+namespace strview {
 
 std::string EInOutError::messageFor(int code)
 {
@@ -16,6 +17,68 @@ std::string EInOutError::messageFor(int code)
     case io_code::invalidNumericInput: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
     }
+}
+
+namespace {
+
+std::string messageFor(Fault kind, const std::filesystem::path& path, int code, const std::string& detail)
+{
+    switch (kind) {
+    case Fault::io: return EInOutError::messageFor(code);
+    case Fault::cannotOpen: return "Cannot open file " + path.string();
+    case Fault::cannotCreate: return "Cannot create file " + path.string();
+    case Fault::streamRead: return "Stream read error";
+    case Fault::streamWrite: return "Stream write error";
+    case Fault::bitmapNotValid: return "Bitmap image is not valid";
+    case Fault::pngNotValid: return "PNG image is not valid";
+    case Fault::outOfResources: return kOutOfResources;
+    case Fault::outOfMemory: return kOutOfMemory;
+    case Fault::noPicture: return "There is no picture to save";
+    case Fault::wadMismatch: return "The picture is " + detail;
+    case Fault::refused: return detail;
+    }
+    return detail;
+}
+
+}  // namespace
+
+Error::Error(Fault kind, std::filesystem::path path, int systemError, int code, std::string detail)
+    : std::runtime_error(messageFor(kind, path, code, detail)),
+      kind_(kind),
+      path_(std::move(path)),
+      systemError_(systemError),
+      code_(code),
+      detail_(std::move(detail)),
+      message_(std::runtime_error::what())
+{
+}
+
+Error Error::as(Fault kind) const
+{
+    return Error(kind, path_, systemError_, code_, detail_);
+}
+
+Error Error::on(const std::filesystem::path& path) const
+{
+    if (!path_.empty())
+        return *this;
+    // A message that names its file names the new one.
+    return Error(kind_, path, systemError_, code_, detail_);
+}
+
+std::string Error::describe() const
+{
+    std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
+    if (systemError_ != 0)
+        text += std::string(" (") + std::strerror(systemError_) + ")";
+    return text;
+}
+
+std::string messageOf(const std::exception& failure)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&failure))
+        return kOutOfMemory;
+    return failure.what();
 }
 
 }  // namespace strview

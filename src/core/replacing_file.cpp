@@ -31,7 +31,7 @@ void checkTarget(const std::filesystem::path& target)
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
-            throw EInOutError(io_code::accessDenied);
+            throw EInOutError(io_code::accessDenied, target);
     } else if (errno != ENOENT) {
         raiseSystemError(target);
     }
@@ -67,10 +67,11 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
     : target_(resolveLink(target)), file_(-1, {})
 {
     if (target_.empty() || !target_.has_filename())
-        throw EInOutError(io_code::invalidFilename);
+        throw EInOutError(io_code::invalidFilename, target);
     checkTarget(target_);
     const int fd = createUnique(target_, temporary_);
-    file_ = File(fd, temporary_);
+    // Failures while writing name the file being replaced, not its stand-in.
+    file_ = File(fd, target_);
     // The replacement keeps the permissions of the file it replaces.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0)

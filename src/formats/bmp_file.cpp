@@ -6,7 +6,7 @@
 #include "core/file.h"
 #include "formats/bmp_header.h"
 #include "formats/bmp_rle.h"
-#include "formats/bmp_source.h"
+#include "core/byte_source.h"
 
 #include <cstring>
 
@@ -17,7 +17,7 @@ namespace {
 // A plain row on disk is, byte for byte, a row of the picture's pixel bytes;
 // only the padding (4 bytes on disk, 2 in memory) and the order of the rows
 // differ, so the rows are copied straight into place.
-TBitmap decodePlain(bmp::ByteSource& source, const bmp::Layout& layout)
+TBitmap decodePlain(ByteSource& source, const bmp::Layout& layout)
 {
     TBitmap picture = TBitmap::forOverwrite(layout.form, layout.width, layout.height);
     if (picture.isEmpty())
@@ -38,7 +38,7 @@ TBitmap decodePlain(bmp::ByteSource& source, const bmp::Layout& layout)
     return picture;
 }
 
-TBitmap decode(bmp::ByteSource& source)
+TBitmap decode(ByteSource& source)
 {
     if (source.size() == 0)
         return TBitmap();
@@ -57,13 +57,13 @@ TBitmap readBmpFile(const std::filesystem::path& path)
             throw Error("Cannot open file " + path.string());
         }
     }();
-    bmp::FileSource source(std::move(file));
+    FileSource source(std::move(file));
     return decode(source);
 }
 
 TBitmap decodeBmp(std::span<const std::uint8_t> bytes)
 {
-    bmp::MemorySource source(bytes);
+    MemorySource source(bytes);
     return decode(source);
 }
 

@@ -3,7 +3,7 @@
 // pixel memory is taken. Internal to the BMP reader.
 
 #include "core/pixel_form.h"
-#include "formats/bmp_source.h"
+#include "core/byte_source.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "core/bitmap.h"
 #include "formats/bmp_header.h"
-#include "formats/bmp_source.h"
+#include "core/byte_source.h"
 
 namespace strview::bmp {
 

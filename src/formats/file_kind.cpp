@@ -1,10 +1,10 @@
-#include "cli/file_kind.h"
+#include "formats/file_kind.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-namespace strview::cli {
+namespace strview {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string_view extensionOf(FileKind kind)
     return {};
 }
 
-}  // namespace strview::cli
+}  // namespace strview

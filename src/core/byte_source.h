@@ -1,16 +1,18 @@
 #pragma once
-// Where the BMP reader takes its bytes from: a file on disk or bytes already
-// in memory, behind one small interface so that both go through the same
-// parser. Internal to the BMP reader.
+// Where a reader takes its bytes from: a file on disk or bytes already in
+// memory, behind one small interface so that both go through the same parser.
+// Standard input becomes a file first (see formats/codec.h), so it is one
+// more file to the readers.
 
 #include "core/file.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 
-namespace strview::bmp {
+namespace strview {
 
 class ByteSource {
 public:
@@ -20,6 +22,8 @@ public:
     // them as exist: this is the only way the reader touches the bytes, so no
     // read goes past their end whatever a header says. Returns how many.
     virtual std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) = 0;
+    // The file the bytes come from, for messages; empty for memory.
+    virtual const std::filesystem::path& path() const;
 };
 
 class MemorySource final : public ByteSource {
@@ -34,12 +38,14 @@ private:
 
 // A file read through a window of a few hundred kilobytes: rows read one after
 // another cost one system call per window, and a 200 MB file needs no second
-// 200 MB buffer. A failing read raises "Stream read error".
+// 200 MB buffer. Reads of a window or more go straight into place. A failing
+// read raises the file's own EInOutError.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(File file);
     std::uint64_t size() const override { return size_; }
     std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override;
+    const std::filesystem::path& path() const override { return file_.path(); }
 
 private:
     void readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t n);
@@ -52,4 +58,4 @@ private:
     std::size_t windowLength_ = 0;
 };
 
-}  // namespace strview::bmp
+}  // namespace strview

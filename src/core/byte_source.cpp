@@ -1,11 +1,11 @@
-#include "formats/bmp_source.h"
+#include "core/byte_source.h"
 
 #include "core/errors.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace strview::bmp {
+namespace strview {
 
 namespace {
 constexpr std::size_t kWindowBytes = 256 * 1024;
@@ -25,24 +25,19 @@ std::size_t MemorySource::copy(std::uint64_t offset, std::uint8_t* destination, 
     return n;
 }
 
-FileSource::FileSource(File file) : file_(std::move(file)), size_(0)
+const std::filesystem::path& ByteSource::path() const
 {
-    try {
-        size_ = file_.size();
-    } catch (const EInOutError&) {
-        throw Error("Stream read error");
-    }
+    static const std::filesystem::path none;
+    return none;
 }
+
+FileSource::FileSource(File file) : file_(std::move(file)), size_(file_.size()) {}
 
 void FileSource::readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
 {
-    try {
-        file_.seek(offset);
-        file_.read(destination, n);
-    } catch (const EInOutError&) {
-        // Also a file that shrank while it was read.
-        throw Error("Stream read error");
-    }
+    // A file that shrank while it was read fails here too.
+    file_.seek(offset);
+    file_.read(destination, n);
 }
 
 std::size_t FileSource::copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
@@ -76,4 +71,4 @@ std::size_t FileSource::copy(std::uint64_t offset, std::uint8_t* destination, st
     return n;
 }
 
-}  // namespace strview::bmp
+}  // namespace strview

@@ -1,12 +1,12 @@
 #pragma once
-// Which format a file is in, by its name's extension, as the window's
-// dialogs tell them apart.
+// Which format a file is in, by its name's extension in any case, as the
+// window's dialogs and its drops tell them apart, and as strconv does.
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
-namespace strview::cli {
+namespace strview {
 
 enum class FileKind { str, wad, bmp, png };
 
@@ -17,4 +17,4 @@ std::optional<FileKind> kindOfWord(std::string_view word);
 // The lower-case extension without its dot.
 std::string_view extensionOf(FileKind kind);
 
-}  // namespace strview::cli
+}  // namespace strview
