@@ -3,7 +3,7 @@
 // error checked, and its outputs compared with what the window writes.
 #include "cli_fixtures.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "formats/wad_file.h"
 
 #include <gtest/gtest.h>

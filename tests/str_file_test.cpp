@@ -1,4 +1,4 @@
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include "core/colour.h"
 #include "core/errors.h"

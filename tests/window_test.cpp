@@ -2,7 +2,7 @@
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.
 
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "ui/app_title.h"
 #include "ui/pixel_inspector.h"
 #include "ui/str_unit.h"

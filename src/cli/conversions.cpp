@@ -3,10 +3,9 @@
 #include "cli/png_files.h"
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
-#include "convert/picture_limits.h"
 #include "convert/streaming.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "formats/wad_file.h"
 #include "formats/wad_layout.h"
 

@@ -2,7 +2,6 @@
 
 #include "convert/bmp_stream_writer.h"
 #include "convert/file_fault.h"
-#include "convert/picture_limits.h"
 #include "formats/bmp_file.h"
 #include "formats/wad_layout.h"
 

@@ -8,15 +8,26 @@
 
 namespace strview {
 
-TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height) noexcept
 {
     if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
+        return false;
+    // Both factors are below 2^27 here, so the product cannot overflow 64 bits.
+    return static_cast<std::uint64_t>(paddedRowBytes(bitsPerPixel, width)) * static_cast<std::uint64_t>(height) <=
+           kMaxPixelBytes;
+}
+
+void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height)
+{
+    if (!withinPictureLimits(bitsPerPixel, width, height))
         throw Error(Fault::outOfResources);
+}
+
+TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+{
+    requirePictureLimits(form.bitsPerPixel, width, height);
     const std::size_t rowBytes = paddedRowBytes(form.bitsPerPixel, width);
-    // Both factors are below 2^27, so the product cannot overflow 64 bits.
     const std::uint64_t total = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
-    if (total > kMaxPixelBytes)
-        throw Error(Fault::outOfResources);
 
     std::shared_ptr<std::uint8_t[]> pixels;
     if (total > 0) {

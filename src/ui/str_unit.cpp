@@ -1,7 +1,7 @@
 #include "ui/str_unit.h"
 
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "formats/wad_file.h"
 #include "ui/app_title.h"
 #include "ui/scroll_keys.h"
