@@ -1,6 +1,5 @@
 #include "core/bitmap.h"
 
-#include "core/draw.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -56,14 +55,6 @@ std::uint8_t* TBitmap::mutableBits()
         pixels_ = std::move(own);
     }
     return pixels_.get();
-}
-
-Bgr TBitmap::pixel(int x, int y) const
-{
-    Bgr colour;
-    if (x >= 0 && y >= 0 && x < width_ && y < height_)
-        decodeRow(form_, row(y), x, 1, &colour);
-    return colour;
 }
 
 std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source)

@@ -54,6 +54,7 @@ public:
     std::uint8_t* mutableRow(int y) { return mutableBits() + rowBytes_ * static_cast<std::size_t>(y); }
 
     // The colour of one pixel, in any form (slow; for tests and the inspector).
+    // Defined with the conversions, in draw.cpp.
     Bgr pixel(int x, int y) const;
 
     bool sharesPixelsWith(const TBitmap& other) const noexcept
