@@ -1,6 +1,6 @@
 #include "cli/batch.h"
 
-#include "convert/file_fault.h"
+#include "core/errors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,11 +29,12 @@ public:
     {
     }
 
-    void failure(const std::filesystem::path& file, const std::string& message)
+    // One whole line: "FILE: message (system's reason)".
+    void failure(const std::string& line)
     {
         std::lock_guard lock(mutex_);
         clearBar();
-        const std::string text = file.string() + ": " + message + "\n";
+        const std::string text = line + "\n";
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);
     }
@@ -120,14 +121,11 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
             std::optional<std::string> line;
             try {
                 line = work(i);
-            } catch (const FileFault& e) {
-                console.failure(e.path(), e.what());
-                allWell = false;
-            } catch (const std::bad_alloc&) {
-                console.failure(items[i], kOutOfMemory);
+            } catch (const Error& e) {
+                console.failure(e.on(items[i]).describe());
                 allWell = false;
             } catch (const std::exception& e) {
-                console.failure(items[i], e.what());
+                console.failure(items[i].string() + ": " + messageOf(e));
                 allWell = false;
             }
             console.finished(i, std::move(line));

@@ -18,7 +18,8 @@ struct BatchOptions {
 
 // The work for item i returns the line to print on standard output, if any;
 // lines come out in the order of the items, whatever order they finish in.
-// A failure is a thrown FileFault (or other exception, told as the item's).
+// A failure is a thrown Error, told as one of the file it names, or else
+// of the item.
 // Returns whether every item succeeded.
 bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOptions& options,
               const std::function<std::optional<std::string>(std::size_t)>& work);

@@ -3,7 +3,7 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/conversions.h"
-#include "convert/file_fault.h"
+#include "core/errors.h"
 
 #include <cstdio>
 #include <map>
@@ -35,7 +35,7 @@ FileKind requireKind(const std::filesystem::path& path)
 {
     if (const auto kind = kindOfName(path))
         return *kind;
-    throw FileFault(path, "Unknown file type (use .str, .wad, .bmp or .png)");
+    throw Error(Fault::refused, path, 0, 0, "Unknown file type (use .str, .wad, .bmp or .png)");
 }
 
 int convertMany(const Request& request)
@@ -52,7 +52,7 @@ int convertMany(const Request& request)
         const std::filesystem::path& input = request.files[i];
         const FileKind kind = requireKind(input);
         if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw FileFault(input, "Another input has the same output, " + outputs[i].string());
+            throw Error(Fault::refused, input, 0, 0, "Another input has the same output, " + outputs[i].string());
         convertFile(input, kind, outputs[i], request.to, request.force);
         return std::nullopt;
     };

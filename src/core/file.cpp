@@ -3,6 +3,8 @@
 #include "core/errors.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,25 @@ File File::create(const std::filesystem::path& path)
     if (fd < 0)
         raiseSystemError(path);
     return File(fd, path);
+}
+
+File File::unnamedTemporary(const std::filesystem::path& shownAs)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path folder = tmp && *tmp ? tmp : "/tmp";
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string name = (folder / "strview-XXXXXX").string();
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::unlink(name.c_str());
+    }
+    if (fd < 0) {
+        const int error = errno;
+        throw EInOutError(ioCodeFor(error, folder), shownAs, error);
+    }
+    return File(fd, shownAs);
 }
 
 File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))

@@ -18,6 +18,10 @@ public:
     static File openExisting(const std::filesystem::path& path, Access access);
     // Creates the file, or empties it if it exists, for reading and writing.
     static File create(const std::filesystem::path& path);
+    // A file with no name in TMPDIR (or /tmp), for reading and writing: no
+    // one else sees it, and it vanishes when closed, however the program
+    // ends. Its failures are told as failures of `shownAs`.
+    static File unnamedTemporary(const std::filesystem::path& shownAs);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

@@ -1,0 +1,43 @@
+#include "convert/codecs.h"
+
+#include "formats/bmp/bmp_file.h"
+#include "formats/png/png_file.h"
+#include "formats/str/str_file.h"
+#include "formats/wad/wad_file.h"
+
+namespace strview {
+
+std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source)
+{
+    switch (kind) {
+    case FileKind::str: return openStrReader(std::move(source));
+    case FileKind::wad: return openWadReader(std::move(source));
+    case FileKind::bmp: return openBmpReader(std::move(source));
+    case FileKind::png: return openPngReader(std::move(source));
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::path& path)
+{
+    switch (kind) {
+    case FileKind::str: return openStrReader(path);
+    case FileKind::wad: return openWadReader(path);
+    case FileKind::bmp: return openBmpReader(path);
+    case FileKind::png: return openPngReader(path);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height)
+{
+    switch (kind) {
+    case FileKind::str: return createStrWriter(path, height);
+    case FileKind::wad: return createWadWriter(path, width, height);
+    case FileKind::bmp: return createBmpWriter(path, width, height);
+    case FileKind::png: return createPngWriter(path, width, height);
+    }
+    return nullptr;
+}
+
+}  // namespace strview

@@ -1,0 +1,47 @@
+#include "convert/conversion.h"
+
+#include "convert/codecs.h"
+#include "convert/pinned.h"
+#include "convert/standard_input.h"
+#include "formats/transfer.h"
+
+namespace strview {
+
+std::unique_ptr<PictureReader> openInput(const PictureFile& input)
+{
+    return onFile(input.path, [&]() -> std::unique_ptr<PictureReader> {
+        auto reader = input.isStandardStream() ? openReader(input.kind, readStandardInput())
+                                               : openReader(input.kind, input.path);
+        return std::make_unique<PinnedReader>(std::move(reader), input.path);
+    });
+}
+
+namespace {
+
+void pipe(PictureReader& reader, const PictureFile& input, FileKind outputKind, const std::filesystem::path& output)
+{
+    const PictureInfo& info = reader.info();
+    // Only an STR file holds an empty picture; every other writer refuses
+    // one, and it is the input that has no picture to give.
+    if ((info.width == 0 || info.height == 0) && outputKind != FileKind::str && outputKind != FileKind::wad)
+        throw Error(Fault::noPicture, input.path);
+    PinnedWriter writer(onFile(output, [&] { return createWriter(outputKind, output, info.width, info.height); }),
+                        output);
+    transferPicture(reader, writer);
+}
+
+}  // namespace
+
+void convertPicture(const PictureFile& input, const PictureFile& output)
+{
+    const auto reader = openInput(input);
+    pipe(*reader, input, output.kind, output.path);
+}
+
+void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad)
+{
+    const auto reader = openInput(picture);
+    pipe(*reader, picture, FileKind::wad, wad);
+}
+
+}  // namespace strview
