@@ -1,10 +1,14 @@
 #include "core/draw.h"
 
+#include "core/colour.h"
+#include "core/little_endian.h"
+
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace strview {
 namespace {
@@ -128,6 +132,33 @@ TEST(DrawRegion, PaintsOnlyTheAskedPartIntoForeignMemory)
     std::vector<std::uint8_t> untouched(buffer.size(), 0x55);
     drawRegion(PixelTarget{&form, 8, 2, 32, untouched.data()}, source, 0, 1000);
     EXPECT_EQ(untouched, std::vector<std::uint8_t>(buffer.size(), 0x55)) << "a region past the picture draws nothing";
+}
+
+// Every value of every channel, in rows whose lengths leave every remainder
+// after the vector steps, narrowed to the nearest level, and nothing written
+// past the row.
+TEST(Draw, NarrowsEvery24BitRowLengthPixelByPixel)
+{
+    const PixelForm rgb15 = PixelForm::rgb15();
+    for (const int width : {1, 7, 15, 16, 17, 33, 256, 301}) {
+        TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* px = picture.mutableRow(y) + 3 * x;
+                px[0] = static_cast<std::uint8_t>(x + y);
+                px[1] = static_cast<std::uint8_t>(y);
+                px[2] = static_cast<std::uint8_t>(255 - y + 3 * x);
+            }
+        std::vector<std::uint8_t> row(2 * static_cast<std::size_t>(width) + 2, 0xEE);
+        for (int y = 0; y < 256; ++y) {
+            drawRegion(PixelTarget{&rgb15, width, 1, row.size(), row.data()}, picture, 0, y);
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* px = picture.row(y) + 3 * x;
+                ASSERT_EQ(load16(row.data() + 2 * x), narrowToRgb15(px[0], px[1], px[2])) << width << " x " << y;
+            }
+            ASSERT_EQ(row[2 * static_cast<std::size_t>(width)], 0xEE) << "nothing written past the row";
+        }
+    }
 }
 
 }  // namespace

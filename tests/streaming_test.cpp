@@ -1,13 +1,10 @@
-#include "convert/streaming.h"
+#include "convert/conversion.h"
 
 #include "cli_fixtures.h"
-#include "convert/file_fault.h"
-#include "convert/narrow_row.h"
-#include "core/draw.h"
 #include "core/errors.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +23,15 @@ using Conversion = std::function<void(const std::filesystem::path&, const std::f
 const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readStrFile(in)); };
 const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readWadFile(in)); };
 const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writeStrFile(out, readBmpFile(in)); };
+
+// What strconv writes: the input's reader piped into the output's writer.
+Conversion piped(FileKind from, FileKind to)
+{
+    return [from, to](const auto& in, const auto& out) { convertPicture({in, from}, {out, to}); };
+}
+const Conversion streamStrToBmp = piped(FileKind::str, FileKind::bmp);
+const Conversion streamWadToBmp = piped(FileKind::wad, FileKind::bmp);
+const Conversion convertBmpToStr = piped(FileKind::bmp, FileKind::str);
 
 // The outcome of a conversion: the bytes written, or the failure's message.
 struct Outcome {
@@ -65,7 +71,7 @@ void expectSameAsWindow(const char* what, const Bytes& input, const char* inName
 }
 
 // Row counts around the bands' edges, and files with bytes that make no row.
-TEST(Streaming, StrToBmpWritesWhatTheWindowWrites)
+TEST(Piping, StrToBmpWritesWhatTheWindowWrites)
 {
     const std::pair<int, std::size_t> cases[] = {{1, 0}, {127, 0}, {128, 0}, {129, 1279}, {300, 77}, {0, 0}, {0, 1000}};
     for (const auto& [rows, trailing] : cases) {
@@ -75,7 +81,7 @@ TEST(Streaming, StrToBmpWritesWhatTheWindowWrites)
     }
 }
 
-TEST(Streaming, WadToBmpWritesWhatTheWindowWrites)
+TEST(Piping, WadToBmpWritesWhatTheWindowWrites)
 {
     struct Case {
         std::uint32_t entries;
@@ -99,7 +105,7 @@ TEST(Streaming, WadToBmpWritesWhatTheWindowWrites)
 // Widths that pad their rows every way, narrower and wider than 640, heights
 // around the bands' edges; then variants that aren't the streamed layout and
 // go through the reader of every BMP file, which must give the same bytes.
-TEST(Streaming, BmpToStrWritesWhatTheWindowWrites)
+TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
 {
     const std::pair<int, int> sizes[] = {{640, 1},  {640, 205}, {640, 206}, {1, 300},  {2, 7},
                                          {3, 2},    {4, 600},   {641, 5},   {1000, 3}, {100000, 2}};
@@ -132,7 +138,7 @@ TEST(Streaming, BmpToStrWritesWhatTheWindowWrites)
         expectSameAsWindow(what, bytes, "in.bmp", "out.str", convertBmpToStr, windowBmpToStr);
 }
 
-TEST(Streaming, AFailureNamesTheFileAtFault)
+TEST(Piping, AFailureNamesTheFileAtFault)
 {
     TempDir dir;
     test::writeFile(dir / "a.str", test::strFile(3));
@@ -167,35 +173,11 @@ TEST(Streaming, AFailureNamesTheFileAtFault)
         try {
             c.convert();
             ADD_FAILURE() << c.message << ": converted";
-        } catch (const FileFault& e) {
+        } catch (const Error& e) {
             EXPECT_EQ(e.path(), c.atFault) << c.message;
             EXPECT_EQ(e.what(), c.message);
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << c.message;
-    }
-}
-
-// Every value of every channel, in rows whose lengths leave every remainder
-// after the vector steps, narrowed as Draw narrows them.
-TEST(NarrowRow, GivesTheWordsThatDrawGives)
-{
-    for (const int width : {1, 7, 15, 16, 17, 33, 256, 301}) {
-        TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, 256);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < width; ++x) {
-                std::uint8_t* px = picture.mutableRow(y) + 3 * x;
-                px[0] = static_cast<std::uint8_t>(x + y);
-                px[1] = static_cast<std::uint8_t>(y);
-                px[2] = static_cast<std::uint8_t>(255 - y + 3 * x);
-            }
-        TBitmap drawn = TBitmap::blank(PixelForm::rgb15(), width, 256);
-        Draw(drawn, picture);
-        Bytes row(2 * static_cast<std::size_t>(width) + 2, 0xEE);
-        for (int y = 0; y < 256; ++y) {
-            narrowRowToRgb15(picture.row(y), row.data(), static_cast<std::size_t>(width));
-            ASSERT_TRUE(std::equal(drawn.row(y), drawn.row(y) + 2 * width, row.begin())) << width << " x " << y;
-            ASSERT_EQ(row[2 * width], 0xEE) << "nothing written past the row";
-        }
     }
 }
 
