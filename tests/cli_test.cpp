@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,12 +36,12 @@ std::string text(const fs::path& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs strconv in `folder`, as from a shell there. `prepare` runs in the
-// child just before the program starts (limits, giving up root).
-Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {},
-               const fs::path& program = STRCONV_PATH)
+// Starts strconv in `folder`, as from a shell there, its standard output and
+// error going to files in `logs`. `prepare` runs in the child just before the
+// program starts (limits, giving up root).
+pid_t startStrconv(const fs::path& folder, const fs::path& logs, const std::vector<std::string>& args,
+                   const std::function<void()>& prepare = {}, const fs::path& program = STRCONV_PATH)
 {
-    TempDir logs;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -56,6 +57,14 @@ Result strconv(const fs::path& folder, const std::vector<std::string>& args, con
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {},
+               const fs::path& program = STRCONV_PATH)
+{
+    TempDir logs;
+    const pid_t pid = startStrconv(folder, logs.path(), args, prepare, program);
     int status = 0;
     ::waitpid(pid, &status, 0);
     Result run;
@@ -97,6 +106,8 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
     const WindowSave wadToStr = [](auto& in, auto& out) { writeStrFile(out, readWadFile(in)); };
     const WindowSave strToStr = [](auto& in, auto& out) { writeStrFile(out, readStrFile(in)); };
     const WindowSave bmpToBmp = [](auto& in, auto& out) { writeBmpFile(out, readBmpFile(in)); };
+    // As long a name as the file system takes: the temporary name must fit too.
+    const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
         {"a.str", test::strFile(300, 20), "a.bmp", strToBmp},
         {"A.STR", test::strFile(2), "B.Bmp", strToBmp},
@@ -107,6 +118,7 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         {"a.wad", test::wadFile(0, 4), "a.str", wadToStr},
         {"a.str", test::strFile(3, 5), "b.str", strToStr},
         {"eight.bmp", test::bmp8File(9, 9), "wide.bmp", bmpToBmp},
+        {"a.str", test::strFile(2), longest.c_str(), strToBmp},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -320,6 +332,77 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
         if (!c.killed) {
             EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"big.str", "out.bmp"}));
         }
+    }
+}
+
+// Asked to end in the middle of a batch, strconv removes the temporary files
+// of the outputs it is writing, keeps those it finished and the old files it
+// was replacing, and ends by the signal, as the shell expects. Only kill -9
+// leaves the temporary files, named for what they are and whose they are.
+TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
+{
+    struct Case {
+        int sig;
+        bool leavesTemporaryFiles;
+    };
+    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGPIPE, false}, {SIGKILL, true}};
+    const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
+    const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
+
+    TempDir dir;
+    test::writeFile(dir / "small.str", test::strFile(2));
+    // 640 x 100,000 each: still being written long after the signal. Sparse,
+    // so making them costs nothing.
+    for (const char* big : {"a.str", "b.str"}) {
+        test::writeFile(dir / big, {});
+        fs::resize_file(dir / big, 1280u * 100000);
+    }
+    TempDir window;
+    writeBmpFile(window / "small.bmp", readStrFile(dir / "small.str"));
+    const Bytes old{9, 8, 7};
+
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& name : test::listFolder(dir.path()))
+            if (std::regex_match(name, temporary))
+                found.push_back(name);
+        return found;
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "small.bmp");
+        test::writeFile(dir / "a.bmp", old);
+        test::writeFile(dir / "b.bmp", old);
+        TempDir logs;
+        const pid_t pid =
+            startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [] {
+                // Signals ignored by whoever started it would stay ignored.
+                for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+                    std::signal(sig, SIG_DFL);
+            });
+        // The small output finished, the two big ones under way.
+        for (int waited = 0; waited < 30000 && !(fs::exists(dir / "small.bmp") && temporaries().size() == 2); ++waited)
+            ::usleep(1000);
+        ::kill(pid, c.sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        EXPECT_TRUE(WIFSIGNALED(status)) << c.sig << ": " << text(logs / "err");
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+        const auto left = temporaries();
+        if (c.leavesTemporaryFiles) {
+            EXPECT_EQ(left.size(), 2u);
+            for (const auto& name : left) {
+                EXPECT_TRUE(std::regex_match(name, temporaryOfBigOutput)) << name;
+                fs::remove(dir / name);
+            }
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{}) << c.sig;
+        }
+        EXPECT_EQ(test::listFolder(dir.path()),
+                  (std::vector<std::string>{"a.bmp", "a.str", "b.bmp", "b.str", "small.bmp", "small.str"}));
+        EXPECT_EQ(test::readFile(dir / "a.bmp"), old) << c.sig;
+        EXPECT_EQ(test::readFile(dir / "b.bmp"), old) << c.sig;
+        EXPECT_TRUE(test::readFile(dir / "small.bmp") == test::readFile(window / "small.bmp")) << c.sig;
     }
 }
 
