@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -106,11 +108,39 @@ void keepOwnerAndMode(int fd, const std::filesystem::path& target)
     ::fchmod(fd, st.st_mode & 07777);
 }
 
+// Sends the whole of a file to standard output.
+void copyToStandardOutput(File& file)
+{
+    const std::uint64_t size = file.size();
+    std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(size, 1 << 20));
+    file.seek(0);
+    const std::filesystem::path out("-");
+    for (std::uint64_t done = 0; done < size;) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
+        file.read(chunk.data(), n);
+        for (std::size_t sent = 0; sent < n;) {
+            const ssize_t m = ::write(STDOUT_FILENO, chunk.data() + sent, n - sent);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0) {
+                const int error = m < 0 ? errno : ENOSPC;
+                throw EInOutError(ioCodeFor(error, out), out, error);
+            }
+            sent += static_cast<std::size_t>(m);
+        }
+        done += n;
+    }
+}
+
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::filesystem::path& target)
-    : target_(resolveLink(target)), file_(-1, {})
+    : target_(target == "-" ? target : resolveLink(target)), file_(-1, {})
 {
+    if (target_ == "-") {
+        file_ = File::unnamedTemporary(target_);
+        return;
+    }
     if (target_.empty() || !target_.has_filename())
         throw EInOutError(io_code::invalidFilename, target);
     checkTarget(target_);
@@ -130,7 +160,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
 
 ReplacingFile::~ReplacingFile()
 {
-    if (!committed_) {
+    if (!committed_ && !temporary_.empty()) {
         file_ = File(-1, {});
         InterruptGuard guard;
         ::unlink(temporary_.c_str());
@@ -140,6 +170,11 @@ ReplacingFile::~ReplacingFile()
 
 void ReplacingFile::commit()
 {
+    if (target_ == "-") {
+        copyToStandardOutput(file_);
+        committed_ = true;
+        return;
+    }
     file_.flush();
     file_.close();
     {

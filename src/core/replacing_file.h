@@ -6,6 +6,10 @@
 // does the interrupt handler (core/interrupt_cleanup.h) if the program is
 // asked to end first.
 //
+// The target "-" is standard output: the bytes go to an unnamed temporary
+// file, which nothing can leave behind, and commit() copies them out whole,
+// so a failure half-way never sends half a file down a pipe.
+//
 // The temporary file is named ".NAME.strview-partial-XXXXXX" for a target
 // NAME, so one left by kill -9 says what it is and whose it was. NAME is cut
 // short if need be so the whole stays within the folder's longest name.
