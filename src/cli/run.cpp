@@ -54,7 +54,7 @@ void makeFolder(const fs::path& folder)
     std::error_code ec;
     if (fs::create_directories(folder, ec) || fs::is_directory(folder))
         return;
-    if (!ec || ec.value() == EEXIST)
+    if (fs::exists(folder))
         throw FileFault(folder, "Not a folder");
     throw FileFault(folder, EInOutError::messageFor(ioCodeFor(ec.value(), folder)));
 }
