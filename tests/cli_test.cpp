@@ -495,6 +495,11 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     const Result notFolder = strconv(dir.path(), {"--to", "bmp", "-o", "file", "lv"});
     EXPECT_EQ(notFolder.status, 1);
     EXPECT_EQ(notFolder.err, "file: Not a folder\n");
+
+    // A folder that isn't there is missing, not of an unknown type.
+    const Result missing = strconv(dir.path(), {"-j1", "--to", "bmp", "levelz", "lv/nothing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "levelz: File not found\nlv/nothing: File not found\n");
 }
 
 TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)

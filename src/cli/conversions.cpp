@@ -103,7 +103,8 @@ std::string describeFile(const std::filesystem::path& path, FileKind kind)
             if (kind == FileKind::str) {
                 const std::uint64_t rows = file.size() / kStrRowBytes;
                 requirePictureLimits(16, kStrWidth, static_cast<std::int64_t>(rows));
-                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit") + '\t' + std::to_string(countTopBitWords(file, rows * kStrWidth));
+                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit") + '\t' +
+                       std::to_string(countTopBitWords(file, rows * kStrWidth));
             }
             const WadBlock block = findWadBlock(file);
             requirePictureLimits(24, kWadWidth, block.rows());

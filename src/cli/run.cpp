@@ -5,10 +5,12 @@
 #include "cli/conversions.h"
 #include "cli/empty_input.h"
 #include "cli/input_files.h"
+#include "cli/png_files.h"
 #include "cli/standard_output.h"
 #include "convert/file_fault.h"
 #include "core/file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -41,10 +43,19 @@ fs::path outputFor(const Request& request, const InputFile& input)
     return name.replace_extension(extensionOf(request.to));
 }
 
+bool pathExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
 FileKind requireKind(const fs::path& path)
 {
     if (const auto kind = kindOfName(path))
         return *kind;
+    // "levelz" for "levels": the folder that isn't there is the news.
+    if (!pathExists(path))
+        throw FileFault(path, EInOutError::messageFor(ioCodeFor(ENOENT, path)));
     throw FileFault(path, "Unknown file type (use .str, .wad, .bmp or .png)");
 }
 
@@ -59,24 +70,28 @@ void makeFolder(const fs::path& folder)
     throw FileFault(folder, EInOutError::messageFor(ioCodeFor(ec.value(), folder)));
 }
 
-bool outputExists(const fs::path& path)
-{
-    std::error_code ec;
-    return fs::exists(fs::symlink_status(path, ec));
-}
-
 // One conversion with the options that every conversion shares: -n skips an
 // existing output, -v tells of each file written.
 ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKind inputKind, const fs::path& output,
                           FileKind outputKind)
 {
-    if (request.noClobber && outputExists(output))
+    if (request.noClobber && pathExists(output))
         return {};
     refuseEmptyInput(input, inputKind, outputKind);
     convertFile(input, inputKind, output, outputKind, request.force);
     if (request.verbose)
         return {std::nullopt, input.string() + " -> " + output.string()};
     return {};
+}
+
+// See preparePngOnThisThread: before the worker threads meet a PNG file.
+void preparePng(const Request& request, const std::vector<InputFile>& inputs, bool writesPng)
+{
+    if (jobsFor(request) < 2 || inputs.size() < 2)
+        return;
+    if (writesPng || std::any_of(inputs.begin(), inputs.end(),
+                                 [](const InputFile& in) { return kindOfName(in.path) == FileKind::png; }))
+        preparePngOnThisThread();
 }
 
 std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
@@ -122,6 +137,7 @@ int convertMany(const Request& request)
             makeFolder(outputs[i].parent_path());
         return convertOneFile(request, input.path, kind, outputs[i], request.to);
     };
+    preparePng(request, inputs, request.to == FileKind::png);
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
 
@@ -134,6 +150,7 @@ int describeMany(const Request& request)
             throw FileFault(input.path, *input.fault);
         return {describeFile(input.path, requireKind(input.path)), std::nullopt};
     };
+    preparePng(request, inputs, false);
     return runBatch(pathsOf(inputs), batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
 
