@@ -1,5 +1,6 @@
 #include "cli/conversions.h"
 
+#include "cli/str_top_bit.h"
 #include "convert/conversion.h"
 #include "core/errors.h"
 #include "formats/wad/wad_file.h"
@@ -53,6 +54,8 @@ std::string describeFile(const std::filesystem::path& path, FileKind kind)
     const PictureInfo& info = reader->info();
     std::string line = path.string() + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) +
                        '\t' + std::to_string(info.height) + '\t' + formName(info.form);
+    if (kind == FileKind::str)
+        line += '\t' + std::to_string(countTopBitWords(*reader));
     if (kind == FileKind::wad) {
         const WadBlockInfo block = wadBlockInfo(*reader);
         line += '\t' + std::to_string(block.entries) + '\t' + std::to_string(block.offset) + '\t' +

@@ -12,18 +12,22 @@ constexpr std::size_t kBandBytes = 256 * 1024;
 
 }  // namespace
 
-std::uint64_t countTopBitWords(File& file, std::uint64_t words)
+std::uint64_t countTopBitWords(PictureReader& reader)
 {
-    std::vector<std::uint8_t> band(kBandBytes);
+    const PictureInfo& info = reader.info();
+    const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
+    if (rowBytes == 0 || info.height == 0)
+        return 0;
+    const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, info.height));
+    std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
     std::uint64_t count = 0;
-    file.seek(0);
-    for (std::uint64_t left = words * 2; left > 0;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBandBytes));
-        file.read(band.data(), n);
+    for (int top = 0; top < info.height; top += bandRows) {
+        const int rows = std::min(bandRows, info.height - top);
+        reader.readRows(top, rows, band.data(), rowBytes);
         // Little-endian words: the top bit is the top bit of each odd byte.
+        const std::size_t n = rowBytes * static_cast<std::size_t>(rows);
         for (std::size_t i = 1; i < n; i += 2)
             count += band[i] >> 7;
-        left -= n;
     }
     return count;
 }

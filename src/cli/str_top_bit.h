@@ -5,14 +5,14 @@
 // that have it set, so that a user can see whether a file uses it before
 // sending it through a paint program.
 
-#include "core/file.h"
+#include "formats/picture_reader.h"
 
 #include <cstdint>
 
 namespace strview::cli {
 
-// The words with bit 15 set among the first `words` words of the file, read
-// from its start in bands, never the whole file at once.
-std::uint64_t countTopBitWords(File& file, std::uint64_t words);
+// The words with bit 15 set in the rows of a reader of the 15-bit form, read
+// a band at a time, never the whole picture at once.
+std::uint64_t countTopBitWords(PictureReader& reader);
 
 }  // namespace strview::cli
