@@ -11,7 +11,11 @@ std::optional<DroppedFile> droppedFile(const QMimeData& data)
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.constFirst().isLocalFile())
         return std::nullopt;
-    const QString fileName = urls.constFirst().toLocalFile();
+    return namedFile(urls.constFirst().toLocalFile());
+}
+
+std::optional<DroppedFile> namedFile(const QString& fileName)
+{
     const QFileInfo info(fileName);
     if (info.isDir())
         return std::nullopt;
