@@ -1044,6 +1044,30 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
     }
 
+    void aSmallPictureComesBackUnderTheMouseOnceItCanMove()
+    {
+        // 256 wide fits in the viewport up to 2:1, where it can't move across,
+        // and at 3:1 it can't move far enough; from 4:1 on, the pixel first
+        // under the mouse is under it again. It can move down all the time.
+        form->Image1->show(TBitmap::blank(PixelForm::bgr24(), 256, 256));
+        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
+        for (const bool fromFourToOne : {false, false, true, true, true}) {
+            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            const QPoint pixel = form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
+            QCOMPARE(pixel.y(), 130);
+            if (fromFourToOne)
+                QCOMPARE(pixel.x(), 120);
+            else
+                QVERIFY(pixel.x() < 120);
+        }
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 8:1"));
+        // Once the view has moved some other way, the point under the mouse is the one kept.
+        form->ScrollBox1->horizontalScrollBar()->setValue(form->ScrollBox1->horizontalScrollBar()->value() - 80);
+        ctrlWheel(form->ScrollBox1->viewport(), inViewport, -1);
+        QCOMPARE(form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport)),
+                 QPoint(110, 130));
+    }
+
     void theKeysKeepTheCentreOfTheViewCentred()
     {
         // Wider and taller than the viewport at every zoom it passes.

@@ -61,17 +61,22 @@ void ViewZoom::zoomTo(int step, QPoint anchor)
     const Zoom after = view_->zoom();
     if (after == before)
         return;
-    // The anchor's point of the picture, at the middle of its screen pixel,
-    // lands on the same screen pixel at the new zoom, as far as the scroll
-    // range lets it.
-    QScrollBar* bars[] = {area_->horizontalScrollBar(), area_->verticalScrollBar()};
-    const int anchors[] = {anchor.x(), anchor.y()};
-    const int viewPlaces[] = {viewPlace.x(), viewPlace.y()};
-    for (int i = 0; i < 2; ++i) {
-        const double picturePoint = (anchors[i] - viewPlaces[i] + 0.5) * before.den / before.num;
-        const double onScreen = std::floor(picturePoint * after.num / after.den);
-        bars[i]->setValue(static_cast<int>(std::clamp(onScreen - anchors[i], 0.0, double(bars[i]->maximum()))));
-    }
+    // The anchor's point of the picture, at the middle of its screen pixel.
+    QPointF picturePoint((anchor.x() - viewPlace.x() + 0.5) * before.den / before.num,
+                         (anchor.y() - viewPlace.y() + 0.5) * before.den / before.num);
+    if (lastAim_ && lastAim_->anchor == anchor && lastAim_->viewPlace == viewPlace)
+        picturePoint = lastAim_->picturePoint;
+    // It lands on the anchor's screen pixel at the new zoom, as far as the
+    // scroll range lets it.
+    QScrollBar* across = area_->horizontalScrollBar();
+    QScrollBar* down = area_->verticalScrollBar();
+    const auto scrollTo = [](QScrollBar* bar, double point, int anchorPlace, const Zoom& zoom) {
+        const double onScreen = std::floor(point * zoom.num / zoom.den);
+        bar->setValue(static_cast<int>(std::clamp(onScreen - anchorPlace, 0.0, double(bar->maximum()))));
+    };
+    scrollTo(across, picturePoint.x(), anchor.x(), after);
+    scrollTo(down, picturePoint.y(), anchor.y(), after);
+    lastAim_ = Aim{anchor, picturePoint, view_->pos()};
     emit zoomed();
 }
 
