@@ -44,14 +44,19 @@ void BM_PaintViewport(benchmark::State& state)
     view.setZoomStep(step);
     view.show(picture(height));
     const QSize viewport(585, 365);
-    const QRect shown = QRect(QPoint(0, std::max(0, view.height() / 2 - viewport.height() / 2)), viewport) & view.rect();
+    const QRect shown =
+        QRect(QPoint(0, std::max(0, view.height() / 2 - viewport.height() / 2)), viewport) & view.rect();
     QImage screen(viewport, QImage::Format_RGB32);
     for (auto _ : state) {
         view.render(&screen, QPoint(), QRegion(shown));
         benchmark::DoNotOptimize(screen.constBits());
     }
     const Zoom zoom = view.zoom();
-    state.SetLabel(QStringLiteral("%1:%2, %3 x %4 painted").arg(zoom.num).arg(zoom.den).arg(shown.width()).arg(shown.height())
+    state.SetLabel(QStringLiteral("%1:%2, %3 x %4 painted")
+                       .arg(zoom.num)
+                       .arg(zoom.den)
+                       .arg(shown.width())
+                       .arg(shown.height())
                        .toStdString());
 }
 // Steps of kZoomSteps: 0 is 1:4, 2 is 1:1, 9 is 16:1.

@@ -1053,7 +1053,8 @@ private slots:
         const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
         for (const bool fromFourToOne : {false, false, true, true, true}) {
             ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
-            const QPoint pixel = form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
+            const QPoint pixel =
+                form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
             QCOMPARE(pixel.y(), 130);
             if (fromFourToOne)
                 QCOMPARE(pixel.x(), 120);

@@ -6,9 +6,12 @@
 int main(int argc, char* argv[])
 {
     // --help and --version are answered before Qt looks for a display.
-    if (const auto status = strview::answerWithoutWindow(strview::parseCommandLine(strview::argumentsOf(argc, argv), true)))
+    const strview::CommandLine early = strview::parseCommandLine(strview::argumentsOf(argc, argv), true);
+    if (const auto status = strview::answerWithoutWindow(early))
         return *status;
     QApplication app(argc, argv);
+    // Wayland's task switcher finds the icon through the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("strview"));
     const strview::CommandLine line = strview::parseCommandLine(QCoreApplication::arguments().mid(1));
     if (const auto status = strview::answerWithoutWindow(line))
         return *status;

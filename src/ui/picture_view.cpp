@@ -51,7 +51,9 @@ void PictureView::fitToPicture()
     if (picture_.isEmpty())
         return;
     // Qt's limit on a widget's size; a taller picture at a high zoom is cut there.
-    const auto fit = [](std::int64_t length) { return static_cast<int>(std::min<std::int64_t>(length, QWIDGETSIZE_MAX)); };
+    const auto fit = [](std::int64_t length) {
+        return static_cast<int>(std::min<std::int64_t>(length, QWIDGETSIZE_MAX));
+    };
     resize(fit(zoom().scaled(picture_.width())), fit(zoom().scaled(picture_.height())));
 }
 

@@ -209,7 +209,8 @@ void TForm1::openStr(const std::filesystem::path& path)
 void TForm1::openWad(const std::filesystem::path& path)
 {
     const WadPicture read = readWadPicture(path);
-    showOpened(read.picture, FileKind::wad, path, [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
+    showOpened(read.picture, FileKind::wad, path,
+               [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
 }
 
 void TForm1::openBitmap(const std::filesystem::path& path)

@@ -47,7 +47,8 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
     wheelTurned_ -= steps * kNotch;
     if (steps != 0) {
         const QPointF at = wheel->position();
-        zoomTo(view_->zoomStep() + steps, QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+        zoomTo(view_->zoomStep() + steps,
+               QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
     }
     wheel->accept();
     return true;
