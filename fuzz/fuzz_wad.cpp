@@ -2,7 +2,7 @@
 // outcome against a walk of the same bytes in memory: a picture that opens is
 // saved back and must leave the file byte for byte as it was, and a one-row
 // picture may change the file only where a block of one row lies.
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 
 #include "fuzz_scratch.h"
 
