@@ -13,8 +13,9 @@ namespace strview {
 namespace {
 
 // Rows read at a time: a band stays in the cache between being read and
-// having its red and blue exchanged.
-constexpr int kBandRows = 256;
+// having its red and blue exchanged, and at 384 KiB is more than a file's
+// window, so it is read straight into place.
+constexpr int kBandRows = 512;
 
 }  // namespace
 
