@@ -1,6 +1,7 @@
 #include "cli/conversions.h"
 
 #include "cli/png_files.h"
+#include "cli/str_top_bit.h"
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
 #include "convert/streaming.h"
@@ -100,7 +101,8 @@ std::string describeFile(const std::filesystem::path& path, FileKind kind)
             if (kind == FileKind::str) {
                 const std::uint64_t rows = file.size() / kStrRowBytes;
                 requirePictureLimits(16, kStrWidth, static_cast<std::int64_t>(rows));
-                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit");
+                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit") + '\t' +
+                       std::to_string(countTopBitWords(file, rows * kStrWidth));
             }
             const WadBlock block = openWadReader(std::make_unique<FileSource>(std::move(file)))->block();
             return line(path, kind, kWadWidth, block.rows(), "24-bit") + '\t' + std::to_string(block.entryCount) +

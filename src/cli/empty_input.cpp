@@ -1,0 +1,23 @@
+#include "cli/empty_input.h"
+
+#include "convert/file_fault.h"
+#include "formats/str/str_file.h"
+#include "formats/wad_layout.h"
+
+namespace strview::cli {
+
+void refuseEmptyInput(const std::filesystem::path& input, FileKind inputKind, FileKind outputKind)
+{
+    if (outputKind != FileKind::bmp && outputKind != FileKind::png)
+        return;
+    if (inputKind != FileKind::str && inputKind != FileKind::wad)
+        return;
+    const bool empty = onFile(input, [&] {
+        File file = File::openExisting(input, File::Access::ReadOnly);
+        return inputKind == FileKind::str ? file.size() < kStrRowBytes : findWadBlock(file).rows() == 0;
+    });
+    if (empty)
+        throw FileFault(input, "There is no picture to save");
+}
+
+}  // namespace strview::cli
