@@ -2,7 +2,9 @@
 
 #include "convert/file_fault.h"
 #include "formats/str/str_file.h"
-#include "formats/wad_layout.h"
+#include "formats/wad/wad_file.h"
+
+#include <memory>
 
 namespace strview::cli {
 
@@ -14,7 +16,9 @@ void refuseEmptyInput(const std::filesystem::path& input, FileKind inputKind, Fi
         return;
     const bool empty = onFile(input, [&] {
         File file = File::openExisting(input, File::Access::ReadOnly);
-        return inputKind == FileKind::str ? file.size() < kStrRowBytes : findWadBlock(file).rows() == 0;
+        if (inputKind == FileKind::str)
+            return file.size() < kStrRowBytes;
+        return openWadReader(std::make_unique<FileSource>(std::move(file)))->block().rows() == 0;
     });
     if (empty)
         throw FileFault(input, "There is no picture to save");

@@ -2,7 +2,7 @@
 
 #include "formats/bmp_file.h"
 #include "formats/str/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 #include "ui/app_title.h"
 #include "ui/scroll_keys.h"
 
