@@ -4,7 +4,7 @@
 #include "cli_fixtures.h"
 #include "formats/bmp_file.h"
 #include "formats/str/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 

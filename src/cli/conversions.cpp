@@ -2,6 +2,7 @@
 
 #include "cli/str_top_bit.h"
 #include "convert/conversion.h"
+#include "convert/pinned.h"
 #include "core/errors.h"
 #include "formats/wad/wad_file.h"
 
@@ -50,18 +51,21 @@ void putIntoWad(const std::filesystem::path& target, const std::filesystem::path
 
 std::string describeFile(const std::filesystem::path& path, FileKind kind)
 {
-    const auto reader = openInput({path, kind});
-    const PictureInfo& info = reader->info();
-    std::string line = path.string() + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) +
-                       '\t' + std::to_string(info.height) + '\t' + formName(info.form);
-    if (kind == FileKind::str)
-        line += '\t' + std::to_string(countTopBitWords(*reader));
+    const auto fields = [&](const PictureInfo& info) {
+        return path.string() + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) + '\t' +
+               std::to_string(info.height) + '\t' + formName(info.form);
+    };
     if (kind == FileKind::wad) {
-        const WadBlockInfo block = wadBlockInfo(*reader);
-        line += '\t' + std::to_string(block.entries) + '\t' + std::to_string(block.offset) + '\t' +
-                std::to_string(block.size);
+        // Where the block lies, from the WAD reader's own walk of the header.
+        const auto wad = onFile(path, [&] { return openWadReader(path); });
+        const WadBlock& block = wad->block();
+        return fields(wad->info()) + '\t' + std::to_string(block.entryCount) + '\t' + std::to_string(block.offset) +
+               '\t' + std::to_string(block.size);
     }
-    return line;
+    const auto reader = openInput({path, kind});
+    if (kind == FileKind::str)
+        return fields(reader->info()) + '\t' + std::to_string(countTopBitWords(*reader));
+    return fields(reader->info());
 }
 
 }  // namespace strview::cli
