@@ -2,7 +2,7 @@
 // checks that both agree; a picture that opens is saved and opened again,
 // which must give back its 24-bit copy. Saving flushes the file to disk;
 // with TMPDIR on a tmpfs (/dev/shm) the runs go several times faster.
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 #include "fuzz_scratch.h"
 

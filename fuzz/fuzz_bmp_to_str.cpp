@@ -5,7 +5,7 @@
 #include "convert/streaming.h"
 
 #include "core/errors.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "fuzz_scratch.h"
 

@@ -1,4 +1,4 @@
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 #include "core/colour.h"
 #include "core/draw.h"

@@ -4,7 +4,7 @@
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
 #include "convert/streaming.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "formats/wad_file.h"
 #include "formats/wad_layout.h"

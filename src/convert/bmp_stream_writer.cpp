@@ -2,7 +2,7 @@
 
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 namespace strview {
 

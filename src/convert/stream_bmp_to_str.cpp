@@ -3,7 +3,7 @@
 #include "convert/file_fault.h"
 #include "convert/narrow_row.h"
 #include "core/replacing_file.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 
 #include <algorithm>

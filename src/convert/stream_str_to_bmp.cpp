@@ -3,7 +3,7 @@
 #include "convert/bmp_stream_writer.h"
 #include "convert/file_fault.h"
 #include "core/draw.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 
 #include <algorithm>

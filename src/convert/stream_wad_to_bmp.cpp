@@ -2,7 +2,7 @@
 
 #include "convert/bmp_stream_writer.h"
 #include "convert/file_fault.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/wad_layout.h"
 
 #include <algorithm>
