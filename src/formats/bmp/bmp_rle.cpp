@@ -61,15 +61,16 @@ void RunLengthRows::fill(const Band& band) const
     const Bgr c = palette_.empty() ? Bgr{} : palette_[0];
     const std::size_t used = 3 * static_cast<std::size_t>(width_);
     const std::size_t rowBytes = paddedRowBytes(24, width_);
-    for (std::int64_t i = 0; i < band.high - band.low; ++i) {
-        std::uint8_t* row = band.rows + band.stride * static_cast<std::size_t>(i);
-        for (std::size_t x = 0; x < used; x += 3) {
-            row[x] = c.b;
-            row[x + 1] = c.g;
-            row[x + 2] = c.r;
-        }
-        std::memset(row + used, 0, rowBytes - used);
-    }
+    // One pixel, doubled until the first row is full; that row copied to the others.
+    std::uint8_t* first = band.rows;
+    first[0] = c.b;
+    first[1] = c.g;
+    first[2] = c.r;
+    for (std::size_t done = 3; done < used; done *= 2)
+        std::memcpy(first + done, first, std::min(done, used - done));
+    std::memset(first + used, 0, rowBytes - used);
+    for (std::int64_t i = 1; i < band.high - band.low; ++i)
+        std::memcpy(band.rows + band.stride * static_cast<std::size_t>(i), first, rowBytes);
 }
 
 void RunLengthRows::read(int top, int count, std::uint8_t* rows, std::size_t stride)
