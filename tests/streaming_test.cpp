@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 

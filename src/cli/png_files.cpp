@@ -126,4 +126,16 @@ void writePngFile(const std::filesystem::path& path, const TBitmap& picture)
     out.commit();
 }
 
+void preparePngOnThisThread() noexcept
+{
+    try {
+        const PngModule& module = pngModule();
+        // A one-pixel encoding is the cheapest use of the image plugins.
+        const std::uint8_t pixel[3] = {};
+        EncodedBytes encoded{module};
+        module.encode(pixel, 1, 1, sizeof pixel, &encoded.bytes);
+    } catch (...) {
+    }
+}
+
 }  // namespace strview::cli

@@ -18,4 +18,12 @@ TBitmap readPngFile(const std::filesystem::path& path);
 // empty picture is refused and no file is touched.
 void writePngFile(const std::filesystem::path& path, const TBitmap& picture);
 
+// Loads the module and has Qt set up its image plugins on the calling thread.
+// Qt ties them to the thread that first uses them and tears them down at
+// exit: made on a batch's worker thread, which ends first, they are torn
+// down through freed memory. The main thread calls this before a batch that
+// meets PNG files on more than one thread; a missing module is told later,
+// by each PNG file.
+void preparePngOnThisThread() noexcept;
+
 }  // namespace strview::cli

@@ -1,5 +1,6 @@
 #include "convert/bmp24_layout.h"
 
+#include "core/bitmap.h"
 #include "core/errors.h"
 #include "core/file.h"
 #include "formats/bmp/bmp_file.h"
