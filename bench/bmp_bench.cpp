@@ -1,7 +1,7 @@
 // Speed of Open Bitmap and Save as Bitmap, in megabytes of BMP file a second.
 // Registered beside the other benchmarks of strview_bench, whose main runs them.
 #include "core/draw.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 #include "bench_pictures.h"
 

@@ -1,24 +1,33 @@
 // Feeds arbitrary bytes to the BMP reader, from memory and from a file, and
-// checks that both agree; a picture that opens is saved and opened again,
-// which must give back its 24-bit copy. Saving flushes the file to disk;
-// with TMPDIR on a tmpfs (/dev/shm) the runs go several times faster.
-#include "formats/bmp_file.h"
+// checks that both agree, and that the picture read in bands of random sizes
+// in a random order is the picture read whole. A picture that opens is saved
+// and opened again, which must give back its 24-bit copy, and saved in bands
+// in a random order, which must give the same file. Saving flushes the file
+// to disk; with TMPDIR on a tmpfs (/dev/shm) the runs go several times faster.
+#include "formats/bmp/bmp_file.h"
 
 #include "fuzz_scratch.h"
 
 #include "core/draw.h"
 #include "core/errors.h"
+#include "formats/transfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <span>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
+
+using namespace strview;
 
 const std::filesystem::path& scratchFolder()
 {
@@ -26,91 +35,171 @@ const std::filesystem::path& scratchFolder()
     return folder;
 }
 
-struct Outcome {
-    std::optional<strview::TBitmap> picture;
+[[noreturn]] void fault() { __builtin_trap(); }
+
+struct Opened {
+    std::unique_ptr<PictureReader> reader;
     std::string message;
 };
 
 template <typename Open>
-Outcome attempt(Open open)
+Opened attempt(Open open)
 {
     try {
         return {open(), {}};
-    } catch (const strview::Error& e) {
-        return {std::nullopt, e.what()};
+    } catch (const Error& e) {
+        return {nullptr, e.what()};
     }
 }
 
-bool samePicture(const strview::TBitmap& a, const strview::TBitmap& b)
+std::vector<char> fileBytes(const std::filesystem::path& path)
 {
-    return a.form() == b.form() && a.width() == b.width() && a.height() == b.height() &&
-           a.byteCount() == b.byteCount() && (a.byteCount() == 0 || std::memcmp(a.bits(), b.bits(), a.byteCount()) == 0);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Headers that ask for more pixels than this are passed over: the reader
-// takes the same road for them, only each run would fill hundreds of
-// megabytes and the fuzzer would crawl. The tests open pictures that large.
-constexpr std::uint64_t kMaxFuzzPixels = 1u << 20;
-
-std::uint64_t field(const std::uint8_t* data, std::size_t size, std::size_t at, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | (at + i < size ? data[at + i] : 0);
-    return v;
-}
-
-// Width x height as the header gives them, before the reader has checked anything.
-std::uint64_t askedPixels(const std::uint8_t* data, std::size_t size)
-{
-    if (field(data, size, 14, 4) == 12)
-        return field(data, size, 18, 2) * field(data, size, 20, 2);
-    const auto width = static_cast<std::int32_t>(field(data, size, 18, 4));
-    const auto height = static_cast<std::int32_t>(field(data, size, 22, 4));
-    const auto magnitude = [](std::int32_t v) { return v < 0 ? -static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); };
-    return magnitude(width) * magnitude(height);
-}
-
-// Comparing pictures costs a second copy; past this the file reader is left to the tests.
-constexpr std::size_t kCompareLimit = 64u << 20;
+// Pictures up to this size are read whole and compared band by band; larger
+// ones (a few header bytes can ask for a gigabyte) only a few bands each,
+// which is all strconv ever holds of them.
+constexpr std::size_t kWholeLimit = 64u << 20;
+// Bands of the large pictures: about this much, and at least a row.
+constexpr std::size_t kBandBytes = 1u << 20;
 // Saving and reopening costs a file per run; small pictures find the same faults.
 constexpr std::int64_t kRoundTripPixels = 1 << 12;
+
+std::size_t rowBytesOf(const PictureInfo& info) { return paddedRowBytes(info.form.bitsPerPixel, info.width); }
+
+// Rows [top, top + count) of the reader, packed.
+std::vector<std::uint8_t> band(PictureReader& reader, int top, int count)
+{
+    const std::size_t rowBytes = rowBytesOf(reader.info());
+    std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(count));
+    reader.readRows(top, count, rows.data(), rowBytes);
+    return rows;
+}
+
+// The whole picture against the reader's bands, of random sizes in a random order.
+void compareBands(const TBitmap& whole, PictureReader& reader, std::minstd_rand& random)
+{
+    const int height = whole.height();
+    const std::size_t rowBytes = whole.rowBytes();
+    const int bandRows = std::uniform_int_distribution<int>(1, height)(random);
+    std::vector<int> tops;
+    for (int top = 0; top < height; top += bandRows)
+        tops.push_back(top);
+    switch (random() % 3) {
+    case 0: std::reverse(tops.begin(), tops.end()); break;  // bottom band first
+    case 1: break;
+    default: std::shuffle(tops.begin(), tops.end(), random); break;
+    }
+    for (int top : tops) {
+        const int count = std::min(bandRows, height - top);
+        if (std::memcmp(band(reader, top, count).data(), whole.row(top), rowBytes * static_cast<std::size_t>(count)) != 0)
+            fault();
+    }
+}
+
+// A picture too large to read whole: a few bands from the file, each against
+// the same rows inside a larger band from memory, read in another order.
+void compareSomeBands(PictureReader& fromFile, PictureReader& fromMemory, std::minstd_rand& random)
+{
+    const int height = fromFile.info().height;
+    const std::size_t rowBytes = rowBytesOf(fromFile.info());
+    const int most = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(height)));
+    struct Band {
+        int top, count;
+    };
+    std::vector<Band> bands;
+    for (int i = 0; i < 3; ++i) {
+        const int count = std::uniform_int_distribution<int>(1, most)(random);
+        bands.push_back({std::uniform_int_distribution<int>(0, height - count)(random), count});
+    }
+    for (const Band& b : bands) {
+        const std::vector<std::uint8_t> rows = band(fromFile, b.top, b.count);
+        const int top = std::max(0, b.top - most / 2);
+        const int count = std::min(height - top, b.count + most);
+        const std::vector<std::uint8_t> larger = band(fromMemory, top, count);
+        if (std::memcmp(rows.data(), larger.data() + rowBytes * static_cast<std::size_t>(b.top - top), rows.size()) != 0)
+            fault();
+    }
+    // The first band again, after the reader has gone past it.
+    if (band(fromFile, bands[0].top, bands[0].count) != band(fromMemory, bands[0].top, bands[0].count))
+        fault();
+}
+
+// Saved and opened again: the picture drawn onto a 24-bit one. Saved in
+// bands in a random order: the same file.
+void roundTrip(const TBitmap& picture, std::minstd_rand& random)
+{
+    const auto out = scratchFolder() / "out.bmp";
+    writeBmpFile(out, picture);
+    const TBitmap back = readBmpFile(out);
+    TBitmap expected = TBitmap::blank(PixelForm::bgr24(), picture.width(), picture.height());
+    Draw(expected, picture);
+    if (!back.form().is24Bit() || back.width() != picture.width() || back.height() != picture.height())
+        fault();
+    for (int y = 0; y < picture.height(); ++y)
+        if (std::memcmp(back.row(y), expected.row(y), 3 * static_cast<std::size_t>(picture.width())) != 0)
+            fault();
+
+    const auto banded = scratchFolder() / "banded.bmp";
+    {
+        const auto writer = createBmpWriter(banded, picture.width(), picture.height());
+        const int bandRows = std::uniform_int_distribution<int>(1, picture.height())(random);
+        std::vector<int> tops;
+        for (int top = 0; top < picture.height(); top += bandRows)
+            tops.push_back(top);
+        std::shuffle(tops.begin(), tops.end(), random);
+        const std::size_t rowBytes = paddedRowBytes(24, picture.width());
+        for (int top : tops) {
+            const int count = std::min(bandRows, picture.height() - top);
+            const RowSpan span = writer->band(top, count);
+            for (int i = 0; i < count; ++i)
+                drawRegion(PixelTarget{&writer->form(), picture.width(), 1, rowBytes, span.row(i)}, picture, 0, top + i);
+            writer->writeBand();
+        }
+        writer->commit();
+    }
+    if (fileBytes(banded) != fileBytes(out))
+        fault();
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (askedPixels(data, size) > kMaxFuzzPixels)
-        return 0;
-    const Outcome fromMemory = attempt([&] { return strview::decodeBmp(std::span(data, size)); });
-    if (fromMemory.picture && fromMemory.picture->byteCount() > kCompareLimit)
-        return 0;
-
+    const std::span<const std::uint8_t> bytes(data, size);
     const auto in = scratchFolder() / "in.bmp";
     if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    const Outcome fromFile = attempt([&] { return strview::readBmpFile(in); });
-    if (fromMemory.message != fromFile.message || fromMemory.picture.has_value() != fromFile.picture.has_value() ||
-        (fromMemory.picture && !samePicture(*fromMemory.picture, *fromFile.picture)))
-        __builtin_trap();
+    // The headers are read and checked alike from memory and from a file.
+    const Opened fromMemory = attempt([&] { return openBmpReader(std::make_unique<MemorySource>(bytes)); });
+    const Opened fromFile = attempt([&] { return openBmpReader(in); });
+    if (fromMemory.message != fromFile.message || !fromMemory.reader != !fromFile.reader)
+        fault();
+    if (!fromMemory.reader)
+        return 0;
+    const PictureInfo& info = fromMemory.reader->info();
+    const PictureInfo& fileInfo = fromFile.reader->info();
+    if (info.width != fileInfo.width || info.height != fileInfo.height || info.form != fileInfo.form ||
+        info.pixelOffset != fileInfo.pixelOffset || fromMemory.reader->order() != fromFile.reader->order())
+        fault();
+    if (info.width == 0 || info.height == 0)
+        return 0;
 
-    if (!fromMemory.picture || fromMemory.picture->isEmpty())
+    std::minstd_rand random(static_cast<std::uint32_t>(size * 2654435761u) ^ (size > 0 ? data[size / 2] : 0));
+    if (rowBytesOf(info) * static_cast<std::size_t>(info.height) > kWholeLimit) {
+        compareSomeBands(*fromFile.reader, *fromMemory.reader, random);
         return 0;
-    const strview::TBitmap& picture = *fromMemory.picture;
-    if (static_cast<std::int64_t>(picture.width()) * picture.height() > kRoundTripPixels)
-        return 0;
-    const auto out = scratchFolder() / "out.bmp";
-    strview::writeBmpFile(out, picture);
-    const strview::TBitmap back = strview::readBmpFile(out);
-    // Saving draws the picture onto a 24-bit one: the file must hold exactly that.
-    strview::TBitmap expected = strview::TBitmap::blank(strview::PixelForm::bgr24(), picture.width(), picture.height());
-    strview::Draw(expected, picture);
-    if (!back.form().is24Bit() || back.width() != picture.width() || back.height() != picture.height())
-        __builtin_trap();
-    for (int y = 0; y < picture.height(); ++y)
-        if (std::memcmp(back.row(y), expected.row(y), 3 * static_cast<std::size_t>(picture.width())) != 0)
-            __builtin_trap();
+    }
+    const TBitmap picture = decodeBmp(bytes);
+    if (picture.form() != info.form || picture.width() != info.width || picture.height() != info.height)
+        fault();
+    compareBands(picture, *fromFile.reader, random);
+    compareBands(picture, *fromMemory.reader, random);
+    if (static_cast<std::int64_t>(picture.width()) * picture.height() <= kRoundTripPixels)
+        roundTrip(picture, random);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "convert/streaming.h"
 
 #include "core/errors.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "fuzz_scratch.h"
 
@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,11 +65,27 @@ std::int64_t claimedRows(const std::uint8_t* data, std::size_t size)
     return height < 0 ? -std::int64_t{height} : height;
 }
 
+// The window's way holds the whole picture: pictures larger than this are
+// left to fuzz_bmp, which reads them in bands.
+constexpr std::size_t kMaxPictureBytes = 64u << 20;
+
+bool tooLargeToHold(const std::uint8_t* data, std::size_t size)
+{
+    try {
+        const auto reader = strview::openBmpReader(std::make_unique<strview::MemorySource>(std::span(data, size)));
+        const strview::PictureInfo& info = reader->info();
+        return strview::paddedRowBytes(info.form.bitsPerPixel, info.width) * static_cast<std::size_t>(info.height) >
+               kMaxPictureBytes;
+    } catch (const strview::Error&) {
+        return false;  // refused alike both ways, from its header alone
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (claimedRows(data, size) > kMaxRows)
+    if (claimedRows(data, size) > kMaxRows || tooLargeToHold(data, size))
         return 0;
     const auto in = scratchFolder() / "in.bmp";
     const auto streamed = scratchFolder() / "streamed.str";

@@ -1,9 +1,10 @@
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 #include "core/colour.h"
 #include "core/draw.h"
 #include "core/errors.h"
 #include "formats/str/str_file.h"
+#include "bmp_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,79 +22,13 @@ namespace {
 
 using test::Bytes;
 using test::TempDir;
+using test::table;
+using Fixture = test::BmpFixture;
 
 const std::filesystem::path kData = STRVIEW_TEST_DATA;
 
 constexpr const char* kNotValid = "Bitmap image is not valid";
 constexpr const char* kReadError = "Stream read error";
-
-// A BMP file described field by field; build() lays it out. Larger headers
-// carry the masks in their own fields, a 40-byte one after itself.
-struct Fixture {
-    std::uint32_t headerSize = 40;
-    std::int32_t width = 1;
-    std::int32_t height = 1;
-    std::uint16_t planes = 1;
-    std::uint16_t bitsPerPixel = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t coloursUsed = 0;
-    std::vector<std::uint32_t> masks{};
-    Bytes palette{};  // the colour table's bytes as they stand in the file
-    Bytes pixels{};
-    std::optional<std::uint32_t> pixelOffset{};  // default: right after the table
-
-    Bytes build() const
-    {
-        Bytes header;
-        test::put32(header, headerSize);
-        if (headerSize == 12) {
-            test::put16(header, static_cast<std::uint32_t>(width));
-            test::put16(header, static_cast<std::uint32_t>(height));
-            test::put16(header, planes);
-            test::put16(header, bitsPerPixel);
-        } else {
-            test::put32(header, static_cast<std::uint32_t>(width));
-            test::put32(header, static_cast<std::uint32_t>(height));
-            test::put16(header, planes);
-            test::put16(header, bitsPerPixel);
-            test::put32(header, compression);
-            test::put32(header, 0);  // image size: not trusted, so left 0
-            test::put32(header, 2835);
-            test::put32(header, 2835);
-            test::put32(header, coloursUsed);
-            test::put32(header, 0);
-            if (headerSize == 40)
-                for (std::uint32_t m : masks)
-                    test::put32(header, m);
-            else
-                for (std::size_t i = 0; i < masks.size() && header.size() < headerSize; ++i)
-                    test::put32(header, masks[i]);
-            while (header.size() < headerSize)
-                header.push_back(0);
-        }
-        const auto tableEnd = static_cast<std::uint32_t>(14 + header.size() + palette.size());
-        const std::uint32_t offset = pixelOffset.value_or(tableEnd);
-        Bytes file{'B', 'M'};
-        test::put32(file, static_cast<std::uint32_t>(offset + pixels.size()));
-        test::put32(file, 0);
-        test::put32(file, offset);
-        file.insert(file.end(), header.begin(), header.end());
-        file.insert(file.end(), palette.begin(), palette.end());
-        while (file.size() < offset)
-            file.push_back(0);
-        file.insert(file.end(), pixels.begin(), pixels.end());
-        return file;
-    }
-};
-
-// A colour table of 4-byte entries (blue, green, red, spare).
-Bytes table(std::initializer_list<Bgr> colours)
-{
-    Bytes bytes;
-    for (const Bgr& c : colours)
-        bytes.insert(bytes.end(), {c.b, c.g, c.r, 0});
-    return bytes;
-}
 
 constexpr Bgr kBlack{0, 0, 0};
 constexpr Bgr kWhite{255, 255, 255};

@@ -3,7 +3,7 @@
 // (The suite's run-length files skip no pixels; for skipped pixels Qt leaves
 // its memory as it was, so it can't judge those: the hand-made cases in
 // bmp_file_test.cpp do.)
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 
 #include <QImage>
 #include <QString>

@@ -2,7 +2,7 @@
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.
 #include "cli_fixtures.h"
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "formats/wad/wad_file.h"
 

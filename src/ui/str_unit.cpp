@@ -1,6 +1,6 @@
 #include "ui/str_unit.h"
 
-#include "formats/bmp_file.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "formats/wad/wad_file.h"
 #include "ui/app_title.h"

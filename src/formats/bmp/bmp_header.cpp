@@ -1,4 +1,4 @@
-#include "formats/bmp_header.h"
+#include "formats/bmp/bmp_header.h"
 
 #include "core/bitmap.h"
 #include "core/errors.h"
@@ -67,8 +67,8 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-[[noreturn]] void notValid() { throw Error("Bitmap image is not valid"); }
-[[noreturn]] void endsTooSoon() { throw Error("Stream read error"); }
+[[noreturn]] void notValid() { throw Error(Fault::bitmapNotValid); }
+[[noreturn]] void endsTooSoon() { throw Error(Fault::streamRead); }
 
 // Little-endian fields taken one after another from bytes already in hand.
 class Fields {
@@ -239,7 +239,7 @@ std::uint64_t checkedSize(std::uint64_t count, std::uint64_t unit, std::uint64_t
     std::uint64_t product = 0;
     std::uint64_t sum = 0;
     if (__builtin_mul_overflow(count, unit, &product) || __builtin_add_overflow(product, plus, &sum))
-        throw Error(kOutOfResources);
+        throw Error(Fault::outOfResources);
     return sum;
 }
 
@@ -322,7 +322,7 @@ Layout readLayout(ByteSource& source)
 
     // Refused before the row size is worked out and before anything is made.
     if (layout.width > kMaxDimension || layout.height > kMaxDimension)
-        throw Error(kOutOfResources);
+        throw Error(Fault::outOfResources);
     layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
                                       static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
 
@@ -338,6 +338,9 @@ Layout readLayout(ByteSource& source)
         layout.form = PixelForm::bgr24();
     else
         layout.form = PixelForm::xrgb32();
+    // The picture the rows make must be one the program could hold, even
+    // when they are only ever read a band at a time.
+    requirePictureLimits(layout.form.bitsPerPixel, layout.width, layout.height);
     return layout;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // What the headers of a BMP file say, read and checked as a whole before any
-// pixel memory is taken. Internal to the BMP reader.
+// pixel memory is taken.
+#ifndef STRVIEW_BMP_INTERNAL
+#error "internal to the BMP format; include formats/bmp/bmp_file.h"
+#endif
 
-#include "core/pixel_form.h"
 #include "core/byte_source.h"
+#include "core/pixel_form.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,8 +38,9 @@ struct Layout {
 };
 
 // Reads the file header, the information header, the masks and the colour
-// table. Raises "Bitmap image is not valid", "Stream read error" or "Out of
-// system resources".
+// table, and checks the picture against the program's limits. Raises
+// "Bitmap image is not valid", "Stream read error" or "Out of system
+// resources".
 Layout readLayout(ByteSource& source);
 
 }  // namespace strview::bmp

@@ -1,0 +1,59 @@
+#pragma once
+// Windows bitmap (BMP) files: how pictures leave the program for editing
+// elsewhere and come back.
+
+#include "core/bitmap.h"
+#include "core/byte_source.h"
+#include "formats/picture_reader.h"
+#include "formats/picture_writer.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+namespace strview {
+
+// A BMP file of any common variant, its headers read and checked as a whole.
+// Rows come in the file's own form, or the 24-bit form for run-length
+// compressed files, in any order; order() is the file's (bottom-up unless the
+// height is negative). Plain rows are read where they lie; run-length rows
+// are decoded a band at a time, so no band costs more memory than itself
+// whatever size the header claims. An empty (0-byte) source gives a reader
+// of the empty picture. Pixel data that stop short read as zero bytes, and
+// pixels run-length data never set take colour-table entry 0.
+// Failures: "Bitmap image is not valid", "Stream read error", "Out of system
+// resources".
+std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source);
+// The same for a file, opened read-only; also "Cannot open file %s".
+std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path);
+
+// A 24-bit BMP file with the 40-byte header, rows from the bottom up, taking
+// bands in any order; the old file, if any, is replaced only at commit().
+// Failures: "There is no picture to save" (width or height 0: no file is
+// touched), "Out of system resources" (a 24-bit copy larger than the program
+// makes), "Cannot create file %s", "Stream write error".
+std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height);
+
+// Opens a BMP file into a picture of the file's size and pixel form;
+// run-length compressed files open in the 24-bit form. An empty (0-byte)
+// file gives the empty picture. Failures: as openBmpReader.
+TBitmap readBmpFile(const std::filesystem::path& path);
+
+// The same for a BMP file's bytes already in memory.
+TBitmap decodeBmp(std::span<const std::uint8_t> bytes);
+
+// Saves a picture as a 24-bit BMP file, whatever its form. The old file, if
+// any, is replaced only once every byte is written. An empty picture is
+// refused and no file is touched. Failures: as createBmpWriter.
+void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture);
+
+// The file and information headers that the writer puts before the rows of
+// a width x height picture whose rows take pixelBytes bytes in the file; for
+// writers that stream the rows themselves.
+inline constexpr std::uint32_t kBmp24HeadersBytes = 14 + 40;
+std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
+                                                         std::uint32_t pixelBytes);
+
+}  // namespace strview

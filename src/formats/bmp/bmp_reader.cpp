@@ -1,0 +1,145 @@
+// Reading BMP files: the headers are read and checked as a whole first
+// (bmp_header), then the rows are read a band at a time where they lie, or
+// decoded from the run-length data (bmp_rle).
+#include "formats/bmp/bmp_file.h"
+
+#include "core/errors.h"
+#include "core/file.h"
+#include "formats/bmp/bmp_header.h"
+#include "formats/bmp/bmp_rle.h"
+#include "formats/transfer.h"
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+namespace strview {
+
+namespace {
+
+// Every byte the reader takes passes here: a read the system refuses is the
+// reader's "Stream read error", keeping the file and the system's reason.
+class ReadFaults final : public ByteSource {
+public:
+    explicit ReadFaults(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+    std::uint64_t size() const override { return source_->size(); }
+    std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override
+    {
+        try {
+            return source_->copy(offset, destination, n);
+        } catch (const EInOutError& e) {
+            throw e.as(Fault::streamRead);
+        }
+    }
+    const std::filesystem::path& path() const override { return source_->path(); }
+
+private:
+    std::unique_ptr<ByteSource> source_;
+};
+
+class BmpReader final : public PictureReader {
+public:
+    explicit BmpReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+    {
+        // An empty file is the empty picture.
+        if (source_.size() == 0)
+            return;
+        layout_ = bmp::readLayout(source_);
+        info_.width = static_cast<int>(layout_.width);
+        info_.height = static_cast<int>(layout_.height);
+        info_.form = layout_.form;
+        if (layout_.coding == bmp::Coding::plain)
+            info_.pixelOffset = layout_.pixelOffset;
+        else
+            runLength_.emplace(source_, layout_);
+        rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
+        usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
+    }
+
+    RowOrder order() const noexcept override { return layout_.topDown ? RowOrder::topDown : RowOrder::bottomUp; }
+
+    void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
+    {
+        if (top < 0 || count < 0 || top > info_.height - count)
+            throw std::out_of_range("rows outside the picture");
+        if (count == 0 || info_.width == 0)
+            return;
+        if (runLength_)
+            runLength_->read(top, count, rows, stride);
+        else
+            readPlain(top, count, rows, stride);
+    }
+
+private:
+    // A plain row on disk is, byte for byte, a row of the picture's pixel
+    // bytes; only the padding (4 bytes on disk, 2 in memory) and the order of
+    // the rows differ, so the rows are copied straight into place.
+    void readPlain(int top, int count, std::uint8_t* rows, std::size_t stride)
+    {
+        const std::uint64_t fileRowBytes = layout_.fileRowBytes;
+        const std::size_t padding = rowBytes_ - usedBytes_;
+        if (layout_.topDown && fileRowBytes == rowBytes_ && stride == rowBytes_) {
+            // The band lies in the file as it lies in memory: one read, which a
+            // file source takes straight into place when it is large.
+            const std::size_t total = rowBytes_ * static_cast<std::size_t>(count);
+            const std::size_t got =
+                source_.copy(layout_.pixelOffset + fileRowBytes * static_cast<std::uint64_t>(top), rows, total);
+            // Pixel data that stop short read as zero, as does each row's padding.
+            std::memset(rows + got, 0, total - got);
+            if (padding > 0)
+                for (int i = 0; i < count; ++i)
+                    std::memset(rows + rowBytes_ * static_cast<std::size_t>(i) + usedBytes_, 0, padding);
+            return;
+        }
+        // Row by row in the file's order, so that reads move forward through the source.
+        for (int k = 0; k < count; ++k) {
+            const int y = layout_.topDown ? top + k : top + count - 1 - k;
+            const int fileRow = layout_.topDown ? y : info_.height - 1 - y;
+            std::uint8_t* row = rows + stride * static_cast<std::size_t>(y - top);
+            const std::size_t got =
+                source_.copy(layout_.pixelOffset + fileRowBytes * static_cast<std::uint64_t>(fileRow), row, usedBytes_);
+            std::memset(row + got, 0, rowBytes_ - got);
+        }
+    }
+
+    ReadFaults source_;
+    bmp::Layout layout_;
+    std::optional<bmp::RunLengthRows> runLength_;
+    std::size_t rowBytes_ = 0;
+    std::size_t usedBytes_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source)
+{
+    return std::make_unique<BmpReader>(std::move(source));
+}
+
+std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
+{
+    std::unique_ptr<ByteSource> source;
+    try {
+        source = std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly));
+    } catch (const EInOutError& e) {
+        throw Error(Fault::cannotOpen, path, e.systemError(), e.code());
+    }
+    try {
+        return openBmpReader(std::move(source));
+    } catch (const Error& e) {
+        // strconv names the file whose header is wrong.
+        throw e.on(path);
+    }
+}
+
+TBitmap readBmpFile(const std::filesystem::path& path)
+{
+    return readWholePicture(*openBmpReader(path));
+}
+
+TBitmap decodeBmp(std::span<const std::uint8_t> bytes)
+{
+    return readWholePicture(*openBmpReader(std::make_unique<MemorySource>(bytes)));
+}
+
+}  // namespace strview

@@ -1,0 +1,149 @@
+// Saving BMP files: always 24 bits per pixel with the 40-byte header, the
+// layout every program reads.
+#include "formats/bmp/bmp_file.h"
+
+#include "core/errors.h"
+#include "core/replacing_file.h"
+#include "formats/transfer.h"
+
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace strview {
+
+namespace {
+
+void put16(std::uint8_t*& out, std::uint32_t v)
+{
+    *out++ = static_cast<std::uint8_t>(v);
+    *out++ = static_cast<std::uint8_t>(v >> 8);
+}
+
+void put32(std::uint8_t*& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+class BmpWriter final : public PictureWriter {
+public:
+    BmpWriter(const std::filesystem::path& path, int width, int height)
+        : path_(path),
+          width_(width),
+          height_(height),
+          fileRowBytes_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4)
+    {
+        try {
+            file_.emplace(path);
+        } catch (const EInOutError& e) {
+            throw Error(Fault::cannotCreate, path, e.systemError(), e.code());
+        }
+        const auto head = bmp24Headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                                       static_cast<std::uint32_t>(fileRowBytes_ * static_cast<std::size_t>(height)));
+        writing([&] { file_->file().writeAt(0, head.data(), head.size()); });
+    }
+
+    const PixelForm& form() const noexcept override { return form_; }
+    int width() const noexcept override { return width_; }
+    int height() const noexcept override { return height_; }
+    RowOrder order() const noexcept override { return RowOrder::bottomUp; }
+
+    // The band is laid out as the file holds it, its lowest row first, so
+    // that it goes out in one write.
+    RowSpan band(int top, int count) override
+    {
+        if (top < 0 || count <= 0 || top > height_ - count)
+            throw std::out_of_range("rows outside the picture");
+        bandTop_ = top;
+        bandCount_ = count;
+        rows_.resize(fileRowBytes_ * static_cast<std::size_t>(count));
+        return RowSpan{rows_.data() + fileRowBytes_ * static_cast<std::size_t>(count - 1),
+                       -static_cast<std::ptrdiff_t>(fileRowBytes_)};
+    }
+
+    void writeBand() override
+    {
+        // Whatever the caller left past the pixels, the file's padding is zero.
+        const std::size_t used = 3 * static_cast<std::size_t>(width_);
+        for (int i = 0; i < bandCount_; ++i)
+            std::memset(rows_.data() + fileRowBytes_ * static_cast<std::size_t>(i) + used, 0, fileRowBytes_ - used);
+        const int lowestFileRow = height_ - bandTop_ - bandCount_;
+        const std::uint64_t at = kBmp24HeadersBytes + fileRowBytes_ * static_cast<std::uint64_t>(lowestFileRow);
+        writing([&] { file_->file().writeAt(at, rows_.data(), fileRowBytes_ * static_cast<std::size_t>(bandCount_)); });
+    }
+
+    void commit() override
+    {
+        writing([&] { file_->commit(); });
+    }
+
+private:
+    // A write the system refuses is "Stream write error", on the file being saved.
+    template <typename Action>
+    void writing(Action&& action)
+    {
+        try {
+            action();
+        } catch (const EInOutError& e) {
+            throw Error(Fault::streamWrite, path_, e.systemError(), e.code());
+        }
+    }
+
+    std::filesystem::path path_;
+    PixelForm form_ = PixelForm::bgr24();
+    int width_;
+    int height_;
+    std::size_t fileRowBytes_;
+    std::optional<ReplacingFile> file_;
+    std::vector<std::uint8_t> rows_;
+    int bandTop_ = 0;
+    int bandCount_ = 0;
+};
+
+}  // namespace
+
+std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
+                                                         std::uint32_t pixelBytes)
+{
+    std::array<std::uint8_t, kBmp24HeadersBytes> bytes{};
+    std::uint8_t* out = bytes.data();
+    *out++ = 'B';
+    *out++ = 'M';
+    put32(out, kBmp24HeadersBytes + pixelBytes);  // file size
+    put16(out, 0);                                // reserved
+    put16(out, 0);
+    put32(out, kBmp24HeadersBytes);  // offset of the pixel data
+    put32(out, 40);                  // header size
+    put32(out, width);
+    put32(out, height);  // positive: rows from the bottom up
+    put16(out, 1);       // planes
+    put16(out, 24);      // bits per pixel
+    put32(out, 0);       // no compression
+    put32(out, pixelBytes);
+    put32(out, 0);  // resolution
+    put32(out, 0);
+    put32(out, 0);  // colours used
+    put32(out, 0);  // important colours
+    return bytes;
+}
+
+std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height)
+{
+    // A file of headers alone, or none at all, is a file no program opens.
+    if (width <= 0 || height <= 0)
+        throw Error(Fault::noPicture);
+    // The file holds a 24-bit copy of the picture: one this program could
+    // make in memory. That also keeps every size below 4 GB, as the 32-bit
+    // fields of the header need.
+    requirePictureLimits(24, width, height);
+    return std::make_unique<BmpWriter>(path, width, height);
+}
+
+void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture)
+{
+    writeWholePicture(picture, *createBmpWriter(path, picture.width(), picture.height()));
+}
+
+}  // namespace strview
