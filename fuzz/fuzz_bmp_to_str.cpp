@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as a BMP file to strconv's BMP to STR conversion,
-// which streams the files it recognises and leaves the rest to the reader,
-// and checks it against the window's way: open the whole picture, save it as
-// STR. Both must write the same bytes, or fail with the same message.
-#include "convert/streaming.h"
+// the BMP reader piped into the STR writer a band at a time, and checks it
+// against the window's way: open the whole picture, save it as STR. Both must
+// write the same bytes, or fail with the same message.
+#include "convert/conversion.h"
 
 #include "core/errors.h"
 #include "formats/bmp/bmp_file.h"
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    const Outcome a = outcomeOf([&] { strview::convertBmpToStr(in, streamed); }, streamed);
+    const Outcome a = outcomeOf([&] { strview::convertPicture({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); }, streamed);
     const Outcome b = outcomeOf([&] { strview::writeStrFile(whole, strview::readBmpFile(in)); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();
