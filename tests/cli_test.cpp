@@ -325,8 +325,6 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
 
 TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
 {
-    if (!STRCONV_HAS_PNG)
-        GTEST_SKIP() << "strconv is built without PNG support";
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
     Bytes str(52 * 1280);
     for (std::size_t i = 0; i < str.size() / 2; ++i) {

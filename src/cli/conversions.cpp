@@ -1,11 +1,11 @@
 #include "cli/conversions.h"
 
-#include "cli/png_files.h"
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
 #include "convert/picture_limits.h"
 #include "convert/streaming.h"
 #include "formats/bmp_file.h"
+#include "formats/png/png_file.h"
 #include "formats/str_file.h"
 #include "formats/wad_file.h"
 #include "formats/wad_layout.h"
