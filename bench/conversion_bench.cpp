@@ -2,7 +2,7 @@
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"
 #include "core/draw.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include <benchmark/benchmark.h>
 

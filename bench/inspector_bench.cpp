@@ -2,7 +2,7 @@
 // picture of the 15-bit form, at its first, middle and last row. The time
 // must not grow with the row: one pixel is read per mouse move, never the
 // picture.
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "ui/pixel_inspector.h"
 
 #include <benchmark/benchmark.h>

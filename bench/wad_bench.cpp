@@ -1,10 +1,15 @@
-// Open WAD and Save in WAD of a block of 256 x 65,536 pixels (48 MiB), far
-// beyond any game file, so the time is the rows' and not the header's.
-// Save in WAD waits for its bytes to reach the disk, so its figure is the
-// disk's as much as the program's; the red and blue exchange is measured on
-// its own beside them.
-#include "formats/wad_file.h"
-#include "formats/wad_layout.h"
+// Open WAD and Save in WAD of blocks far beyond any game file (256 x 65,536
+// pixels, 48 MiB, and 256 x 260,416, 200 MB), so the time is the rows' and not
+// the header's. Save in WAD builds the new file beside the old one and waits
+// for its bytes to reach the disk before it takes the old one's place, so its
+// figure is the disk's as much as the program's; the red and blue exchange is
+// measured on its own beside them.
+#include "formats/wad/wad_file.h"
+#ifdef STRVIEW_WAD_INTERNAL
+#include "formats/wad/wad_layout.h"
+#endif
+
+#include "bench_pictures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,19 +25,19 @@ namespace {
 
 using namespace strview;
 
-constexpr int kRows = 65536;
-constexpr std::size_t kBlockBytes = kRows * kWadRowBytes;
+constexpr std::size_t kRowBytes = 768;
 
-// A WAD file with three entries, the block and a few bytes after it, removed
-// when the benchmark ends.
+// A WAD file with three entries, a block of the given rows and a few bytes
+// after it, removed when the benchmark ends.
 class ScratchWad {
 public:
-    ScratchWad()
-        : path_(std::filesystem::temp_directory_path() / ("strview-bench-" + std::to_string(::getpid()) + ".wad"))
+    explicit ScratchWad(std::int64_t rows)
+        : path_(bench::scratchPath(("strview-bench-" + std::to_string(::getpid()) + ".wad").c_str()))
     {
-        std::vector<std::uint8_t> bytes(8 + 3 * 8 + 4 + kBlockBytes + 16);
+        const std::size_t blockBytes = static_cast<std::size_t>(rows) * kRowBytes;
+        std::vector<std::uint8_t> bytes(8 + 3 * 8 + 4 + blockBytes + 16);
         bytes[4] = 3;
-        const std::uint32_t size = kBlockBytes;
+        const auto size = static_cast<std::uint32_t>(blockBytes);
         for (int i = 0; i < 4; ++i)
             bytes[32 + i] = static_cast<std::uint8_t>(size >> (8 * i));
         for (std::size_t i = 36; i < bytes.size(); ++i)
@@ -56,25 +61,26 @@ private:
 
 void BM_OpenWad(benchmark::State& state)
 {
-    const ScratchWad wad;
+    const ScratchWad wad(state.range(0));
     for (auto _ : state) {
         const TBitmap picture = readWadFile(wad.path());
         benchmark::DoNotOptimize(picture.bits());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlockBytes));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));
 }
-BENCHMARK(BM_OpenWad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenWad)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveInWad(benchmark::State& state)
 {
-    const ScratchWad wad;
+    const ScratchWad wad(state.range(0));
     const TBitmap picture = readWadFile(wad.path());
     for (auto _ : state)
         writeIntoWadFile(wad.path(), picture);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlockBytes));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));
 }
-BENCHMARK(BM_SaveInWad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveInWad)->Arg(65536)->Arg(260416)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#ifdef STRVIEW_WAD_INTERNAL
 // In place over the given number of bytes: 192 KiB is one band, which stays
 // in the cache; 48 MiB is the whole block, which doesn't.
 void BM_SwapRedAndBlue(benchmark::State& state)
@@ -89,6 +95,7 @@ void BM_SwapRedAndBlue(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_SwapRedAndBlue)->Arg(256 * kWadRowBytes)->Arg(kBlockBytes);
+BENCHMARK(BM_SwapRedAndBlue)->Arg(256 * kWadRowBytes)->Arg(65536 * kWadRowBytes);
+#endif
 
 }  // namespace

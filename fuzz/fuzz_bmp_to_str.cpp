@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "fuzz_scratch.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the STR reader as a file, then saves what it read.
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include "fuzz_scratch.h"
 

@@ -1,11 +1,14 @@
-// Feeds arbitrary bytes to Open WAD and Save in WAD as a file and checks each
-// outcome against a walk of the same bytes in memory: a picture that opens is
-// saved back and must leave the file byte for byte as it was, and a one-row
-// picture may change the file only where a block of one row lies.
-#include "formats/wad_file.h"
+// Feeds arbitrary bytes to the WAD reader (from memory, bands in an order of
+// its own) and to Open WAD and Save in WAD as a file, and checks each outcome
+// against a walk of the same bytes in memory: a picture that opens is saved
+// back and must leave the file byte for byte as it was, a one-row picture may
+// change the file only where a block of one row lies, and no save leaves a
+// scratch file behind.
+#include "formats/wad/wad_file.h"
 
 #include "fuzz_scratch.h"
 
+#include "core/byte_source.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -14,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +70,44 @@ Expected expectedBlock(const std::uint8_t* data, std::size_t size)
     return {static_cast<long long>(rows), offset + rows * 768 <= size ? static_cast<long long>(rows) : -1, offset};
 }
 
+// Rows read from memory as the header promises, bottom band first, then the
+// rest from the top, each band's red and blue exchanged.
+void readFromMemory(const std::uint8_t* data, std::size_t size, const Expected& expected)
+{
+    std::unique_ptr<strview::WadReader> reader;
+    try {
+        reader = strview::openWadReader(std::make_unique<strview::MemorySource>(std::span(data, size)));
+    } catch (const strview::Error&) {
+        if (expected.rows >= 0)
+            __builtin_trap();
+        return;
+    }
+    const strview::WadBlock& block = reader->block();
+    if (expected.rows < 0 || reader->info().height != expected.rows || reader->info().width != 256 ||
+        block.offset != expected.blockOffset || block.entryCount != load32(data + 4))
+        __builtin_trap();
+    const int height = reader->info().height;
+    const int bottom = std::min(height, 3);
+    std::vector<std::uint8_t> rows(768 * static_cast<std::size_t>(std::max(bottom, height - bottom)));
+    const auto check = [&](int top, int count) {
+        reader->readRows(top, count, rows.data(), 768);
+        const std::uint8_t* file = data + expected.blockOffset + 768 * static_cast<std::size_t>(top);
+        for (std::size_t i = 0; i < 768 * static_cast<std::size_t>(count); i += 3)
+            if (rows[i] != file[i + 2] || rows[i + 1] != file[i + 1] || rows[i + 2] != file[i])
+                __builtin_trap();
+    };
+    check(height - bottom, bottom);
+    check(0, height - bottom);
+}
+
+// Nothing but the file itself in the scratch folder after a save.
+void requireNoScratchFile()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(scratchFolder()))
+        if (entry.path().filename() != "in.wad")
+            __builtin_trap();
+}
+
 // A one-row white picture goes only into a block of one row; anything else
 // must leave the file as it was.
 void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, const Expected& expected)
@@ -84,6 +127,7 @@ void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std
     }
     if (readBytes(path) != want)
         __builtin_trap();
+    requireNoScratchFile();
 }
 
 }  // namespace
@@ -93,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto path = scratchFolder() / "in.wad";
     writeBytes(path, data, size);
     const Expected expected = expectedBlock(data, size);
+    readFromMemory(data, size, expected);
     try {
         const strview::TBitmap picture = strview::readWadFile(path);
         if (expected.rows < 0 || picture.width() != 256 || picture.height() != expected.rows)
@@ -106,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> after = readBytes(path);
         if (after.size() != size || !std::equal(after.begin(), after.end(), data))
             __builtin_trap();
+        requireNoScratchFile();
     } catch (const strview::Error&) {
         if (expected.rows >= 0)
             __builtin_trap();

@@ -3,7 +3,7 @@
 #include "core/colour.h"
 #include "core/draw.h"
 #include "core/errors.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

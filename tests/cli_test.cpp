@@ -3,8 +3,8 @@
 // error checked, and its outputs compared with what the window writes.
 #include "cli_fixtures.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/str/str_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,12 +36,12 @@ std::string text(const fs::path& path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Runs strconv in `folder`, as from a shell there. `prepare` runs in the
-// child just before the program starts (limits, giving up root).
-Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {},
-               const fs::path& program = STRCONV_PATH)
+// Starts strconv in `folder`, as from a shell there, its standard output and
+// error going to files in `logs`. `prepare` runs in the child just before the
+// program starts (limits, giving up root).
+pid_t startStrconv(const fs::path& folder, const fs::path& logs, const std::vector<std::string>& args,
+                   const std::function<void()>& prepare = {}, const fs::path& program = STRCONV_PATH)
 {
-    TempDir logs;
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int out = ::open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -56,6 +57,14 @@ Result strconv(const fs::path& folder, const std::vector<std::string>& args, con
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    return pid;
+}
+
+Result strconv(const fs::path& folder, const std::vector<std::string>& args, const std::function<void()>& prepare = {},
+               const fs::path& program = STRCONV_PATH)
+{
+    TempDir logs;
+    const pid_t pid = startStrconv(folder, logs.path(), args, prepare, program);
     int status = 0;
     ::waitpid(pid, &status, 0);
     Result run;
@@ -71,6 +80,34 @@ std::vector<std::string> lines(const std::string& s)
     std::istringstream in(s);
     for (std::string line; std::getline(in, line);)
         out.push_back(line);
+    return out;
+}
+
+// Every file under a folder, sub-folders' files as "sub/name", sorted.
+std::vector<std::string> tree(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory())
+            out.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The words of the first `rows` rows of an STR file's bytes with bit 15 set.
+std::size_t topBitWords(const Bytes& str, int rows)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 1; i < 1280 * static_cast<std::size_t>(rows); i += 2)
+        n += str[i] >> 7;
+    return n;
+}
+
+std::string joined(const std::vector<std::string>& args)
+{
+    std::string out;
+    for (const auto& a : args)
+        out += a + " ";
     return out;
 }
 
@@ -97,6 +134,8 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
     const WindowSave wadToStr = [](auto& in, auto& out) { writeStrFile(out, readWadFile(in)); };
     const WindowSave strToStr = [](auto& in, auto& out) { writeStrFile(out, readStrFile(in)); };
     const WindowSave bmpToBmp = [](auto& in, auto& out) { writeBmpFile(out, readBmpFile(in)); };
+    // As long a name as the file system takes: the temporary name must fit too.
+    const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
         {"a.str", test::strFile(300, 20), "a.bmp", strToBmp},
         {"A.STR", test::strFile(2), "B.Bmp", strToBmp},
@@ -107,6 +146,7 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         {"a.wad", test::wadFile(0, 4), "a.str", wadToStr},
         {"a.str", test::strFile(3, 5), "b.str", strToStr},
         {"eight.bmp", test::bmp8File(9, 9), "wide.bmp", bmpToBmp},
+        {"a.str", test::strFile(2), longest.c_str(), strToBmp},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -143,6 +183,20 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
         {"--into-wad", "t.wad"},
         {"--into-wad", "t.wad", "a.str", "b.str"},
         {"--info"},
+        {"-fj0", "--to", "bmp", "a.str"},
+        {"-fz", "a.str", "b.bmp"},
+        {"-jf", "--to", "bmp", "a.str"},
+        {"-nf", "a.str", "b.bmp"},
+        {"--no-clobber", "--force", "--to", "bmp", "a.str"},
+        {"--quiet=1", "a.str", "b.bmp"},
+        {"-o"},
+        {"-r", "a.str", "b.bmp"},
+        {"--from", "str", "a.str", "b.bmp"},
+        {"--from", "gif", "-", "b.bmp"},
+        {"-", "b.bmp"},
+        {"a.str", "-"},
+        {"--info", "-"},
+        {"--to", "bmp", "-", "a.str", "t.wad"},
     };
     TempDir dir;
     test::writeFile(dir / "a.str", test::strFile(1));
@@ -237,13 +291,14 @@ TEST(Strconv, InfoGivesOneLineAFileInTheOrderGiven)
                                          "e.str", "s.str"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "missing.wad: File not found\n");
+    const std::string sTopBits = std::to_string(topBitWords(test::strFile(240, 3), 240));
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{
                                   "w.wad\twad\t256\t5\t24-bit\t3\t36\t3940",
-                                  "s.str\tstr\t640\t240\t15-bit",
+                                  "s.str\tstr\t640\t240\t15-bit\t" + sTopBits,
                                   "t.bmp\tbmp\t33\t4\t24-bit",
                                   "i.bmp\tbmp\t7\t2\t8-bit-indexed",
-                                  "e.str\tstr\t640\t0\t15-bit",
-                                  "s.str\tstr\t640\t240\t15-bit",
+                                  "e.str\tstr\t640\t0\t15-bit\t0",
+                                  "s.str\tstr\t640\t240\t15-bit\t" + sTopBits,
                               }));
 }
 
@@ -323,6 +378,77 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
     }
 }
 
+// Asked to end in the middle of a batch, strconv removes the temporary files
+// of the outputs it is writing, keeps those it finished and the old files it
+// was replacing, and ends by the signal, as the shell expects. Only kill -9
+// leaves the temporary files, named for what they are and whose they are.
+TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
+{
+    struct Case {
+        int sig;
+        bool leavesTemporaryFiles;
+    };
+    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGPIPE, false}, {SIGKILL, true}};
+    const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
+    const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
+
+    TempDir dir;
+    test::writeFile(dir / "small.str", test::strFile(2));
+    // 640 x 100,000 each: still being written long after the signal. Sparse,
+    // so making them costs nothing.
+    for (const char* big : {"a.str", "b.str"}) {
+        test::writeFile(dir / big, {});
+        fs::resize_file(dir / big, 1280u * 100000);
+    }
+    TempDir window;
+    writeBmpFile(window / "small.bmp", readStrFile(dir / "small.str"));
+    const Bytes old{9, 8, 7};
+
+    const auto temporaries = [&] {
+        std::vector<std::string> found;
+        for (const auto& name : test::listFolder(dir.path()))
+            if (std::regex_match(name, temporary))
+                found.push_back(name);
+        return found;
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir / "small.bmp");
+        test::writeFile(dir / "a.bmp", old);
+        test::writeFile(dir / "b.bmp", old);
+        TempDir logs;
+        const pid_t pid =
+            startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [] {
+                // Signals ignored by whoever started it would stay ignored.
+                for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+                    std::signal(sig, SIG_DFL);
+            });
+        // The small output finished, the two big ones under way.
+        for (int waited = 0; waited < 30000 && !(fs::exists(dir / "small.bmp") && temporaries().size() == 2); ++waited)
+            ::usleep(1000);
+        ::kill(pid, c.sig);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+
+        EXPECT_TRUE(WIFSIGNALED(status)) << c.sig << ": " << text(logs / "err");
+        EXPECT_EQ(WTERMSIG(status), c.sig);
+        const auto left = temporaries();
+        if (c.leavesTemporaryFiles) {
+            EXPECT_EQ(left.size(), 2u);
+            for (const auto& name : left) {
+                EXPECT_TRUE(std::regex_match(name, temporaryOfBigOutput)) << name;
+                fs::remove(dir / name);
+            }
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{}) << c.sig;
+        }
+        EXPECT_EQ(test::listFolder(dir.path()),
+                  (std::vector<std::string>{"a.bmp", "a.str", "b.bmp", "b.str", "small.bmp", "small.str"}));
+        EXPECT_EQ(test::readFile(dir / "a.bmp"), old) << c.sig;
+        EXPECT_EQ(test::readFile(dir / "b.bmp"), old) << c.sig;
+        EXPECT_TRUE(test::readFile(dir / "small.bmp") == test::readFile(window / "small.bmp")) << c.sig;
+    }
+}
+
 TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
 {
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
@@ -347,6 +473,251 @@ TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
     const Result bad = strconv(dir.path(), {"not.png", "x.str"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "not.png: PNG image is not valid\n");
+}
+
+// "> /dev/full": a write to standard output that fails is told, and the exit
+// status says so; the lines that do go out are not a success.
+TEST(Strconv, AFailedWriteToStandardOutputIsAnError)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--info", "a.str"},
+        {"-j", "2", "--info", "a.str", "a.str", "a.str"},
+        {"--help"},
+        {"--version"},
+    };
+    TempDir dir;
+    test::writeFile(dir / "a.str", test::strFile(2));
+    for (const auto& args : cases) {
+        const Result run = strconv(dir.path(), args, [] {
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0 || ::dup2(full, 1) < 0)
+                ::_exit(124);
+        });
+        EXPECT_EQ(run.status, 1) << joined(args);
+        EXPECT_EQ(run.err, "strconv: standard output: No space left on device\n") << joined(args);
+    }
+}
+
+TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> tree;  // the whole scratch folder afterwards
+        std::vector<std::string> out;   // standard output, for --info
+    };
+    const std::vector<std::string> inputs = {"lv/a.wad", "lv/b.str", "lv/notes.txt", "lv/sub/c.str",
+                                             "lv/sub/deeper/d.str", "lv/x.bmp"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.end(), inputs.begin(), inputs.end());
+        std::sort(more.begin(), more.end());
+        return more;
+    };
+    const Case cases[] = {
+        // Beside the inputs; x.bmp would be its own output and is left alone.
+        {{"--to", "bmp", "lv"}, with({"lv/a.bmp", "lv/b.bmp"}), {}},
+        {{"-r", "--to", "bmp", "lv"}, with({"lv/a.bmp", "lv/b.bmp", "lv/sub/c.bmp", "lv/sub/deeper/d.bmp"}), {}},
+        // Into a folder that doesn't exist yet, nor its parents.
+        {{"--to", "bmp", "-o", "out/new", "lv/"}, with({"out/new/a.bmp", "out/new/b.bmp", "out/new/x.bmp"}), {}},
+        {{"-r", "--to", "str", "-o", "out", "lv"},
+         with({"out/a.str", "out/b.str", "out/sub/c.str", "out/sub/deeper/d.str", "out/x.str"}),
+         {}},
+        // A named file beside a folder, and the output folder inside it: the
+        // second run (below) doesn't take the first one's outputs as inputs.
+        {{"-r", "--to", "str", "-o", "lv/out", "lv", "lv/sub/c.str"},
+         with({"lv/out/a.str", "lv/out/b.str", "lv/out/c.str", "lv/out/sub/c.str", "lv/out/sub/deeper/d.str",
+               "lv/out/x.str"}),
+         {}},
+        {{"-r", "--info", "lv"},
+         inputs,
+         {"lv/a.wad\twad\t256\t2\t24-bit\t1\t20\t1536", "lv/b.str\tstr\t640\t1\t15-bit\t0",
+          "lv/sub/c.str\tstr\t640\t1\t15-bit\t0", "lv/sub/deeper/d.str\tstr\t640\t1\t15-bit\t0",
+          "lv/x.bmp\tbmp\t3\t2\t24-bit"}},
+        {{"--info", "lv/sub", "lv/sub/deeper"},
+         inputs,
+         {"lv/sub/c.str\tstr\t640\t1\t15-bit\t0", "lv/sub/deeper/d.str\tstr\t640\t1\t15-bit\t0"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& name : {"lv/sub/deeper", "lv/empty"})
+            fs::create_directories(dir / name);
+        test::writeFile(dir / "lv/a.wad", test::wadFile(1, 2));
+        for (const auto& name : {"lv/b.str", "lv/sub/c.str", "lv/sub/deeper/d.str"})
+            test::writeFile(dir / name, Bytes(1280, 0));
+        test::writeFile(dir / "lv/notes.txt", Bytes{'h', 'i'});
+        test::writeFile(dir / "lv/x.bmp", test::bmp24File(3, 2));
+
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, 0) << joined(c.args) << ": " << run.err;
+        EXPECT_EQ(run.err, "") << joined(c.args);
+        EXPECT_EQ(lines(run.out), c.out) << joined(c.args);
+        EXPECT_EQ(tree(dir.path()), c.tree) << joined(c.args);
+        // A second run takes the same files, and -n leaves the outputs be.
+        std::vector<std::string> again = c.args;
+        again.insert(again.begin(), "-n");
+        if (c.out.empty()) {
+            EXPECT_EQ(strconv(dir.path(), again).err, "") << joined(again);
+        }
+        EXPECT_EQ(tree(dir.path()), c.tree) << joined(again);
+    }
+
+    // The outputs are the window's, sub-folders or not.
+    TempDir dir;
+    fs::create_directories(dir / "lv/sub");
+    test::writeFile(dir / "lv/sub/c.str", test::strFile(3));
+    EXPECT_EQ(strconv(dir.path(), {"-r", "--to", "bmp", "-o", "out", "lv"}).status, 0);
+    writeBmpFile(dir / "window.bmp", readStrFile(dir / "lv/sub/c.str"));
+    EXPECT_TRUE(test::readFile(dir / "out/sub/c.bmp") == test::readFile(dir / "window.bmp"));
+
+    // An output folder that can't be made fails the batch before any work.
+    test::writeFile(dir / "file", Bytes{1});
+    const Result blocked = strconv(dir.path(), {"--to", "bmp", "-o", "file/out", "lv"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.err, "file/out: Invalid filename\n");
+    const Result notFolder = strconv(dir.path(), {"--to", "bmp", "-o", "file", "lv"});
+    EXPECT_EQ(notFolder.status, 1);
+    EXPECT_EQ(notFolder.err, "file: Not a folder\n");
+
+    // A folder that isn't there is missing, not of an unknown type.
+    const Result missing = strconv(dir.path(), {"-j1", "--to", "bmp", "levelz", "lv/nothing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "levelz: File not found\nlv/nothing: File not found\n");
+}
+
+TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"-fj2", "--to", "bmp", "a.str"},
+        {"-f", "-j2", "--to", "bmp", "a.str"},
+        {"-f", "-j", "2", "--to", "bmp", "a.str"},
+        {"-qfj4", "--to", "bmp", "a.str"},
+        {"-fo", ".", "--to", "bmp", "a.str"},
+        {"-fo.", "--to=bmp", "a.str"},
+        {"--force", "--jobs=2", "--output-dir", ".", "--to", "bmp", "--", "a.str"},
+        {"-rqf", "--to", "bmp", "."},
+    };
+    for (const auto& args : cases) {
+        TempDir dir;
+        test::writeFile(dir / "a.str", test::strFile(2));
+        test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
+        const Result run = strconv(dir.path(), args);
+        EXPECT_EQ(run.status, 0) << joined(args) << ": " << run.err;
+        EXPECT_EQ(run.err, "") << joined(args);
+        EXPECT_EQ(test::readFile(dir / "a.bmp").size(), 54u + 2 * 1920) << joined(args) << ": -f replaced it";
+    }
+}
+
+TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.str", test::strFile(2));
+    test::writeFile(dir / "b.str", test::strFile(3));
+    test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
+    for (const auto& args : {std::vector<std::string>{"-n", "a.str", "a.bmp"},
+                             {"--no-clobber", "-v", "--to", "bmp", "a.str", "b.str"},
+                             {"-nv", "--to", "bmp", "a.str", "b.str"}}) {
+        const Result run = strconv(dir.path(), args);
+        EXPECT_EQ(run.status, 0) << joined(args);
+        EXPECT_EQ(run.out, "") << joined(args);
+        EXPECT_EQ(test::readFile(dir / "a.bmp"), (Bytes{1, 2, 3})) << joined(args);
+        // b.bmp is written by the first batch, and skipped by the second.
+        EXPECT_EQ(run.err, args[0] == "--no-clobber" ? "b.str -> b.bmp\n" : "") << joined(args);
+    }
+    EXPECT_EQ(test::readFile(dir / "b.bmp").size(), 54u + 3 * 1920);
+}
+
+TEST(Strconv, VerboseTellsOfEachFileWrittenOnStandardError)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.str", test::strFile(2));
+    test::writeFile(dir / "b.wad", test::wadFile(0, 2));
+    test::writeFile(dir / "t.wad", test::wadFile(0, 2));
+    test::writeFile(dir / "c.bmp", Bytes{1});
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> err;  // sorted
+    };
+    const Case cases[] = {
+        {{"-v", "a.str", "copy.str"}, 0, {"a.str -> copy.str"}},
+        {{"-vj2", "--to", "bmp", "-o", "out", "a.str", "b.wad", "c.bmp"},
+         1,
+         {"a.str -> out/a.bmp", "b.wad -> out/b.bmp", "c.bmp: Bitmap image is not valid"}},
+        {{"--verbose", "--into-wad", "t.wad", "out/b.bmp"}, 0, {"out/b.bmp -> t.wad"}},
+    };
+    for (const Case& c : cases) {
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, c.status) << joined(c.args);
+        EXPECT_EQ(run.out, "") << joined(c.args);
+        auto err = lines(run.err);
+        std::sort(err.begin(), err.end());
+        EXPECT_EQ(err, c.err) << joined(c.args);
+    }
+}
+
+// An input with no rows has no picture for a BMP or PNG file: the input is
+// the file to look at, not the output that was never made.
+TEST(Strconv, AnEmptyInputIsBlamedNotItsOutput)
+{
+    struct Case {
+        const char* in;
+        Bytes bytes;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"e.str", Bytes{}, "bmp"},
+        {"e.str", Bytes(1279, 7), "bmp"},
+        {"e.str", Bytes(10, 7), "png"},
+        {"e.wad", test::wadFile(2, 0, 767), "bmp"},
+        {"e.wad", test::wadFile(0, 0), "png"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::writeFile(dir / c.in, c.bytes);
+        const std::string out = std::string("e.") + c.to;
+        for (const auto& args : {std::vector<std::string>{c.in, out}, {"--to", c.to, "-o", "o", c.in}}) {
+            const Result run = strconv(dir.path(), args);
+            EXPECT_EQ(run.status, 1) << joined(args);
+            EXPECT_EQ(run.err, std::string(c.in) + ": There is no picture to save\n") << joined(args);
+            EXPECT_FALSE(fs::exists(dir / out) || fs::exists(dir / "o" / out)) << joined(args);
+        }
+    }
+    // An empty STR is still an empty STR, as Save as Str writes it.
+    TempDir dir;
+    test::writeFile(dir / "e.str", Bytes(100, 0));
+    EXPECT_EQ(strconv(dir.path(), {"e.str", "copy.str"}).status, 0);
+}
+
+// BMP and PNG can't carry bit 15, so --info tells how many words of an STR
+// have it: whole rows only, counted across the bands the file is read in.
+TEST(Strconv, InfoCountsTheStrWordsWithTheTopBitSet)
+{
+    const auto withTopBits = [](int rows, std::size_t trailing, std::vector<std::size_t> words) {
+        Bytes str(1280 * static_cast<std::size_t>(rows) + trailing, 0x7f);
+        for (std::size_t w : words)
+            str[2 * w + 1] = 0x80;
+        return str;
+    };
+    struct Case {
+        Bytes str;
+        const char* count;
+    };
+    const Case cases[] = {
+        {withTopBits(1, 0, {}), "0"},
+        {withTopBits(2, 0, {0, 639, 640, 1279}), "4"},
+        // The trailing bytes make no row and are no part of the picture.
+        {withTopBits(1, 100, {5, 640, 689}), "1"},
+        // Either side of 256 KiB, and the last word of a tall file.
+        {withTopBits(300, 0, {131071, 131072, 300 * 640 - 1}), "3"},
+        {Bytes(1280 * 3, 0xff), "1920"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::writeFile(dir / "s.str", c.str);
+        const Result run = strconv(dir.path(), {"--info", "s.str"});
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string rows = std::to_string(c.str.size() / 1280);
+        EXPECT_EQ(run.out, "s.str\tstr\t640\t" + rows + "\t15-bit\t" + c.count + "\n");
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 # `cmake --install` into a scratch prefix puts strview (and strconv, when it is
 # built) in place with its menu entry, icon and file types; a desktop built on
 # GIO then takes *.str and *.wad files for strview's and offers strview for
-# them, while another game's WAD file keeps its own type.
+# them, while another game's WAD file keeps its own type; launching the entry
+# with a file hands the file to the program. The installed program answers
+# --help, --version and an unknown option without a display.
 # Usage: install_test.sh CMAKE BUILD_DIR WANT_STRCONV(0|1)
 set -eu
 cmake=$1
@@ -45,4 +47,37 @@ for type in image/x-tomb-raider-str application/x-tomb-raider-wad; do
   gio mime "$type" | sed -n '/Registered applications:/,/Recommended applications:/p' | grep -q strview.desktop ||
     fail "strview is not offered for $type"
 done
-echo "installed and offered for STR and WAD files"
+
+# Launched as a desktop launches it, the entry runs `strview` with the file:
+# a stand-in strview first in PATH writes down what it was given. GIO would
+# add the file to an Exec line that names none; other desktops don't, so the
+# line must name it.
+grep -Eq '^Exec=strview .*%[fF]( |$)' "$prefix/share/applications/strview.desktop" ||
+  fail "the desktop entry's Exec line names no file"
+mkdir "$home/stub"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s/given.tmp" && mv "%s/given.tmp" "%s/given"\n' "$home" "$home" "$home" \
+  >"$home/stub/strview"
+chmod +x "$home/stub/strview"
+clicked="$home/my level.STR"
+cp "$home/picture.STR" "$clicked"
+PATH="$home/stub:$PATH" gio launch "$prefix/share/applications/strview.desktop" "$clicked" ||
+  fail "the desktop entry does not launch"
+tries=0
+while [ ! -f "$home/given" ] && [ $tries -lt 100 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+[ -f "$home/given" ] || fail "the desktop entry did not start strview"
+[ "$(cat "$home/given")" = "$clicked" ] || fail "the desktop entry gave strview '$(cat "$home/given")', not '$clicked'"
+
+# Help and version on standard output with status 0; an unknown option,
+# the usage on standard error with status 2; none needs a display.
+env -u DISPLAY -u WAYLAND_DISPLAY strview --help >"$home/out" 2>"$home/err" || fail "strview --help failed"
+grep -q '^Usage: strview' "$home/out" && [ ! -s "$home/err" ] || fail "strview --help printed no help"
+env -u DISPLAY -u WAYLAND_DISPLAY strview --version >"$home/out" 2>"$home/err" || fail "strview --version failed"
+grep -q '^strview [0-9]' "$home/out" && [ ! -s "$home/err" ] || fail "strview --version printed no version"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY strview --bogus >"$home/out" 2>"$home/err" || status=$?
+[ $status = 2 ] || fail "strview --bogus ended with $status, not 2"
+grep -q 'Usage: strview' "$home/err" && [ ! -s "$home/out" ] || fail "strview --bogus printed no usage line"
+echo "installed, offered for STR and WAD files, and handed the clicked file"

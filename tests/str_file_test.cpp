@@ -1,4 +1,4 @@
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include "core/colour.h"
 #include "core/errors.h"
@@ -124,7 +124,7 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     const Bytes written = test::readFile(dir / "wide.str");
     ASSERT_EQ(written.size(), 384000u);
     const TBitmap back = readStrFile(dir / "wide.str");
-    EXPECT_EQ(back.pixel(639, 299), (Bgr{widen5(kNarrowTo5[639 & 0xFF]), 0, widen5(kNarrowTo5[299 & 0xFF])}));
+    EXPECT_EQ(back.pixel(639, 299), (Bgr{widen5(narrow8to5(639 & 0xFF)), 0, widen5(narrow8to5(299 & 0xFF))}));
     EXPECT_EQ(written[1], 0) << "bit 15 is written as 0 when converting";
 
     // Narrower: white on the right.

@@ -6,8 +6,8 @@
 #include "core/draw.h"
 #include "core/errors.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/str/str_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "formats/wad_file.h"
+#include "formats/wad/wad_file.h"
 
 #include "core/errors.h"
-#include "formats/wad_layout.h"
+#include "formats/wad/wad_layout.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.
 
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 #include "ui/app_title.h"
+#include "ui/command_line.h"
 #include "ui/pixel_inspector.h"
 #include "ui/str_unit.h"
 
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <fstream>
@@ -209,6 +211,24 @@ QList<QUrl> fileUrls(const QStringList& paths)
     return urls;
 }
 
+// Turns the mouse wheel by whole notches over a point of the viewport, with
+// Ctrl held, as a person zooms. (Qt passes a wheel event from the picture to
+// the viewport under it only when it comes from the system.)
+void ctrlWheel(QWidget* view, QPoint at, int notches)
+{
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    }
+}
+
+// The picture's pixel at its 1:1 place in an STR file's bytes.
+quint32 strOffset(int x, int y)
+{
+    return static_cast<quint32>((y * 640 + x) * 2);
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -217,8 +237,31 @@ class WindowTest : public QObject {
 private:
     std::unique_ptr<TForm1> form;
     std::unique_ptr<QTemporaryDir> dir;
+    QString startFolder;
 
     QString file(const QString& name) const { return dir->filePath(name); }
+
+    // A new window, started as main starts it with the file on its command line.
+    void restartWith(const std::optional<QString>& fileName)
+    {
+        form = std::make_unique<TForm1>();
+        form->start(fileName);
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void activate()
+    {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // A key pressed while the window is active, whatever has the focus in it.
+    void press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+
+    QString zoomText() const { return form->ZoomText1->isVisible() ? form->ZoomText1->text() : QString(); }
 
     // Opens the File menu in the menu bar and clicks the item.
     void clickMenuItem(QAction* item)
@@ -262,6 +305,11 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        startFolder = QDir::currentPath();
+    }
+
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
@@ -273,6 +321,8 @@ private slots:
     void cleanup()
     {
         form.reset();
+        // A choice in a dialog moves the process into the chosen file's folder.
+        QDir::setCurrent(startFolder);
         dir.reset();
     }
 
@@ -802,6 +852,318 @@ private slots:
             QCOMPARE(across->value(), step.across);
             QCOMPARE(form->Image1->pos(), QPoint(-step.across, -step.down));
         }
+    }
+
+    void argumentsAskForAWindowAFileHelpOrVersion()
+    {
+        using Request = CommandLine::Request;
+        const struct {
+            QStringList arguments;
+            bool beforeQt;
+            Request request;
+            std::optional<QString> file;
+            QString problem;
+        } cases[] = {
+            {{}, false, Request::window, std::nullopt, ""},
+            {{"level1.str"}, false, Request::window, "level1.str", ""},
+            {{"--help"}, false, Request::help, std::nullopt, ""},
+            {{"a.str", "--version", "b.str"}, false, Request::version, std::nullopt, ""},
+            {{"--bogus"}, false, Request::usageError, std::nullopt, "unknown option --bogus"},
+            {{"-x", "a.str"}, false, Request::usageError, std::nullopt, "unknown option -x"},
+            {{"a.str", "b.str"}, false, Request::usageError, std::nullopt, "one file at a time"},
+            // After "--" a name that starts with "-" is a file; "-" alone is a file too.
+            {{"--", "--help"}, false, Request::window, "--help", ""},
+            {{"-"}, false, Request::window, "-", ""},
+            // Before Qt has taken its options, they and the file are left for later.
+            {{"-platform", "offscreen", "a.str"}, true, Request::window, std::nullopt, ""},
+            {{"-style", "fusion", "--help"}, true, Request::help, std::nullopt, ""},
+            {{"a.str", "--bogus"}, true, Request::usageError, std::nullopt, "unknown option --bogus"},
+        };
+        for (const auto& c : cases) {
+            const CommandLine line = parseCommandLine(c.arguments, c.beforeQt);
+            const QString what = c.arguments.join(QLatin1Char(' '));
+            QVERIFY2(line.request == c.request, qPrintable(what));
+            QVERIFY2(line.file == c.file, qPrintable(what));
+            QCOMPARE(line.problem, c.problem);
+        }
+        // What the program then prints and its exit status: install_test.sh.
+    }
+
+    void aFileOnTheCommandLineOpensAsADropOfIt()
+    {
+        QDir(dir->path()).mkdir(QStringLiteral("cmd"));
+        writeFile(file("cmd/Start.STR"), strWithWord(3, 2, 1, 0x7C00));
+        // A name relative to the folder the program starts in.
+        QDir::setCurrent(file("cmd"));
+        restartWith(QStringLiteral("Start.STR"));
+        QTRY_COMPARE(form->Image1->size(), QSize(640, 3));
+        QCOMPARE(form->Image1->picture().pixel(2, 1).r, 255);
+        QCOMPARE(form->windowTitle(), "Start.STR - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
+        QVERIFY(form->isMaximized());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        // Open Str now offers it, as after a drop.
+        const auto offered = offeredBy(form->OpenStr1);
+        QCOMPARE(offered.first, QDir(file("cmd")).absolutePath());
+        QCOMPARE(offered.second, QStringLiteral("Start.STR"));
+    }
+
+    void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
+    {
+        writeBytes(file("photo.png"), 100);
+        const struct {
+            QString name;
+            QString message;
+        } cases[] = {
+            {file("missing.wad"), "File not found."},
+            {file("photo.png"), "Cannot open " + file("photo.png") + ": strview opens .str, .wad and .bmp files."},
+        };
+        for (const auto& c : cases) {
+            form.reset();
+            SeenBox seen;
+            bool windowWasShown = false;
+            whenModal<QMessageBox>([&](QMessageBox* box) {
+                windowWasShown = form->isVisible();
+                seen.text = box->text();
+                seen.icon = box->icon();
+                seen.seen = true;
+                QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+            });
+            restartWith(c.name);
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+            QVERIFY(windowWasShown);
+            QCOMPARE(seen.text, c.message);
+            QCOMPARE(seen.icon, QMessageBox::Critical);
+            QVERIFY(form->Image1->picture().isEmpty());
+            QCOMPARE(form->Image1->size(), QSize(105, 105));
+            QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
+            // No dialog takes the file that failed.
+            QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+        }
+    }
+
+    void aDialogThatRemembersNothingOpensInTheFolderOfTheLastChoice()
+    {
+        for (const char* folder : {"a", "b", "c"})
+            QDir(dir->path()).mkdir(QString::fromLatin1(folder));
+        writeBytes(file("a/one.str"), 1280 * 2);
+        writeBytes(file("c/three.str"), 1280 * 2);
+        writeFile(file("b/two.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
+
+        // A choice in Open Str: Save as Bitmap, never used, opens in its folder.
+        openStr(file("a/one.str"));
+        QCOMPARE(offeredBy(form->SaveasBitmap1).first, QDir(file("a")).absolutePath());
+        // A choice in a save dialog counts as well.
+        runWithTypedName(form->SaveasBitmap1, file("c/copy.bmp"));
+        QCOMPARE(offeredBy(form->SaveasStr1).first, QDir(file("c")).absolutePath());
+        // A dialog that remembers a choice keeps offering it.
+        QCOMPARE(offeredBy(form->OpenStr1).first, QDir(file("a")).absolutePath());
+
+        // A drop counts as a choice in its open dialog.
+        QVERIFY(dropOn(*form, fileUrls({file("b/two.wad")})).dropAccepted);
+        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
+        QCOMPARE(offeredBy(form->SaveinWAD1).first, QDir(file("b")).absolutePath());
+
+        // So does a file on the command line.
+        form.reset();
+        restartWith(file("c/three.str"));
+        QTRY_COMPARE(form->Image1->size(), QSize(640, 2));
+        QCOMPARE(offeredBy(form->OpenBitmap2).first, QDir(file("c")).absolutePath());
+    }
+
+    void zoomsWithTheKeysAndTheWheel()
+    {
+        // A red pixel at (100, 200) with a green one beside it, on black.
+        QByteArray bytes = strWithWord(400, 100, 200, 0x7C00);
+        bytes[strOffset(101, 200)] = static_cast<char>(0xE0);
+        bytes[strOffset(101, 200) + 1] = 0x03;
+        writeFile(file("zoom.str"), bytes);
+        openStr(file("zoom.str"));
+        activate();
+        const QString red = "x 100, y 200 | R 255, G 0, B 0 | word 0x7C00 | file offset 256200 (0x3E8C8)";
+        QCOMPARE(zoomText(), QString());
+
+        // The wheel, five notches to 8:1, keeps the pixel under the mouse.
+        QPoint mouse(100, 200);
+        QTest::mouseMove(form->Image1, mouse);
+        QTRY_COMPARE(pixelText(), red);
+        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), mouse);
+        const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
+        for (const QString& step : steps) {
+            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            QCOMPARE(zoomText(), step);
+            mouse = form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport);
+            QCOMPARE(form->Image1->pictureAt(mouse), QPoint(100, 200));
+        }
+        QCOMPARE(form->Image1->size(), QSize(640 * 8, 400 * 8));
+        QTest::mouseMove(form->Image1, mouse);
+        QTRY_COMPARE(pixelText(), red);
+        // Sharp 8 x 8 squares: red, then green beside it, black around.
+        const QImage eight = form->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
+        QCOMPARE(eight.pixelColor(0, 1), QColor(0, 0, 0));
+        QCOMPARE(eight.pixelColor(1, 0), QColor(0, 0, 0));
+        for (int y = 1; y <= 8; ++y)
+            for (int x = 1; x <= 16; ++x)
+                QCOMPARE(eight.pixelColor(x, y), x <= 8 ? QColor(255, 0, 0) : QColor(0, 255, 0));
+        QCOMPARE(eight.pixelColor(17, 1), QColor(0, 0, 0));
+        QCOMPARE(eight.pixelColor(1, 9), QColor(0, 0, 0));
+
+        // Ctrl+0 goes back to 1:1, then Ctrl+Minus twice to 1:4, and no further.
+        press(Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QString());
+        QCOMPARE(form->Image1->size(), QSize(640, 400));
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
+        QCOMPARE(form->Image1->size(), QSize(160, 100));
+        // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
+        QTest::mouseMove(form->Image1, QPoint(25, 50));
+        QTRY_COMPARE(pixelText(), red);
+        const QImage quarter = form->Image1->grab(QRect(24, 50, 3, 1)).toImage();
+        QCOMPARE(quarter.pixelColor(1, 0), QColor(255, 0, 0));
+        QCOMPARE(quarter.pixelColor(0, 0), QColor(0, 0, 0));
+        QCOMPARE(quarter.pixelColor(2, 0), QColor(0, 0, 0));
+        QTest::mouseMove(form->Image1, QPoint(26, 50));
+        QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
+
+        // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
+        // pixel's square still draws it whole.
+        press(Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 1:2"));
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
+        const QImage three = form->Image1->grab(QRect(301, 601, 6, 2)).toImage();
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(three.pixelColor(x, 0), x < 2 ? QColor(255, 0, 0) : x < 5 ? QColor(0, 255, 0) : QColor(0, 0, 0));
+
+        // The zoom holds for the next picture.
+        writeFile(file("next.str"), strWithWord(5, 0, 0, 0));
+        openStr(file("next.str"));
+        QCOMPARE(form->Image1->size(), QSize(640 * 3, 5 * 3));
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
+    }
+
+    void aSmallPictureComesBackUnderTheMouseOnceItCanMove()
+    {
+        // 256 wide fits in the viewport up to 2:1, where it can't move across,
+        // and at 3:1 it can't move far enough; from 4:1 on, the pixel first
+        // under the mouse is under it again. It can move down all the time.
+        form->Image1->show(TBitmap::blank(PixelForm::bgr24(), 256, 256));
+        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
+        for (const bool fromFourToOne : {false, false, true, true, true}) {
+            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            const QPoint pixel =
+                form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
+            QCOMPARE(pixel.y(), 130);
+            if (fromFourToOne)
+                QCOMPARE(pixel.x(), 120);
+            else
+                QVERIFY(pixel.x() < 120);
+        }
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 8:1"));
+        // Once the view has moved some other way, the point under the mouse is the one kept.
+        form->ScrollBox1->horizontalScrollBar()->setValue(form->ScrollBox1->horizontalScrollBar()->value() - 80);
+        ctrlWheel(form->ScrollBox1->viewport(), inViewport, -1);
+        QCOMPARE(form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport)),
+                 QPoint(110, 130));
+    }
+
+    void theKeysKeepTheCentreOfTheViewCentred()
+    {
+        // Wider and taller than the viewport at every zoom it passes.
+        form->Image1->show(TBitmap::blank(PixelForm::rgb15(), 2000, 5000));
+        activate();
+        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        QTRY_VERIFY(down->isVisible() && across->isVisible());
+        down->setValue(1000);
+        across->setValue(300);
+        const QSize seen = form->ScrollBox1->viewport()->size();
+        const auto centre = [&] {
+            const Zoom z = form->Image1->zoom();
+            return QPointF((across->value() + seen.width() / 2.0) * z.den / z.num,
+                           (down->value() + seen.height() / 2.0) * z.den / z.num);
+        };
+        const QPointF before = centre();
+        for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus, Qt::Key_0, Qt::Key_Minus}) {
+            press(key, Qt::ControlModifier);
+            const QPointF now = centre();
+            // Within a pixel of the picture at the coarsest zoom it passed.
+            QVERIFY2(std::abs(now.x() - before.x()) <= 4 && std::abs(now.y() - before.y()) <= 4,
+                     qPrintable(QStringLiteral("%1, %2").arg(now.x()).arg(now.y())));
+        }
+    }
+
+    void f5OpensTheShownFileAgain()
+    {
+        // Nothing shown: nothing happens, no box.
+        activate();
+        press(Qt::Key_F5);
+        QTest::qWait(50);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        QVERIFY(form->Image1->picture().isEmpty());
+
+        writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x001F));
+        openStr(file("page.str"));
+        activate();
+        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+        QTRY_VERIFY(down->isVisible());
+        down->setValue(500);
+
+        // Edited elsewhere: F5 shows the new pixels where the view was.
+        writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x7C00));
+        press(Qt::Key_F5);
+        QCOMPARE(form->Image1->picture().pixel(5, 600).r, 255);
+        QCOMPARE(down->value(), 500);
+        QCOMPARE(form->windowTitle(), "page.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        // Shorter now: the view goes as far down as the picture lets it.
+        writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
+        press(Qt::Key_F5);
+        QCOMPARE(form->Image1->picture().height(), 600);
+        QCOMPARE(down->value(), down->maximum());
+        QVERIFY(down->maximum() < 500);
+
+        // Gone: the error box, and the shown picture stays.
+        const TBitmap before = form->Image1->picture();
+        QVERIFY(QFile::remove(file("page.str")));
+        SeenBox seen;
+        readErrorBox(seen);
+        press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, QStringLiteral("File not found."));
+        QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+
+        // A bitmap opens again as a bitmap, a WAD as a WAD.
+        writeFile(file("tiles.bmp"), bmp8WithPalette());
+        runWithTypedName(form->OpenBitmap2, file("tiles.bmp"));
+        activate();
+        QByteArray edited = bmp8WithPalette();
+        edited[edited.size() - 2] = 0;  // pixel (2, 0): index 7 -> 0
+        writeFile(file("tiles.bmp"), edited);
+        press(Qt::Key_F5);
+        QCOMPARE(storedPixelValue(form->Image1->picture(), 2, 0), 0u);
+        QCOMPARE(pictureText(), QStringLiteral("4 x 2 pixels, 8-bit, 8-colour table, tiles.bmp"));
+
+        writeFile(file("level.wad"), wadWithPixel(2, 1, 1, 9, 8, 7));
+        QVERIFY(dropOn(*form, fileUrls({file("level.wad")})).dropAccepted);
+        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
+        activate();
+        writeFile(file("level.wad"), wadWithPixel(3, 1, 1, 70, 80, 90));
+        press(Qt::Key_F5);
+        QCOMPARE(form->Image1->size(), QSize(256, 3));
+        QCOMPARE(form->Image1->picture().pixel(1, 1).r, 70);
+    }
+
+    void theWindowShowsTheProgramsOwnIcon()
+    {
+        const QIcon installed(QStringLiteral(STRVIEW_DATA "/strview.svg"));
+        const QImage expected = installed.pixmap(48, 48).toImage();
+        // Qt's SVG plugins are there to draw it.
+        QVERIFY(!expected.isNull());
+        QVERIFY(expected.pixelColor(24, 24).alpha() > 0);
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->windowIcon().pixmap(48, 48).toImage(), expected);
     }
 
     void exitClosesTheWindow()

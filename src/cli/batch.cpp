@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "cli/progress_bar.h"
+#include "cli/standard_output.h"
 #include "convert/file_fault.h"
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace strview::cli {
 
@@ -19,7 +20,12 @@ using Clock = std::chrono::steady_clock;
 // A batch shorter than this finishes before a bar would be any use.
 constexpr auto kProgressDelay = std::chrono::milliseconds(300);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-constexpr int kBarWidth = 30;
+
+void writeError(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 // Everything that goes to the terminal, behind one lock, so lines never mix.
 class Console {
@@ -33,28 +39,33 @@ public:
     {
         std::lock_guard lock(mutex_);
         clearBar();
-        const std::string text = file.string() + ": " + message + "\n";
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        std::fflush(stderr);
+        writeError(file.string() + ": " + message + "\n");
     }
 
-    // Item i finished, with or without a line to print.
-    void finished(std::size_t i, std::optional<std::string> line)
+    // Item i finished, with or without a line to print; false once standard
+    // output has failed.
+    bool finished(std::size_t i, ItemOutput output)
     {
         std::lock_guard lock(mutex_);
         ++done_;
-        pending_[i] = std::move(line);
+        if (output.note) {
+            clearBar();
+            writeError(*output.note + "\n");
+        }
+        pending_[i] = std::move(output.line);
         ready_[i] = true;
         // Out in order: everything up to the first item still running.
+        std::string lines;
         for (; nextToPrint_ < total_ && ready_[nextToPrint_]; ++nextToPrint_) {
             if (pending_[nextToPrint_]) {
-                std::fwrite(pending_[nextToPrint_]->data(), 1, pending_[nextToPrint_]->size(), stdout);
-                std::fputc('\n', stdout);
+                lines += *pending_[nextToPrint_] + '\n';
                 pending_[nextToPrint_].reset();
             }
         }
-        std::fflush(stdout);
+        if (!lines.empty() && !writeStandardOutput(lines))
+            outputFailed_ = true;
         drawBar();
+        return !outputFailed_;
     }
 
     void end()
@@ -71,11 +82,11 @@ private:
         const auto now = Clock::now();
         if (now - start_ < kProgressDelay || (barShown_ && now - lastDrawn_ < kProgressInterval && done_ < total_))
             return;
-        const int filled = static_cast<int>(kBarWidth * done_ / std::max<std::size_t>(total_, 1));
-        std::string bar = "\r[" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] " +
-                          std::to_string(done_) + "/" + std::to_string(total_);
-        std::fwrite(bar.data(), 1, bar.size(), stderr);
-        std::fflush(stderr);
+        // Asked each time, so that the bar follows a resized terminal.
+        const auto columns = progressColumnsNow();
+        if (!columns)
+            return;
+        writeError("\r" + progressLine(done_, total_, *columns) + "\033[K");
         barShown_ = true;
         lastDrawn_ = now;
     }
@@ -83,7 +94,7 @@ private:
     void clearBar()
     {
         if (barShown_) {
-            std::fputs("\r\033[K", stderr);
+            writeError("\r\033[K");
             barShown_ = false;
         }
     }
@@ -94,6 +105,7 @@ private:
     Clock::time_point start_;
     Clock::time_point lastDrawn_{};
     bool barShown_ = false;
+    bool outputFailed_ = false;
     std::size_t done_ = 0;
     std::size_t nextToPrint_ = 0;
     std::vector<std::optional<std::string>> pending_;
@@ -104,22 +116,21 @@ private:
 
 void reportFailure(const std::filesystem::path& file, const std::string& message)
 {
-    const std::string text = file.string() + ": " + message + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    writeError(file.string() + ": " + message + "\n");
 }
 
 bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOptions& options,
-              const std::function<std::optional<std::string>(std::size_t)>& work)
+              const std::function<ItemOutput(std::size_t)>& work)
 {
-    Console console(items.size(), options.progress && items.size() > 1 && ::isatty(STDERR_FILENO));
+    Console console(items.size(), options.progress && items.size() > 1 && progressColumnsNow());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allWell{true};
+    std::atomic<bool> outputWorks{true};
     const auto worker = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < items.size();) {
-            std::optional<std::string> line;
+        for (std::size_t i; outputWorks && (i = next.fetch_add(1)) < items.size();) {
+            ItemOutput output;
             try {
-                line = work(i);
+                output = work(i);
             } catch (const FileFault& e) {
                 console.failure(e.path(), e.what());
                 allWell = false;
@@ -130,7 +141,8 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
                 console.failure(items[i], e.what());
                 allWell = false;
             }
-            console.finished(i, std::move(line));
+            if (!console.finished(i, std::move(output)))
+                outputWorks = false;
         }
     };
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::max(options.jobs, 1u), items.size()));
@@ -142,7 +154,7 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
             pool.emplace_back(worker);
     }
     console.end();
-    return allWell;
+    return allWell && outputWorks;
 }
 
 }  // namespace strview::cli

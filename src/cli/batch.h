@@ -13,15 +13,21 @@ namespace strview::cli {
 
 struct BatchOptions {
     unsigned jobs = 1;
-    bool progress = false;  // show a bar when standard error is a terminal
+    bool progress = false;  // show a bar when standard error is a terminal that can
 };
 
-// The work for item i returns the line to print on standard output, if any;
-// lines come out in the order of the items, whatever order they finish in.
+// What one item leaves for the user besides its files.
+struct ItemOutput {
+    std::optional<std::string> line;  // for standard output, in the items' order
+    std::optional<std::string> note;  // for standard error, when the item is done
+};
+
+// Lines come out in the order of the items, whatever order they finish in;
+// once standard output fails, that is told once and no further item starts.
 // A failure is a thrown FileFault (or other exception, told as the item's).
-// Returns whether every item succeeded.
+// Returns whether every item succeeded and standard output took every line.
 bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOptions& options,
-              const std::function<std::optional<std::string>(std::size_t)>& work);
+              const std::function<ItemOutput(std::size_t)>& work);
 
 // "FILE: message" on standard error, whole.
 void reportFailure(const std::filesystem::path& file, const std::string& message);

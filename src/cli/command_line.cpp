@@ -1,60 +1,102 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 namespace strview::cli {
 
 const char* const kUsage =
-    "Usage: strconv [-f] IN OUT\n"
-    "       strconv --to bmp|png|str [-o DIR] [-f] [-j N] FILE...\n"
+    "Usage: strconv [-fnv] IN OUT\n"
+    "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] FILE|FOLDER...\n"
     "       strconv --into-wad TARGET.wad PICTURE\n"
-    "       strconv --info [-j N] FILE...\n"
+    "       strconv --info [-r] [-j N] FILE|FOLDER...\n"
+    "       strconv --from FORMAT - OUT | --to FORMAT IN -\n"
     "\n"
     "Converts pictures between STR, WAD, BMP and PNG files, the formats taken\n"
     "from the extensions (.str, .wad, .bmp, .png), with the same results as the\n"
     "strview window.\n"
     "\n"
     "  IN OUT              convert one file\n"
-    "  --to FORMAT FILE... convert each FILE to FORMAT, beside it or in DIR\n"
-    "  -o, --output-dir DIR  write the outputs of --to into DIR\n"
+    "  --to FORMAT FILE... convert each FILE to FORMAT, beside it or in DIR; a\n"
+    "                      FOLDER stands for its .str, .wad, .bmp and .png files\n"
+    "                      (others in it are skipped), in name order\n"
+    "  -o, --output-dir DIR  write the outputs of --to into DIR, made if missing\n"
+    "  -r, --recursive     take the files of sub-folders too; with -o, their\n"
+    "                      outputs go into the same sub-folders of DIR\n"
     "  --into-wad TARGET PICTURE\n"
     "                      write PICTURE over the pixel block of the existing\n"
     "                      WAD file TARGET, in place; a picture of another size\n"
     "                      is refused and TARGET left untouched\n"
     "  --info FILE...      print one line a file, fields separated by tabs:\n"
-    "                      name, format, width, height, pixel form, and for a\n"
-    "                      WAD file its entry count, block offset and block size\n"
+    "                      name, format, width, height, pixel form, then for an\n"
+    "                      STR file the number of its words with the top bit\n"
+    "                      (bit 15) set, for a WAD file its entry count, block\n"
+    "                      offset and block size; folders as for --to\n"
+    "  --from FORMAT       what standard input holds, for - as IN\n"
+    "                      (str, wad, bmp or png); --to FORMAT names what - as\n"
+    "                      OUT gets\n"
     "  -f, --force         replace existing output files\n"
+    "  -n, --no-clobber    skip outputs that exist, quietly\n"
     "  -j, --jobs N        work on N files at once (default: one per core)\n"
+    "  -q, --quiet         no progress bar\n"
+    "  -v, --verbose       print 'IN -> OUT' on standard error for each file\n"
+    "                      written\n"
     "  -h, --help          show this help\n"
     "      --version       show the version\n"
     "\n"
+    "Short options combine: -fj4 is -f -j 4, -fo DIR is -f -o DIR.\n"
+    "\n"
+    "BMP and PNG files hold 24-bit colour, so the top bit of an STR's 16-bit\n"
+    "words, which the picture doesn't show, is not kept through them: STR to\n"
+    "BMP and back clears it (--info counts the words that have it).\n"
+    "\n"
     "Every output is written to a temporary file and renamed into place when\n"
-    "complete. Exit status: 0 all went well, 1 a file failed (the others are\n"
-    "still done), 2 a usage error.\n";
+    "complete. A long batch shows a progress bar when standard error is a\n"
+    "terminal (not with TERM=dumb). Exit status: 0 all went well, 1 a file\n"
+    "failed (the others are still done) or standard output could not be\n"
+    "written, 2 a usage error.\n";
 
 namespace {
 
-// The options' value, in the same or the next argument.
-class Arguments {
-public:
-    Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
-    bool done() const { return next_ >= argc_; }
-    std::string_view take() { return argv_[next_++]; }
-    std::string_view valueFor(std::string_view option)
-    {
-        if (done())
-            throw UsageError("option " + std::string(option) + " needs a value");
-        return take();
-    }
-
-private:
-    int argc_;
-    char** argv_;
-    int next_ = 1;
+struct Option {
+    char shortName;  // 0: long name only
+    std::string_view longName;
+    bool takesValue;
 };
+
+constexpr std::array<Option, 13> kOptions{{
+    {'h', "help", false},
+    {0, "version", false},
+    {'f', "force", false},
+    {'n', "no-clobber", false},
+    {'q', "quiet", false},
+    {'v', "verbose", false},
+    {'r', "recursive", false},
+    {'j', "jobs", true},
+    {'o', "output-dir", true},
+    {0, "to", true},
+    {0, "from", true},
+    {0, "into-wad", true},
+    {0, "info", false},
+}};
+
+const Option* findLong(std::string_view name)
+{
+    for (const Option& option : kOptions)
+        if (option.longName == name)
+            return &option;
+    return nullptr;
+}
+
+const Option* findShort(char name)
+{
+    for (const Option& option : kOptions)
+        if (option.shortName != 0 && option.shortName == name)
+            return &option;
+    return nullptr;
+}
 
 unsigned parseJobs(std::string_view text)
 {
@@ -65,110 +107,202 @@ unsigned parseJobs(std::string_view text)
     return n;
 }
 
-void setMode(Request& request, bool& modeSet, Mode mode)
+FileKind parseFormat(std::string_view option, std::string_view word, bool wadAllowed)
 {
-    if (modeSet)
-        throw UsageError("--to, --into-wad and --info can't be used together");
-    modeSet = true;
-    request.mode = mode;
+    const auto kind = kindOfWord(word);
+    if (!kind || (*kind == FileKind::wad && !wadAllowed))
+        throw UsageError(std::string(option) + (wadAllowed ? " takes str, wad, bmp or png" : " takes bmp, png or str") +
+                         ", not '" + std::string(word) + "'");
+    return *kind;
 }
+
+class Parser {
+public:
+    Parser(int argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    Request parse()
+    {
+        while (next_ < argc_) {
+            const std::string_view arg = argv_[next_++];
+            if (optionsEnded_ || arg == kStandardStream || arg.size() < 2 || arg[0] != '-')
+                request_.files.emplace_back(arg);
+            else if (arg == "--")
+                optionsEnded_ = true;
+            else if (arg.starts_with("--"))
+                longOption(arg);
+            else
+                shortOptions(arg);
+            if (request_.mode == Mode::help || request_.mode == Mode::version)
+                return request_;
+        }
+        check();
+        return request_;
+    }
+
+private:
+    // "--name=value" is "--name value".
+    void longOption(std::string_view arg)
+    {
+        const auto eq = arg.find('=');
+        const std::string_view name = arg.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
+        const Option* option = findLong(name);
+        if (!option)
+            throw UsageError("unknown option " + std::string(arg));
+        const std::string shown = "--" + std::string(name);
+        if (eq != std::string_view::npos) {
+            if (!option->takesValue)
+                throw UsageError("option " + shown + " takes no value");
+            apply(*option, shown, arg.substr(eq + 1));
+        } else {
+            apply(*option, shown, option->takesValue ? valueFor(shown) : std::string_view());
+        }
+    }
+
+    // "-fnj4" is "-f -n -j 4": letters without a value, then at most one that
+    // takes the rest of the argument, or the next one, as its value.
+    void shortOptions(std::string_view arg)
+    {
+        for (std::size_t i = 1; i < arg.size(); ++i) {
+            const Option* option = findShort(arg[i]);
+            const std::string shown = std::string("-") + arg[i];
+            if (!option)
+                throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
+            if (option->takesValue) {
+                apply(*option, shown, i + 1 < arg.size() ? arg.substr(i + 1) : valueFor(shown));
+                return;
+            }
+            apply(*option, shown, {});
+        }
+    }
+
+    std::string_view valueFor(const std::string& option)
+    {
+        if (next_ >= argc_)
+            throw UsageError("option " + option + " needs a value");
+        return argv_[next_++];
+    }
+
+    void apply(const Option& option, const std::string& shown, std::string_view value)
+    {
+        const std::string_view name = option.longName;
+        if (name == "help") {
+            request_.mode = Mode::help;
+        } else if (name == "version") {
+            request_.mode = Mode::version;
+        } else if (name == "force") {
+            request_.force = true;
+        } else if (name == "no-clobber") {
+            request_.noClobber = true;
+        } else if (name == "quiet") {
+            request_.quiet = true;
+        } else if (name == "verbose") {
+            request_.verbose = true;
+        } else if (name == "recursive") {
+            request_.recursive = true;
+        } else if (name == "jobs") {
+            request_.jobs = parseJobs(value);
+        } else if (name == "output-dir") {
+            if (value.empty())
+                throw UsageError("option " + shown + " needs a folder");
+            request_.outputFolder = std::filesystem::path(value);
+        } else if (name == "to") {
+            request_.to = parseFormat(shown, value, false);
+            setMode(Mode::convertMany);
+        } else if (name == "from") {
+            request_.from = parseFormat(shown, value, true);
+        } else if (name == "into-wad") {
+            setMode(Mode::intoWad);
+            request_.wad = std::filesystem::path(value);
+        } else if (name == "info") {
+            setMode(Mode::info);
+        }
+    }
+
+    void setMode(Mode mode)
+    {
+        if (modeSet_)
+            throw UsageError("--to, --into-wad and --info can't be used together");
+        modeSet_ = true;
+        request_.mode = mode;
+    }
+
+    static void requireKnownKind(const std::filesystem::path& file)
+    {
+        if (!kindOfName(file))
+            throw UsageError(file.string() + ": unknown file type (use .str, .wad, .bmp or .png)");
+    }
+
+    static bool isStream(const std::filesystem::path& file) { return file == kStandardStream; }
+
+    void check()
+    {
+        Request& r = request_;
+        const bool anyStream = std::any_of(r.files.begin(), r.files.end(), isStream);
+        if (anyStream && (r.mode == Mode::convertOne || r.mode == Mode::convertMany) && r.files.size() == 2)
+            r.mode = Mode::convertStream;
+        else if (anyStream)
+            throw UsageError("- goes in a one-file conversion: --from FORMAT - OUT, or --to FORMAT IN -");
+        if (r.force && r.noClobber)
+            throw UsageError("-f replaces existing outputs and -n skips them: give one of them");
+        if (r.outputFolder && r.mode != Mode::convertMany)
+            throw UsageError("-o goes with --to");
+        if (r.recursive && r.mode != Mode::convertMany && r.mode != Mode::info)
+            throw UsageError("-r goes with --to or --info");
+        if (r.from && r.mode != Mode::convertStream)
+            throw UsageError("--from goes with - as the input");
+        switch (r.mode) {
+        case Mode::convertOne:
+            if (r.files.size() != 2)
+                throw UsageError("give one input and one output file, or one of --to, --into-wad and --info");
+            for (const auto& file : r.files)
+                requireKnownKind(file);
+            if (kindOfName(r.files[1]) == FileKind::wad)
+                throw UsageError("a picture goes into a WAD file with --into-wad");
+            break;
+        case Mode::convertStream:
+            if (isStream(r.files[0]) && !r.from)
+                throw UsageError("- as the input needs --from FORMAT");
+            if (!isStream(r.files[0]) && r.from)
+                throw UsageError("--from goes with - as the input");
+            if (isStream(r.files[1]) && !modeSet_)
+                throw UsageError("- as the output needs --to FORMAT");
+            if (!isStream(r.files[0]))
+                requireKnownKind(r.files[0]);
+            if (!isStream(r.files[1])) {
+                requireKnownKind(r.files[1]);
+                if (kindOfName(r.files[1]) == FileKind::wad)
+                    throw UsageError("a picture goes into a WAD file with --into-wad");
+            }
+            break;
+        case Mode::intoWad:
+            if (r.files.size() != 1)
+                throw UsageError("--into-wad takes the target WAD file and one picture");
+            requireKnownKind(r.files[0]);
+            break;
+        case Mode::convertMany:
+        case Mode::info:
+            if (r.files.empty())
+                throw UsageError("no files given");
+            break;
+        case Mode::help:
+        case Mode::version:
+            break;
+        }
+    }
+
+    int argc_;
+    char** argv_;
+    int next_ = 1;
+    bool optionsEnded_ = false;
+    bool modeSet_ = false;
+    Request request_;
+};
 
 }  // namespace
 
 Request parseCommandLine(int argc, char** argv)
 {
-    Request request;
-    bool modeSet = false;
-    bool optionsEnded = false;
-    Arguments args(argc, argv);
-    while (!args.done()) {
-        const std::string_view arg = args.take();
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            request.files.emplace_back(arg);
-            continue;
-        }
-        // "--name=value" is "--name value"; "-jN" and "-oDIR" are "-j N" and "-o DIR".
-        std::string_view name = arg;
-        std::optional<std::string_view> attached;
-        if (arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                attached = arg.substr(eq + 1);
-            }
-        } else if (arg.size() > 2) {
-            name = arg.substr(0, 2);
-            attached = arg.substr(2);
-        }
-        const auto value = [&] { return attached ? *attached : args.valueFor(name); };
-        const auto noValue = [&] {
-            if (attached)
-                throw UsageError("option " + std::string(name) + " takes no value");
-        };
-
-        if (name == "--") {
-            noValue();
-            optionsEnded = true;
-        } else if (name == "-h" || name == "--help") {
-            noValue();
-            request.mode = Mode::help;
-            return request;
-        } else if (name == "--version") {
-            noValue();
-            request.mode = Mode::version;
-            return request;
-        } else if (name == "-f" || name == "--force") {
-            noValue();
-            request.force = true;
-        } else if (name == "-j" || name == "--jobs") {
-            request.jobs = parseJobs(value());
-        } else if (name == "-o" || name == "--output-dir") {
-            request.outputFolder = std::filesystem::path(value());
-        } else if (name == "--to") {
-            const std::string_view word = value();
-            const auto kind = kindOfWord(word);
-            if (!kind || *kind == FileKind::wad)
-                throw UsageError("--to takes bmp, png or str, not '" + std::string(word) + "'");
-            setMode(request, modeSet, Mode::convertMany);
-            request.to = *kind;
-        } else if (name == "--into-wad") {
-            setMode(request, modeSet, Mode::intoWad);
-            request.wad = std::filesystem::path(value());
-        } else if (name == "--info") {
-            noValue();
-            setMode(request, modeSet, Mode::info);
-        } else {
-            throw UsageError("unknown option " + std::string(arg));
-        }
-    }
-
-    if (request.outputFolder && request.mode != Mode::convertMany)
-        throw UsageError("-o goes with --to");
-    switch (request.mode) {
-    case Mode::convertOne:
-        if (request.files.size() != 2)
-            throw UsageError("give one input and one output file, or one of --to, --into-wad and --info");
-        for (const auto& file : request.files)
-            if (!kindOfName(file))
-                throw UsageError(file.string() + ": unknown file type (use .str, .wad, .bmp or .png)");
-        if (kindOfName(request.files[1]) == FileKind::wad)
-            throw UsageError("a picture goes into a WAD file with --into-wad");
-        break;
-    case Mode::intoWad:
-        if (request.files.size() != 1)
-            throw UsageError("--into-wad takes the target WAD file and one picture");
-        if (!kindOfName(request.files[0]))
-            throw UsageError(request.files[0].string() + ": unknown file type (use .str, .wad, .bmp or .png)");
-        break;
-    case Mode::convertMany:
-    case Mode::info:
-        if (request.files.empty())
-            throw UsageError("no files given");
-        break;
-    case Mode::help:
-    case Mode::version:
-        break;
-    }
-    return request;
+    return Parser(argc, argv).parse();
 }
 
 }  // namespace strview::cli

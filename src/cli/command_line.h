@@ -11,16 +11,25 @@
 
 namespace strview::cli {
 
-enum class Mode { convertOne, convertMany, intoWad, info, help, version };
+// convertStream: one conversion with "-" (standard input or output) as IN or OUT.
+enum class Mode { convertOne, convertMany, convertStream, intoWad, info, help, version };
+
+// The operand that stands for standard input or standard output.
+inline constexpr const char* kStandardStream = "-";
 
 struct Request {
     Mode mode = Mode::convertOne;
-    std::vector<std::filesystem::path> files;
-    FileKind to = FileKind::bmp;                // convertMany
+    std::vector<std::filesystem::path> files;  // files and folders, as given
+    std::optional<FileKind> from;              // what "-" as input holds
+    FileKind to = FileKind::bmp;               // convertMany, and "-" as output
     std::optional<std::filesystem::path> outputFolder;  // convertMany
-    std::filesystem::path wad;                  // intoWad
-    bool force = false;
-    unsigned jobs = 0;  // 0: one per core
+    std::filesystem::path wad;                 // intoWad
+    bool force = false;      // replace existing outputs
+    bool noClobber = false;  // skip existing outputs, quietly
+    bool quiet = false;      // no progress bar
+    bool verbose = false;    // "IN -> OUT" on standard error for each file written
+    bool recursive = false;  // folders given as inputs are walked down
+    unsigned jobs = 0;       // 0: one per core
 };
 
 // A command line that asks for nothing strconv can do; the message says why.

@@ -1,14 +1,13 @@
 #include "cli/conversions.h"
 
+#include "cli/str_top_bit.h"
 #include "convert/bmp24_layout.h"
 #include "convert/file_fault.h"
-#include "convert/picture_limits.h"
 #include "convert/streaming.h"
 #include "formats/bmp_file.h"
 #include "formats/png/png_file.h"
-#include "formats/str_file.h"
-#include "formats/wad_file.h"
-#include "formats/wad_layout.h"
+#include "formats/str/str_file.h"
+#include "formats/wad/wad_file.h"
 
 #include <sys/stat.h>
 
@@ -102,13 +101,12 @@ std::string describeFile(const std::filesystem::path& path, FileKind kind)
             if (kind == FileKind::str) {
                 const std::uint64_t rows = file.size() / kStrRowBytes;
                 requirePictureLimits(16, kStrWidth, static_cast<std::int64_t>(rows));
-                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit");
+                return line(path, kind, kStrWidth, static_cast<std::int64_t>(rows), "15-bit") + '\t' +
+                       std::to_string(countTopBitWords(file, rows * kStrWidth));
             }
-            const WadBlock block = findWadBlock(file);
-            requirePictureLimits(24, kWadWidth, block.rows());
-            const std::uint64_t entries = (block.offset - 12) / 8;
-            return line(path, kind, kWadWidth, block.rows(), "24-bit") + '\t' + std::to_string(entries) + '\t' +
-                   std::to_string(block.offset) + '\t' + std::to_string(block.size);
+            const WadBlock block = openWadReader(std::make_unique<FileSource>(std::move(file)))->block();
+            return line(path, kind, kWadWidth, block.rows(), "24-bit") + '\t' + std::to_string(block.entryCount) +
+                   '\t' + std::to_string(block.offset) + '\t' + std::to_string(block.size);
         });
     }
     if (kind == FileKind::bmp) {

@@ -27,8 +27,9 @@ void convertFile(const std::filesystem::path& input, FileKind inputKind, const s
 void putIntoWad(const std::filesystem::path& target, const std::filesystem::path& picture, FileKind pictureKind);
 
 // One line about a file, its fields separated by tabs: the name, the format,
-// the width, the height and the pixel form; for a WAD file also the number of
-// entries, the offset of the pixel block and its size in bytes.
+// the width, the height and the pixel form; for an STR file also the number
+// of its words with bit 15 set, for a WAD file the number of entries, the
+// offset of the pixel block and its size in bytes.
 std::string describeFile(const std::filesystem::path& path, FileKind kind);
 
 }  // namespace strview::cli

@@ -3,8 +3,13 @@
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/conversions.h"
+#include "cli/empty_input.h"
+#include "cli/input_files.h"
+#include "cli/standard_output.h"
 #include "convert/file_fault.h"
+#include "core/file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -13,6 +18,8 @@ namespace strview::cli {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 unsigned jobsFor(const Request& request)
 {
     if (request.jobs > 0)
@@ -20,73 +27,165 @@ unsigned jobsFor(const Request& request)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Where --to puts the output of each input: beside it, or in the folder
-// given, under the input's name with the new extension.
-std::filesystem::path outputFor(const Request& request, const std::filesystem::path& input)
+BatchOptions batchOptions(const Request& request, bool progress)
 {
-    std::filesystem::path name = input.filename();
-    name.replace_extension(extensionOf(request.to));
-    if (request.outputFolder)
-        return *request.outputFolder / name;
-    return input.parent_path() / name;
+    return {jobsFor(request), progress && !request.quiet};
 }
 
-FileKind requireKind(const std::filesystem::path& path)
+// Where --to puts the output of each input: beside it, or in the folder
+// given (in the sub-folders it was found in), under the input's name with
+// the new extension.
+fs::path outputFor(const Request& request, const InputFile& input)
+{
+    fs::path name = request.outputFolder ? *request.outputFolder / input.relative
+                                         : input.path.parent_path() / input.path.filename();
+    return name.replace_extension(extensionOf(request.to));
+}
+
+bool pathExists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+FileKind requireKind(const fs::path& path)
 {
     if (const auto kind = kindOfName(path))
         return *kind;
+    // "levelz" for "levels": the folder that isn't there is the news.
+    if (!pathExists(path))
+        throw FileFault(path, EInOutError::messageFor(ioCodeFor(ENOENT, path)));
     throw FileFault(path, "Unknown file type (use .str, .wad, .bmp or .png)");
+}
+
+// Makes a folder and its parents, as mkdir -p does.
+void makeFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::create_directories(folder, ec) || fs::is_directory(folder))
+        return;
+    if (fs::exists(folder))
+        throw FileFault(folder, "Not a folder");
+    throw FileFault(folder, EInOutError::messageFor(ioCodeFor(ec.value(), folder)));
+}
+
+// One conversion with the options that every conversion shares: -n skips an
+// existing output, -v tells of each file written.
+ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKind inputKind, const fs::path& output,
+                          FileKind outputKind)
+{
+    if (request.noClobber && pathExists(output))
+        return {};
+    refuseEmptyInput(input, inputKind, outputKind);
+    convertFile(input, inputKind, output, outputKind, request.force);
+    if (request.verbose)
+        return {std::nullopt, input.string() + " -> " + output.string()};
+    return {};
+}
+
+std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
+{
+    std::vector<fs::path> paths;
+    for (const auto& input : inputs)
+        paths.push_back(input.path);
+    return paths;
 }
 
 int convertMany(const Request& request)
 {
+    if (request.outputFolder) {
+        try {
+            makeFolder(*request.outputFolder);
+        } catch (const FileFault& e) {
+            reportFailure(e.path(), e.what());
+            return kExitFailure;
+        }
+    }
+    std::vector<InputFile> inputs = listInputs(request.files, request.recursive, request.outputFolder);
+    // In a folder, a file already in the wanted format would be converted onto
+    // itself: it is left alone (it is most likely an earlier run's output).
+    if (!request.outputFolder)
+        std::erase_if(inputs, [&](const InputFile& in) { return in.fromFolder && kindOfName(in.path) == request.to; });
+
     // Two inputs with one output name (a.str and a.bmp to a.png) would
     // replace each other's output: the later ones fail instead.
-    std::vector<std::filesystem::path> outputs;
-    std::map<std::filesystem::path, std::size_t> firstWithOutput;
-    for (std::size_t i = 0; i < request.files.size(); ++i) {
-        outputs.push_back(outputFor(request, request.files[i]));
+    std::vector<fs::path> outputs;
+    std::map<fs::path, std::size_t> firstWithOutput;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        outputs.push_back(outputFor(request, inputs[i]));
         firstWithOutput.emplace(outputs.back().lexically_normal(), i);
     }
-    const auto work = [&](std::size_t i) -> std::optional<std::string> {
-        const std::filesystem::path& input = request.files[i];
-        const FileKind kind = requireKind(input);
+    const auto work = [&](std::size_t i) -> ItemOutput {
+        const InputFile& input = inputs[i];
+        if (input.fault)
+            throw FileFault(input.path, *input.fault);
+        const FileKind kind = requireKind(input.path);
         if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw FileFault(input, "Another input has the same output, " + outputs[i].string());
-        convertFile(input, kind, outputs[i], request.to, request.force);
-        return std::nullopt;
+            throw FileFault(input.path, "Another input has the same output, " + outputs[i].string());
+        if (request.outputFolder && input.relative.has_parent_path())
+            makeFolder(outputs[i].parent_path());
+        return convertOneFile(request, input.path, kind, outputs[i], request.to);
     };
-    return runBatch(request.files, {jobsFor(request), true}, work) ? kExitSuccess : kExitFailure;
+    return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
 
 int describeMany(const Request& request)
 {
-    const auto work = [&](std::size_t i) -> std::optional<std::string> {
-        const std::filesystem::path& file = request.files[i];
-        return describeFile(file, requireKind(file));
+    const std::vector<InputFile> inputs = listInputs(request.files, request.recursive, std::nullopt);
+    const auto work = [&](std::size_t i) -> ItemOutput {
+        const InputFile& input = inputs[i];
+        if (input.fault)
+            throw FileFault(input.path, *input.fault);
+        return {describeFile(input.path, requireKind(input.path)), std::nullopt};
     };
-    return runBatch(request.files, {jobsFor(request), false}, work) ? kExitSuccess : kExitFailure;
+    return runBatch(pathsOf(inputs), batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
 
 int convertOne(const Request& request)
 {
     const auto& input = request.files[0];
     const auto& output = request.files[1];
-    const auto work = [&](std::size_t) -> std::optional<std::string> {
-        convertFile(input, *kindOfName(input), output, *kindOfName(output), request.force);
-        return std::nullopt;
+    const auto work = [&](std::size_t) {
+        return convertOneFile(request, input, *kindOfName(input), output, *kindOfName(output));
     };
-    return runBatch({input}, {1, false}, work) ? kExitSuccess : kExitFailure;
+    return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
+}
+
+// Conversions from standard input or to standard output.
+int convertStream(const Request& request)
+{
+    (void)request;
+    std::fputs("strconv: reading standard input is not supported yet\n", stderr);
+    return kExitUsage;
 }
 
 int intoWad(const Request& request)
 {
     const auto& picture = request.files[0];
-    const auto work = [&](std::size_t) -> std::optional<std::string> {
+    const auto work = [&](std::size_t) -> ItemOutput {
         putIntoWad(request.wad, picture, *kindOfName(picture));
-        return std::nullopt;
+        if (request.verbose)
+            return {std::nullopt, picture.string() + " -> " + request.wad.string()};
+        return {};
     };
-    return runBatch({picture}, {1, false}, work) ? kExitSuccess : kExitFailure;
+    return runBatch({picture}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
+}
+
+int dispatch(const Request& request)
+{
+    switch (request.mode) {
+    case Mode::help:
+        return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
+    case Mode::version:
+        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n") ? kExitSuccess
+                                                                                              : kExitFailure;
+    case Mode::convertOne: return convertOne(request);
+    case Mode::convertMany: return convertMany(request);
+    case Mode::convertStream: return convertStream(request);
+    case Mode::intoWad: return intoWad(request);
+    case Mode::info: return describeMany(request);
+    }
+    return kExitUsage;
 }
 
 }  // namespace
@@ -100,19 +199,10 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "strconv: %s\nTry 'strconv --help'.\n", e.what());
         return kExitUsage;
     }
-    switch (request.mode) {
-    case Mode::help:
-        std::fputs(kUsage, stdout);
-        return kExitSuccess;
-    case Mode::version:
-        std::printf("strconv (strview) %s\n", STRVIEW_VERSION);
-        return kExitSuccess;
-    case Mode::convertOne: return convertOne(request);
-    case Mode::convertMany: return convertMany(request);
-    case Mode::intoWad: return intoWad(request);
-    case Mode::info: return describeMany(request);
-    }
-    return kExitUsage;
+    const int status = dispatch(request);
+    if (!closeStandardOutput() && status == kExitSuccess)
+        return kExitFailure;
+    return status;
 }
 
 }  // namespace strview::cli

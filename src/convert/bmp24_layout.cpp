@@ -1,6 +1,6 @@
 #include "convert/bmp24_layout.h"
 
-#include "convert/picture_limits.h"
+#include "core/bitmap.h"
 #include "core/errors.h"
 #include "core/file.h"
 #include "formats/bmp_header.h"

@@ -4,7 +4,7 @@
 #include "convert/narrow_row.h"
 #include "core/replacing_file.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include <algorithm>
 #include <vector>

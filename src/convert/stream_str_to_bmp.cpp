@@ -2,10 +2,9 @@
 
 #include "convert/bmp_stream_writer.h"
 #include "convert/file_fault.h"
-#include "convert/picture_limits.h"
 #include "core/draw.h"
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
+#include "formats/str/str_file.h"
 
 #include <algorithm>
 #include <vector>

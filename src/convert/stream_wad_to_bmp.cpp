@@ -2,9 +2,8 @@
 
 #include "convert/bmp_stream_writer.h"
 #include "convert/file_fault.h"
-#include "convert/picture_limits.h"
 #include "formats/bmp_file.h"
-#include "formats/wad_layout.h"
+#include "formats/wad/wad_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,12 +20,8 @@ constexpr int kBandRows = 256;
 
 void streamWadToBmp(const std::filesystem::path& input, const std::filesystem::path& output)
 {
-    File in = onFile(input, [&] { return File::openExisting(input, File::Access::ReadOnly); });
-    const WadBlock block = onFile(input, [&] {
-        const WadBlock found = findWadBlock(in);
-        requirePictureLimits(24, kWadWidth, found.rows());
-        return found;
-    });
+    const auto in = onFile(input, [&] { return openWadReader(input); });
+    const WadBlock block = in->block();
     if (block.rows() == 0) {
         // No rows: whatever the window does with an empty picture, so do we.
         onFile(output, [&] { writeBmpFile(output, TBitmap::blank(PixelForm::bgr24(), kWadWidth, 0)); });
@@ -43,14 +38,10 @@ void streamWadToBmp(const std::filesystem::path& input, const std::filesystem::p
     for (int done = 0; done < height;) {
         const int n = std::min(kBandRows, height - done);
         const int top = height - done - n;
-        onFile(input, [&] {
-            in.seek(block.offset + kWadRowBytes * static_cast<std::uint64_t>(top));
-            in.read(rows.data(), kWadRowBytes * static_cast<std::size_t>(n));
-        });
+        onFile(input, [&] { in->readRows(top, n, rows.data(), kWadRowBytes); });
         for (int j = 0; j < n; ++j)
             std::memcpy(reversed.data() + kWadRowBytes * static_cast<std::size_t>(j),
                         rows.data() + kWadRowBytes * static_cast<std::size_t>(n - 1 - j), kWadRowBytes);
-        swapRedAndBlue(reversed.data(), static_cast<std::size_t>(n) * kWadWidth);
         out.write(reversed.data(), n);
         done += n;
     }

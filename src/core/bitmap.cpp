@@ -1,6 +1,5 @@
 #include "core/bitmap.h"
 
-#include "core/draw.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -8,15 +7,26 @@
 
 namespace strview {
 
-TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height) noexcept
 {
     if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
+        return false;
+    // Both factors are below 2^27 here, so the product cannot overflow 64 bits.
+    return static_cast<std::uint64_t>(paddedRowBytes(bitsPerPixel, width)) * static_cast<std::uint64_t>(height) <=
+           kMaxPixelBytes;
+}
+
+void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height)
+{
+    if (!withinPictureLimits(bitsPerPixel, width, height))
         throw Error(Fault::outOfResources);
+}
+
+TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+{
+    requirePictureLimits(form.bitsPerPixel, width, height);
     const std::size_t rowBytes = paddedRowBytes(form.bitsPerPixel, width);
-    // Both factors are below 2^27, so the product cannot overflow 64 bits.
     const std::uint64_t total = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(height);
-    if (total > kMaxPixelBytes)
-        throw Error(Fault::outOfResources);
 
     std::shared_ptr<std::uint8_t[]> pixels;
     if (total > 0) {
@@ -45,14 +55,6 @@ std::uint8_t* TBitmap::mutableBits()
         pixels_ = std::move(own);
     }
     return pixels_.get();
-}
-
-Bgr TBitmap::pixel(int x, int y) const
-{
-    Bgr colour;
-    if (x >= 0 && y >= 0 && x < width_ && y < height_)
-        decodeRow(form_, row(y), x, 1, &colour);
-    return colour;
 }
 
 std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source)

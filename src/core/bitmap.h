@@ -19,6 +19,13 @@ namespace strview {
 inline constexpr std::int64_t kMaxDimension = 1 << 24;
 inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 30;
 
+// Whether a picture of that form and size may be made; readers check the size
+// a header asks for with these before taking any memory, and a conversion that
+// never makes the whole picture refuses what the window would refuse.
+bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height) noexcept;
+// Raises "Out of system resources" where withinPictureLimits says no.
+void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height);
+
 class TBitmap {
 public:
     // The empty picture: width 0, height 0, no pixel bytes.
@@ -47,6 +54,7 @@ public:
     std::uint8_t* mutableRow(int y) { return mutableBits() + rowBytes_ * static_cast<std::size_t>(y); }
 
     // The colour of one pixel, in any form (slow; for tests and the inspector).
+    // Defined with the conversions, in draw.cpp.
     Bgr pixel(int x, int y) const;
 
     bool sharesPixelsWith(const TBitmap& other) const noexcept

@@ -8,7 +8,6 @@
 // that every 15-bit colour survives a trip through 24 bits unchanged and an
 // edited colour lands on the closest level.
 
-#include <array>
 #include <cstdint>
 
 namespace strview {
@@ -18,26 +17,18 @@ constexpr std::uint8_t widen5(unsigned v) noexcept
     return static_cast<std::uint8_t>(((v & 31u) << 3) | ((v & 31u) >> 2));
 }
 
-namespace detail {
-constexpr std::array<std::uint8_t, 256> makeNarrowTable()
+// (c x 31 + 131) / 256 is exactly the nearest widened level for every c, ties
+// to the lower (a test checks all 256 against the search for the nearest);
+// being plain arithmetic, a loop of it vectorises.
+constexpr std::uint8_t narrow8to5(unsigned c) noexcept
 {
-    std::array<std::uint8_t, 256> table{};
-    for (unsigned c = 0; c < 256; ++c) {
-        unsigned best = 0;
-        for (unsigned v = 1; v < 32; ++v) {
-            const int dBest = static_cast<int>(c) - widen5(best);
-            const int dNext = static_cast<int>(c) - widen5(v);
-            if (dNext * dNext < dBest * dBest)  // strictly nearer: ties keep the lower level
-                best = v;
-        }
-        table[c] = static_cast<std::uint8_t>(best);
-    }
-    return table;
+    return static_cast<std::uint8_t>(((c & 0xFFu) * 31u + 131u) >> 8);
 }
-}  // namespace detail
 
-inline constexpr std::array<std::uint8_t, 256> kNarrowTo5 = detail::makeNarrowTable();
-
-constexpr std::uint8_t narrow8to5(std::uint8_t c) noexcept { return kNarrowTo5[c]; }
+// One colour in the 15-bit word, bit 15 zero.
+constexpr std::uint16_t narrowToRgb15(std::uint8_t blue, std::uint8_t green, std::uint8_t red) noexcept
+{
+    return static_cast<std::uint16_t>(narrow8to5(blue) | (narrow8to5(green) << 5) | (narrow8to5(red) << 10));
+}
 
 }  // namespace strview

@@ -1,6 +1,7 @@
 #include "core/draw.h"
 
 #include "core/colour.h"
+#include "core/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -60,35 +61,11 @@ struct MaskChannel {
     }
 };
 
-inline std::uint16_t load16(const std::uint8_t* p) noexcept
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-inline std::uint32_t load32(const std::uint8_t* p) noexcept
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// 24-bit colour to the 15-bit word, as three table look-ups ORed together.
-struct Narrow15 {
-    std::array<std::uint16_t, 256> red{}, green{}, blue{};
-    constexpr Narrow15()
-    {
-        for (unsigned c = 0; c < 256; ++c) {
-            red[c] = static_cast<std::uint16_t>(kNarrowTo5[c] << 10);
-            green[c] = static_cast<std::uint16_t>(kNarrowTo5[c] << 5);
-            blue[c] = kNarrowTo5[c];
-        }
-    }
-};
-constexpr Narrow15 kNarrow15;
-
 // Every 15-bit colour widened to blue, green, red: one look-up a pixel, in a
 // table of 128 KiB that stays in the cache.
 const std::uint32_t* widenTable() noexcept
 {
+    static_assert(std::endian::native == std::endian::little, "the table's words are stored as they sit in memory");
     static const std::vector<std::uint32_t> table = [] {
         std::vector<std::uint32_t> t(32768);
         for (unsigned w = 0; w < 32768; ++w)
@@ -115,24 +92,23 @@ void rgb15ToBgr24(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
     }
 }
 
-void bgr24ToRgb15(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
+// GCC builds this loop twice, plain and for AVX2, and picks one when the
+// program starts; vectorised it takes about a fifth of the time.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void bgr24ToRgb15(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int n) noexcept
 {
-    for (int i = 0; i < n; ++i) {
-        const std::uint16_t w =
-            kNarrow15.blue[in[3 * i]] | kNarrow15.green[in[3 * i + 1]] | kNarrow15.red[in[3 * i + 2]];
-        out[2 * i] = static_cast<std::uint8_t>(w);
-        out[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
-    }
+    for (int i = 0; i < n; ++i)
+        store16(out + 2 * i, narrowToRgb15(in[3 * i], in[3 * i + 1], in[3 * i + 2]));
 }
 
 void rgb15ToXrgb32(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
 {
+    const std::uint32_t* widen = widenTable();
     for (int i = 0; i < n; ++i) {
-        const unsigned w = load16(in + 2 * i);
-        out[4 * i] = widen5(w);
-        out[4 * i + 1] = widen5(w >> 5);
-        out[4 * i + 2] = widen5(w >> 10);
-        out[4 * i + 3] = 0xFF;
+        const std::uint32_t xrgb = widen[load16(in + 2 * i) & 0x7FFF] | 0xFF000000u;
+        std::memcpy(out + 4 * i, &xrgb, 4);
     }
 }
 
@@ -150,11 +126,8 @@ void encodeRow(TargetKind kind, const Bgr* in, std::uint8_t* out, int n) noexcep
 {
     switch (kind) {
     case TargetKind::rgb15:
-        for (int i = 0; i < n; ++i) {
-            const std::uint16_t w = kNarrow15.blue[in[i].b] | kNarrow15.green[in[i].g] | kNarrow15.red[in[i].r];
-            out[2 * i] = static_cast<std::uint8_t>(w);
-            out[2 * i + 1] = static_cast<std::uint8_t>(w >> 8);
-        }
+        for (int i = 0; i < n; ++i)
+            store16(out + 2 * i, narrowToRgb15(in[i].b, in[i].g, in[i].r));
         break;
     case TargetKind::bgr24:
         for (int i = 0; i < n; ++i) {
@@ -219,16 +192,8 @@ void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr
     case 1:
     case 4:
     case 8: {
-        const int bits = form.bitsPerPixel;
-        const unsigned perByte = 8u / static_cast<unsigned>(bits);
-        const unsigned valueMask = (1u << bits) - 1;
-        for (int i = 0; i < n; ++i) {
-            const unsigned px = static_cast<unsigned>(x + i);
-            const unsigned byte = row[px / perByte];
-            // The leftmost pixel sits in the byte's highest bits.
-            const unsigned shift = (perByte - 1 - px % perByte) * static_cast<unsigned>(bits);
-            out[i] = paletteColour((byte >> shift) & valueMask);
-        }
+        for (int i = 0; i < n; ++i)
+            out[i] = paletteColour(paletteIndexAt(row, form.bitsPerPixel, x + i));
         return;
     }
     case 16:
@@ -263,6 +228,14 @@ void drawRegion(const PixelTarget& target, const TBitmap& source, int sourceX, i
     for (int y = 0; y < rows; ++y)
         convertRow(source.form(), kind, source.row(sourceY + y), sourceX, columns,
                    target.data + target.stride * static_cast<std::size_t>(y));
+}
+
+Bgr TBitmap::pixel(int x, int y) const
+{
+    Bgr colour;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        decodeRow(form_, row(y), x, 1, &colour);
+    return colour;
 }
 
 void Draw(TBitmap& target, const TBitmap& source)

@@ -50,4 +50,15 @@ inline std::size_t paddedRowBytes(int bitsPerPixel, std::int64_t width)
     return static_cast<std::size_t>(((bits + 15) / 16) * 2);
 }
 
+// The colour-table index of pixel x in a row of the 1, 4 or 8-bit form: the
+// leftmost pixel sits in a byte's highest bits.
+inline unsigned paletteIndexAt(const std::uint8_t* row, int bitsPerPixel, int x) noexcept
+{
+    const auto px = static_cast<unsigned>(x);
+    const unsigned bits = static_cast<unsigned>(bitsPerPixel);
+    const unsigned perByte = 8u / bits;
+    const unsigned shift = (perByte - 1 - px % perByte) * bits;
+    return (row[px / perByte] >> shift) & ((1u << bits) - 1);
+}
+
 }  // namespace strview

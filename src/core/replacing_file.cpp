@@ -3,9 +3,9 @@
 #include "core/errors.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,21 +37,51 @@ void checkTarget(const std::filesystem::path& target)
     }
 }
 
-int createUnique(const std::filesystem::path& target, std::filesystem::path& made)
+// The temporary name is ".NAME" + kMarker + kRandomChars letters and digits.
+constexpr char kMarker[] = ".strview-partial-";
+constexpr std::size_t kRandomChars = 6;
+constexpr std::size_t kNameOverhead = 1 + sizeof kMarker - 1 + kRandomChars;
+
+// How much of the target's name fits in a temporary name the folder takes.
+std::size_t roomForName(const std::filesystem::path& folder)
 {
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : 255;
+    return limit > kNameOverhead ? limit - kNameOverhead : 0;
+}
+
+// The start of a name, at most `room` bytes, not cutting a UTF-8 character.
+std::string leadingPart(const std::string& name, std::size_t room)
+{
+    if (name.size() <= room)
+        return name;
+    std::size_t end = room;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+// Makes the temporary file and puts it on the interrupt handler's list in one
+// step, so no signal finds it made but not listed.
+int createListed(const std::filesystem::path& target, std::filesystem::path& made, TemporaryListing& listing)
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::mt19937_64 rng(seed());
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code noAbsolute;
+    const auto absoluteFolder = std::filesystem::absolute(folder, noAbsolute);
+    const std::string start = "." + leadingPart(target.filename().string(), roomForName(folder)) + kMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[20];
-        std::snprintf(suffix, sizeof suffix, ".%012llx", static_cast<unsigned long long>(rng() & 0xFFFFFFFFFFFFull));
-        std::string name = ".";
-        name += target.filename().string();
-        name += suffix;
-        name += ".tmp";
+        std::string name = start;
+        for (std::size_t i = 0; i < kRandomChars; ++i)
+            name += kAlphabet[rng() % (sizeof kAlphabet - 1)];
         auto candidate = folder / name;
+        auto listed = noAbsolute ? candidate : absoluteFolder / name;
+        InterruptGuard guard;
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0) {
+            listing.list(std::move(listed));
             made = std::move(candidate);
             return fd;
         }
@@ -59,6 +89,21 @@ int createUnique(const std::filesystem::path& target, std::filesystem::path& mad
             raiseSystemError(target);
     }
     raiseSystemError(target);
+}
+
+// The replacement takes the old file's owner, group and permissions. Only
+// root may give a file away; others may still keep the group if they are in
+// it, and a refusal leaves the file theirs, as a new file would be. The mode
+// comes last, as a change of owner clears the set-user-ID bits.
+void keepOwnerAndMode(int fd, const std::filesystem::path& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Not allowed: the replacement stays the writer's.
+    }
+    ::fchmod(fd, st.st_mode & 07777);
 }
 
 }  // namespace
@@ -69,20 +114,27 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
     if (target_.empty() || !target_.has_filename())
         throw EInOutError(io_code::invalidFilename, target);
     checkTarget(target_);
-    const int fd = createUnique(target_, temporary_);
-    // Failures while writing name the file being replaced, not its stand-in.
-    file_ = File(fd, target_);
-    // The replacement keeps the permissions of the file it replaces.
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    const int fd = createListed(target_, temporary_, listing_);
+    try {
+        // Failures while writing name the file being replaced, not its stand-in.
+        file_ = File(fd, target_);
+    } catch (...) {
+        ::close(fd);
+        InterruptGuard guard;
+        ::unlink(temporary_.c_str());
+        listing_.unlist();
+        throw;
+    }
+    keepOwnerAndMode(fd, target_);
 }
 
 ReplacingFile::~ReplacingFile()
 {
     if (!committed_) {
         file_ = File(-1, {});
+        InterruptGuard guard;
         ::unlink(temporary_.c_str());
+        listing_.unlist();
     }
 }
 
@@ -90,8 +142,15 @@ void ReplacingFile::commit()
 {
     file_.flush();
     file_.close();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        raiseSystemError(target_);
+    {
+        // Renamed and taken off the list in one step: the handler never
+        // removes a file that has become the target, nor misses one that
+        // has not.
+        InterruptGuard guard;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+            raiseSystemError(target_);
+        listing_.unlist();
+    }
     committed_ = true;
     // Make the rename itself survive a crash.
     const auto folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");

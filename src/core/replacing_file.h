@@ -2,9 +2,16 @@
 // Writes a file so that a failure never destroys the one it replaces: the
 // bytes go to a temporary file beside the target, which is flushed and renamed
 // over the target only by commit(). Until then the target keeps its old bytes;
-// a ReplacingFile dropped without commit() removes its temporary file.
+// a ReplacingFile dropped without commit() removes its temporary file, and so
+// does the interrupt handler (core/interrupt_cleanup.h) if the program is
+// asked to end first.
+//
+// The temporary file is named ".NAME.strview-partial-XXXXXX" for a target
+// NAME, so one left by kill -9 says what it is and whose it was. NAME is cut
+// short if need be so the whole stays within the folder's longest name.
 
 #include "core/file.h"
+#include "core/interrupt_cleanup.h"
 
 #include <filesystem>
 
@@ -14,6 +21,8 @@ class ReplacingFile {
 public:
     // Fails as creating the target itself would: a missing folder gives
     // "Invalid filename", a folder or a read-only file "File access denied".
+    // The replacement keeps the permissions of the file it replaces, and its
+    // owner and group where the program may set them.
     explicit ReplacingFile(const std::filesystem::path& target);
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -28,6 +37,7 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
+    TemporaryListing listing_;
     File file_;
     bool committed_ = false;
 };

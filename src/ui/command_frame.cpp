@@ -37,11 +37,22 @@ std::optional<QString> FileDialog::choose()
     if (!lastChosen_.isEmpty()) {
         setDirectory(QFileInfo(lastChosen_).absolutePath());
         selectFile(QFileInfo(lastChosen_).fileName());
+    } else {
+        // The folder of the last choice in any dialog, not the one the
+        // program started in.
+        setDirectory(QDir::currentPath());
     }
     if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
         return std::nullopt;
-    lastChosen_ = selectedFiles().constFirst();
+    remember(selectedFiles().constFirst());
     return lastChosen_;
+}
+
+void FileDialog::remember(const QString& fileName)
+{
+    lastChosen_ = fileName;
+    // A typed name in a folder that doesn't exist leaves the current folder as it is.
+    QDir::setCurrent(QFileInfo(fileName).absolutePath());
 }
 
 void FileDialog::done(int result)

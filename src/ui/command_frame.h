@@ -13,7 +13,9 @@
 namespace strview {
 
 // A file dialog that lives as long as the window and remembers the path last
-// chosen in it, offering it again the next time.
+// chosen in it, offering it again the next time. A choice also makes the
+// file's folder the process's current folder, where a dialog that remembers
+// nothing yet opens.
 class FileDialog : public QFileDialog {
     Q_OBJECT
 public:
@@ -24,9 +26,9 @@ public:
     // Runs the dialog; nothing when the user cancels.
     std::optional<QString> choose();
 
-    // Offers this file the next time, as if it had been chosen here (a file
-    // dropped on the window).
-    void remember(const QString& fileName) { lastChosen_ = fileName; }
+    // Takes this file as if it had been chosen here (a file dropped on the
+    // window or named on the command line).
+    void remember(const QString& fileName);
 
 protected:
     void done(int result) override;

@@ -1,6 +1,9 @@
 #pragma once
-// What a drop on the window names: one file that one of the open commands
-// reads, told by its extension as the open dialogs' filters tell it.
+// What a drop on the window or the command line names: one file that one of
+// the open commands reads, told by its extension as the open dialogs' filters
+// tell it.
+
+#include "formats/file_kind.h"
 
 #include <QString>
 
@@ -9,8 +12,6 @@
 class QMimeData;
 
 namespace strview {
-
-enum class FileKind { str, wad, bmp };
 
 struct DroppedFile {
     FileKind kind;
@@ -21,5 +22,9 @@ struct DroppedFile {
 // of a file with another extension, or of anything that is not a local file.
 // A named file that does not exist passes: opening it then says so.
 std::optional<DroppedFile> droppedFile(const QMimeData& data);
+
+// The same for a file named by its path (on the command line): nothing for a
+// folder or a file with another extension.
+std::optional<DroppedFile> namedFile(const QString& fileName);
 
 }  // namespace strview

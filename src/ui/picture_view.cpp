@@ -6,9 +6,21 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace strview {
+
+namespace {
+
+const PixelForm& screenForm()
+{
+    static const PixelForm form = PixelForm::xrgb32();
+    return form;
+}
+
+}  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent)
 {
@@ -23,32 +35,99 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent)
 void PictureView::show(const TBitmap& picture)
 {
     picture_ = picture;
-    if (!picture_.isEmpty())
-        resize(picture_.width(), picture_.height());
+    fitToPicture();
     update();
+}
+
+void PictureView::setZoomStep(int step)
+{
+    zoomStep_ = std::clamp(step, 0, static_cast<int>(kZoomSteps.size()) - 1);
+    fitToPicture();
+    update();
+}
+
+void PictureView::fitToPicture()
+{
+    if (picture_.isEmpty())
+        return;
+    // Qt's limit on a widget's size; a taller picture at a high zoom is cut there.
+    const auto fit = [](std::int64_t length) {
+        return static_cast<int>(std::min<std::int64_t>(length, QWIDGETSIZE_MAX));
+    };
+    resize(fit(zoom().scaled(picture_.width())), fit(zoom().scaled(picture_.height())));
+}
+
+QPoint PictureView::pictureAt(QPoint viewPoint) const
+{
+    return {zoom().pictureAt(viewPoint.x()), zoom().pictureAt(viewPoint.y())};
 }
 
 void PictureView::paintEvent(QPaintEvent* event)
 {
-    const QRect area = event->rect() & QRect(0, 0, picture_.width(), picture_.height());
-    if (area.isEmpty() || picture_.isEmpty())
+    if (picture_.isEmpty())
+        return;
+    const QRect area = event->rect() & QRect(0, 0, static_cast<int>(zoom().scaled(picture_.width())),
+                                             static_cast<int>(zoom().scaled(picture_.height())));
+    if (area.isEmpty())
         return;
     if (paintBuffer_.width() < area.width() || paintBuffer_.height() < area.height())
         paintBuffer_ = QImage(area.size().expandedTo(paintBuffer_.size()), QImage::Format_RGB32);
 
-    static const PixelForm screenForm = PixelForm::xrgb32();
-    drawRegion(PixelTarget{&screenForm, area.width(), area.height(),
-                           static_cast<std::size_t>(paintBuffer_.bytesPerLine()), paintBuffer_.bits()},
-               picture_, area.x(), area.y());
+    if (zoom() == Zoom{})
+        drawRegion(PixelTarget{&screenForm(), area.width(), area.height(),
+                               static_cast<std::size_t>(paintBuffer_.bytesPerLine()), paintBuffer_.bits()},
+                   picture_, area.x(), area.y());
+    else
+        drawScaled(area);
     QPainter painter(this);
     painter.drawImage(area.topLeft(), paintBuffer_, QRect(QPoint(0, 0), area.size()));
+}
+
+void PictureView::drawScaled(const QRect& area)
+{
+    const Zoom z = zoom();
+    // The picture's columns under the area, converted once for each row shown.
+    const int firstX = z.pictureAt(area.left());
+    const int columns = z.pictureAt(area.right()) - firstX + 1;
+    if (rowBuffer_.size() < static_cast<std::size_t>(columns))
+        rowBuffer_.resize(static_cast<std::size_t>(columns));
+    const PixelTarget row{&screenForm(), columns, 1, rowBuffer_.size() * sizeof(std::uint32_t),
+                          reinterpret_cast<std::uint8_t*>(rowBuffer_.data())};
+    const int width = area.width();
+    int convertedY = -1;
+    for (int line = 0; line < area.height(); ++line) {
+        auto* out = reinterpret_cast<std::uint32_t*>(paintBuffer_.scanLine(line));
+        const int y = z.pictureAt(area.top() + line);
+        if (y == convertedY) {  // the next line of a magnified pixel row
+            std::memcpy(out, paintBuffer_.scanLine(line - 1), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+            continue;
+        }
+        drawRegion(row, picture_, firstX, y);
+        convertedY = y;
+        if (z.den > 1) {
+            // Every den-th pixel: the top-left one of each den x den cell.
+            for (int i = 0; i < width; ++i)
+                out[i] = rowBuffer_[static_cast<std::size_t>(i) * static_cast<std::size_t>(z.den)];
+        } else {
+            // Runs of num copies, the first one cut where the area starts.
+            int i = 0;
+            int run = z.num - area.left() % z.num;
+            for (std::size_t x = 0; i < width; ++x, run = z.num) {
+                const int end = std::min(width, i + run);
+                std::fill(out + i, out + end, rowBuffer_[x]);
+                i = end;
+            }
+        }
+    }
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event)
 {
     // Whole pixels: a point at 3.6 lies in pixel 3 (scaled screens report fractions).
     const QPointF at = event->position();
-    emit pointerMoved(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    const QPoint pixel =
+        pictureAt(QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+    emit pointerMoved(pixel.x(), pixel.y());
     QWidget::mouseMoveEvent(event);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// The picture view: paints the shown picture 1:1 from its top-left corner.
-// Only the exposed part is converted for the screen, so a picture of
-// 640 x 100,000 scrolls as smoothly as a small one.
+// The picture view: paints the shown picture from its top-left corner, 1:1 or
+// at a zoom, each pixel a sharp square. Only the exposed part is converted for
+// the screen, and no scaled copy of the picture is ever made, so a picture of
+// 640 x 100,000 scrolls as smoothly as a small one at any zoom.
 
 #include "core/bitmap.h"
+#include "ui/zoom.h"
 
 #include <QImage>
 #include <QWidget>
+
+#include <vector>
 
 namespace strview {
 
@@ -19,12 +23,21 @@ public:
     const TBitmap& picture() const noexcept { return picture_; }
 
     // Keeps a copy (sharing the pixels) and repaints. The view takes the
-    // picture's size, unless the picture is empty: then it keeps its size.
+    // picture's size at the zoom, unless the picture is empty: then it keeps
+    // its size.
     void show(const TBitmap& picture);
 
+    // One of kZoomSteps; the zoom stays for the next picture shown.
+    int zoomStep() const noexcept { return zoomStep_; }
+    Zoom zoom() const noexcept { return kZoomSteps[static_cast<std::size_t>(zoomStep_)]; }
+    void setZoomStep(int step);
+
+    // The picture's pixel at a point of the view (it may lie outside the picture).
+    QPoint pictureAt(QPoint viewPoint) const;
+
 signals:
-    // The mouse is over the view's point (x, y), which is the picture's pixel
-    // (x, y) where the picture reaches; or it has left the view.
+    // The mouse is over the picture's pixel (x, y), where the picture
+    // reaches; or it has left the view.
     void pointerMoved(int x, int y);
     void pointerLeft();
 
@@ -34,8 +47,14 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void fitToPicture();
+    // Fills the paint buffer with the view's area at a zoom other than 1:1.
+    void drawScaled(const QRect& area);
+
     TBitmap picture_;
-    QImage paintBuffer_;  // reused from paint to paint
+    int zoomStep_ = kOneToOneStep;
+    QImage paintBuffer_;                 // reused from paint to paint
+    std::vector<std::uint32_t> rowBuffer_;  // one row of the picture, for the zooms
 };
 
 }  // namespace strview

@@ -1,8 +1,8 @@
 #include "ui/str_unit.h"
 
 #include "formats/bmp_file.h"
-#include "formats/str_file.h"
-#include "formats/wad_file.h"
+#include "formats/str/str_file.h"
+#include "formats/wad/wad_file.h"
 #include "ui/app_title.h"
 #include "ui/scroll_keys.h"
 
@@ -10,10 +10,14 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -22,6 +26,7 @@ namespace strview {
 namespace {
 
 const char* const kDropRefused = "strview opens .str, .wad and .bmp files; drop one file at a time";
+const char* const kNamedRefused = "Cannot open %1: strview opens .str, .wad and .bmp files";
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -44,6 +49,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle(QCoreApplication::applicationFilePath()));
     setGeometry(192, 107, 435, 300);
+    // Built into the program, so that it shows before it is installed too.
+    setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
     // The classic face of the program: button-face background, small sans-serif type.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -79,7 +86,26 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     buildMenu();
     buildDialogs();
     buildStatusBar();
+    buildKeys();
     setAcceptDrops(true);
+}
+
+void TForm1::start(const std::optional<QString>& fileName)
+{
+    showMaximized();
+    if (!fileName)
+        return;
+    // Against the folder the program started in, before a dialog changes it.
+    const QString absolute = QFileInfo(*fileName).absoluteFilePath();
+    QTimer::singleShot(0, this, [this, absolute] { openNamed(absolute); });
+}
+
+void TForm1::openNamed(const QString& fileName)
+{
+    if (const std::optional<DroppedFile> named = namedFile(fileName))
+        openDropped(*named);
+    else
+        showErrorBox(this, tr(kNamedRefused).arg(fileName));
 }
 
 void TForm1::buildMenu()
@@ -135,12 +161,32 @@ void TForm1::buildStatusBar()
     connect(Image1, &PictureView::pointerLeft, Inspector1, &PixelInspector::pointAway);
     for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, &TForm1::inspectUnderMouse);
+    // Told only when it is not 1:1.
+    ZoomText1 = new QLabel;
+    ZoomText1->setObjectName(QStringLiteral("ZoomText1"));
+    ZoomText1->hide();
+    StatusBar1->addPermanentWidget(ZoomText1);
 }
 
-void TForm1::showOpened(const TBitmap& picture, const std::filesystem::path& path,
+void TForm1::buildKeys()
+{
+    Zoom1 = new ViewZoom(this, ScrollBox1, Image1);
+    connect(Zoom1, &ViewZoom::zoomed, this, &TForm1::showZoom);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TForm1::reloadShown);
+}
+
+void TForm1::showZoom()
+{
+    ZoomText1->setText(zoomText(Image1->zoom()));
+    ZoomText1->setVisible(!ZoomText1->text().isEmpty());
+    inspectUnderMouse();
+}
+
+void TForm1::showOpened(const TBitmap& picture, FileKind kind, const std::filesystem::path& path,
                         std::function<std::uint64_t(int x, int y)> byteOffset)
 {
     Image1->show(picture);
+    shownFile_ = DroppedFile{kind, fromPath(path)};
     Inspector1->showPicture(picture, PictureOrigin{fromPath(path), std::move(byteOffset)});
     inspectUnderMouse();
     setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") +
@@ -151,43 +197,79 @@ void TForm1::inspectUnderMouse()
 {
     if (!Image1->underMouse())
         return;
-    const QPoint at = Image1->mapFromGlobal(QCursor::pos());
+    const QPoint at = Image1->pictureAt(Image1->mapFromGlobal(QCursor::pos()));
     Inspector1->pointAt(at.x(), at.y());
 }
 
 void TForm1::openStr(const std::filesystem::path& path)
 {
-    showOpened(readStrFile(path), path, strPixelOffset);
+    showOpened(readStrFile(path), FileKind::str, path, strPixelOffset);
 }
 
 void TForm1::openWad(const std::filesystem::path& path)
 {
     const WadPicture read = readWadPicture(path);
-    showOpened(read.picture, path, [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
+    showOpened(read.picture, FileKind::wad, path,
+               [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
 }
 
 void TForm1::openBitmap(const std::filesystem::path& path)
 {
-    showOpened(readBmpFile(path), path, {});
+    showOpened(readBmpFile(path), FileKind::bmp, path, {});
+}
+
+bool TForm1::openWithoutDialog(const DroppedFile& file)
+{
+    void (TForm1::*open)(const std::filesystem::path&) = nullptr;
+    switch (file.kind) {
+    case FileKind::str:
+        open = &TForm1::openStr;
+        break;
+    case FileKind::wad:
+        open = &TForm1::openWad;
+        break;
+    case FileKind::bmp:
+        open = &TForm1::openBitmap;
+        break;
+    case FileKind::png:  // never named: namedFile() leaves it to strconv
+        return false;
+    }
+    return runFileWork(this, file.fileName, [this, open](const auto& path) { (this->*open)(path); });
 }
 
 void TForm1::openDropped(const DroppedFile& dropped)
 {
     FileDialog* dialog = nullptr;
-    void (TForm1::*open)(const std::filesystem::path&) = nullptr;
     switch (dropped.kind) {
     case FileKind::str:
-        dialog = OpenDialog1, open = &TForm1::openStr;
+        dialog = OpenDialog1;
         break;
     case FileKind::wad:
-        dialog = OpenDialog3, open = &TForm1::openWad;
+        dialog = OpenDialog3;
         break;
     case FileKind::bmp:
-        dialog = OpenDialog2, open = &TForm1::openBitmap;
+        dialog = OpenDialog2;
         break;
+    case FileKind::png:  // never named: namedFile() leaves it to strconv
+        return;
     }
-    if (runFileWork(this, dropped.fileName, [this, open](const auto& path) { (this->*open)(path); }))
+    if (openWithoutDialog(dropped))
         dialog->remember(dropped.fileName);
+}
+
+void TForm1::reloadShown()
+{
+    if (!shownFile_)
+        return;
+    QScrollBar* across = ScrollBox1->horizontalScrollBar();
+    QScrollBar* down = ScrollBox1->verticalScrollBar();
+    const QPoint scrolled(across->value(), down->value());
+    // A copy: opening replaces the shown file's record.
+    if (openWithoutDialog(DroppedFile(*shownFile_))) {
+        // As far as the picture's new size lets the bars go.
+        across->setValue(scrolled.x());
+        down->setValue(scrolled.y());
+    }
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

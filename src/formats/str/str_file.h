@@ -4,17 +4,32 @@
 // file size divided by 1280; trailing bytes that make no whole row are ignored.
 
 #include "core/bitmap.h"
+#include "core/byte_source.h"
+#include "formats/picture_reader.h"
+#include "formats/picture_writer.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace strview {
 
 inline constexpr int kStrWidth = 640;
 inline constexpr std::size_t kStrRowBytes = kStrWidth * 2;
 
-// Reads an STR file as a 640-wide picture of the 15-bit form. The file is
-// opened for reading only, so files on read-only media open too.
+// The rows of an STR file, read at any place. A file too large for a picture
+// is refused ("Out of system resources") by its size alone.
+std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source);
+// The same for a file, opened for reading only, so files on read-only media
+// open too.
+std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
+
+// An STR file of the given height being written: 640 pixels of the 15-bit
+// form a row (a narrower picture is filled with white, a wider one cut). The
+// old file, if any, is replaced only at commit().
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height);
+
+// Reads an STR file as a 640-wide picture of the 15-bit form.
 TBitmap readStrFile(const std::filesystem::path& path);
 
 // Where pixel (x, y) of a picture read from an STR file lies in the file:
@@ -25,8 +40,7 @@ constexpr std::uint64_t strPixelOffset(int x, int y) noexcept
 }
 
 // Writes a picture as an STR file: its first 640 columns, converted to the
-// 15-bit form, white where it is narrower. The old file, if any, is replaced
-// only once every byte is written.
+// 15-bit form, white where it is narrower.
 void writeStrFile(const std::filesystem::path& path, const TBitmap& picture);
 
 }  // namespace strview

@@ -1,0 +1,159 @@
+#include "core/interrupt_cleanup.h"
+
+#include <atomic>
+#include <csignal>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace strview {
+
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+sigset_t interruptSignals()
+{
+    sigset_t set;
+    ::sigemptyset(&set);
+    for (const int sig : kSignals)
+        ::sigaddset(&set, sig);
+    return set;
+}
+
+// Threads inside an InterruptGuard, and whether the handler has started.
+// The handler sets `ending` and then waits for `busy` to reach zero; a new
+// guard raises `busy` and then checks `ending`. Both are sequentially
+// consistent, so one of the two always sees the other.
+std::atomic<int> busy{0};
+std::atomic<bool> ending{false};
+
+thread_local int guardDepth = 0;
+thread_local sigset_t maskBeforeGuard;
+
+}  // namespace
+
+// The listed files, a chain through the listings themselves: nothing is
+// allocated to list a file, and the handler walks it with plain reads.
+// Threads change it under a spin lock; the handler, which runs only when no
+// thread holds a guard, needs none.
+struct TemporaryList {
+    static inline std::atomic_flag lock = ATOMIC_FLAG_INIT;
+    static inline TemporaryListing* head = nullptr;
+
+    static void acquire() noexcept
+    {
+        while (lock.test_and_set(std::memory_order_acquire))
+            ::sched_yield();
+    }
+    static void release() noexcept { lock.clear(std::memory_order_release); }
+
+    // Async-signal-safe: plain reads and unlink(2).
+    static void removeAll() noexcept
+    {
+        for (const TemporaryListing* entry = head; entry; entry = entry->next_)
+            ::unlink(entry->path_.c_str());
+    }
+};
+
+namespace {
+
+extern "C" void onInterrupt(int sig)
+{
+    ending.store(true);
+    // Guards last a few system calls; a thread inside one finishes listing
+    // or renaming its file, so the list is whole when read.
+    while (busy.load() != 0)
+        ::sched_yield();
+    TemporaryList::removeAll();
+
+    // Die of the same signal, by its default action.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    ::sigemptyset(&byDefault.sa_mask);
+    ::sigaction(sig, &byDefault, nullptr);
+    sigset_t just;
+    ::sigemptyset(&just);
+    ::sigaddset(&just, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    ::raise(sig);
+}
+
+}  // namespace
+
+void removeTemporaryFilesOnInterrupt()
+{
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    // A second signal on this thread waits; the first one ends the program.
+    action.sa_mask = interruptSignals();
+    for (const int sig : kSignals) {
+        struct sigaction before {};
+        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+InterruptGuard::InterruptGuard()
+{
+    if (guardDepth++ > 0)
+        return;
+    const sigset_t set = interruptSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, &maskBeforeGuard);
+    busy.fetch_add(1);
+    if (ending.load()) {
+        // The handler is removing the files and the program is ending; let it
+        // finish, with nothing more made or renamed.
+        busy.fetch_sub(1);
+        for (;;)
+            ::pause();
+    }
+}
+
+InterruptGuard::~InterruptGuard()
+{
+    if (--guardDepth > 0)
+        return;
+    busy.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &maskBeforeGuard, nullptr);
+}
+
+TemporaryListing::~TemporaryListing()
+{
+    if (listed_) {
+        InterruptGuard guard;
+        unlist();
+    }
+}
+
+void TemporaryListing::list(std::filesystem::path absolutePath) noexcept
+{
+    path_ = std::move(absolutePath);
+    TemporaryList::acquire();
+    prev_ = nullptr;
+    next_ = TemporaryList::head;
+    if (next_)
+        next_->prev_ = this;
+    TemporaryList::head = this;
+    listed_ = true;
+    TemporaryList::release();
+}
+
+void TemporaryListing::unlist() noexcept
+{
+    if (!listed_)
+        return;
+    TemporaryList::acquire();
+    if (prev_)
+        prev_->next_ = next_;
+    else
+        TemporaryList::head = next_;
+    if (next_)
+        next_->prev_ = prev_;
+    prev_ = next_ = nullptr;
+    listed_ = false;
+    TemporaryList::release();
+}
+
+}  // namespace strview

@@ -1,0 +1,121 @@
+#include "formats/str/str_file.h"
+
+#include "core/errors.h"
+#include "core/file.h"
+#include "core/replacing_file.h"
+#include "formats/transfer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace strview {
+
+namespace {
+
+class StrReader final : public PictureReader {
+public:
+    explicit StrReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+    {
+        const std::uint64_t rows = source_->size() / kStrRowBytes;
+        // Checked as the picture would be before anything is read, so a file
+        // too large for a picture is refused by its size alone.
+        requirePictureLimits(PixelForm::rgb15().bitsPerPixel, kStrWidth,
+                             static_cast<std::int64_t>(std::min<std::uint64_t>(rows, kMaxDimension + std::uint64_t{1})));
+        info_ = PictureInfo{kStrWidth, static_cast<int>(rows), PixelForm::rgb15(), 0};
+    }
+
+    void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
+    {
+        const std::uint64_t at = static_cast<std::uint64_t>(top) * kStrRowBytes;
+        if (stride == kStrRowBytes) {
+            // The file's rows are the picture's: one read, straight into place.
+            requireAll(at, rows, kStrRowBytes * static_cast<std::size_t>(count));
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            requireAll(at + kStrRowBytes * static_cast<std::uint64_t>(i), rows + stride * static_cast<std::size_t>(i),
+                       kStrRowBytes);
+    }
+
+private:
+    // The rows were all there when the file was opened; a file that shrank
+    // since reads beyond its end.
+    void requireAll(std::uint64_t at, std::uint8_t* into, std::size_t n)
+    {
+        if (source_->copy(at, into, n) != n)
+            throw EInOutError(io_code::readBeyondEnd, source_->path());
+    }
+
+    std::unique_ptr<ByteSource> source_;
+};
+
+class StrWriter final : public PictureWriter {
+public:
+    StrWriter(const std::filesystem::path& path, int height) : out_(path), height_(height) {}
+
+    const PixelForm& form() const noexcept override { return form_; }
+    int width() const noexcept override { return kStrWidth; }
+    int height() const noexcept override { return height_; }
+    // White where the picture is narrower than the file's rows.
+    std::uint8_t fill() const noexcept override { return 0xFF; }
+
+    RowSpan band(int top, int count) override
+    {
+        band_.resize(kStrRowBytes * static_cast<std::size_t>(count));
+        top_ = top;
+        return RowSpan{band_.data(), static_cast<std::ptrdiff_t>(kStrRowBytes)};
+    }
+
+    void writeBand() override { write(top_, band_.data(), band_.size()); }
+
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
+    {
+        if (stride != kStrRowBytes)
+            return false;
+        write(top, rows, kStrRowBytes * static_cast<std::size_t>(count));
+        return true;
+    }
+
+    void commit() override { out_.commit(); }
+
+private:
+    void write(int top, const std::uint8_t* bytes, std::size_t n)
+    {
+        out_.file().writeAt(static_cast<std::uint64_t>(top) * kStrRowBytes, bytes, n);
+    }
+
+    ReplacingFile out_;
+    int height_;
+    PixelForm form_ = PixelForm::rgb15();
+    std::vector<std::uint8_t> band_;
+    int top_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source)
+{
+    return std::make_unique<StrReader>(std::move(source));
+}
+
+std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
+{
+    return openStrReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
+}
+
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height)
+{
+    return std::make_unique<StrWriter>(path, height);
+}
+
+TBitmap readStrFile(const std::filesystem::path& path)
+{
+    return readWholePicture(*openStrReader(path));
+}
+
+void writeStrFile(const std::filesystem::path& path, const TBitmap& picture)
+{
+    writeWholePicture(picture, *createStrWriter(path, picture.height()));
+}
+
+}  // namespace strview

@@ -1,0 +1,31 @@
+#pragma once
+#ifndef STRVIEW_WAD_INTERNAL
+#error "internal to the WAD format; include formats/wad/wad_file.h"
+#endif
+// The WAD reader's and writer's shared steps: the walk of the header (its
+// layout is told in wad_file.h) and the exchange of red and blue.
+
+#include "core/byte_source.h"
+#include "formats/wad/wad_file.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace strview {
+
+// Reads the entry count and the block size. The size field's place is
+// checked against the length of the bytes before it is read, so an entry
+// count of any size is met with "Read beyond end of file" and never with a
+// read from some other place.
+WadBlock walkWadHeader(ByteSource& source);
+
+// The walk, and a check that the block's whole rows are there too: what Open
+// WAD needs before it takes memory for them.
+WadBlock findWadBlock(ByteSource& source);
+
+// Exchanges the first and third byte of each 3-byte pixel, in place: the file
+// stores red, green, blue and the picture's 24-bit form blue, green, red, and
+// the same exchange turns either into the other.
+void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept;
+
+}  // namespace strview

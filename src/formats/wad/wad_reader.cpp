@@ -1,0 +1,61 @@
+#include "formats/wad/wad_file.h"
+
+#include "core/errors.h"
+#include "core/file.h"
+#include "formats/wad/wad_layout.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace strview {
+
+namespace {
+
+// Rows read at a time: a band stays in the cache between being read and
+// having its red and blue exchanged, and at 384 KiB is more than a file's
+// window, so it is read straight into place.
+constexpr int kBandRows = 512;
+
+}  // namespace
+
+WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+{
+    block_ = findWadBlock(*source_);
+    requirePictureLimits(PixelForm::bgr24().bitsPerPixel, kWadWidth, block_.rows());
+    info_.width = kWadWidth;
+    info_.height = static_cast<int>(block_.rows());
+    info_.form = PixelForm::bgr24();
+    info_.pixelOffset = block_.offset;
+}
+
+void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
+{
+    if (top < 0 || count < 0 || top > info_.height - count)
+        throw std::out_of_range("rows outside the WAD picture");
+    // A row of 256 pixels of three bytes needs no padding, so rows that lie
+    // end to end in memory take a whole band in one copy.
+    const int bandRows = stride == kWadRowBytes ? kBandRows : 1;
+    for (int done = 0; done < count;) {
+        const int n = std::min(bandRows, count - done);
+        const int y = top + done;
+        std::uint8_t* into = rows + stride * static_cast<std::size_t>(done);
+        const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(n);
+        if (source_->copy(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(y), into, bytes) != bytes)
+            throw EInOutError(io_code::readBeyondEnd, source_->path());
+        swapRedAndBlue(into, static_cast<std::size_t>(n) * kWadWidth);
+        done += n;
+    }
+}
+
+std::unique_ptr<WadReader> openWadReader(std::unique_ptr<ByteSource> source)
+{
+    return std::make_unique<WadReader>(std::move(source));
+}
+
+std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path)
+{
+    return openWadReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
+}
+
+}  // namespace strview

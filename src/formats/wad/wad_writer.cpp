@@ -1,0 +1,119 @@
+#include "formats/wad/wad_file.h"
+
+#include "core/errors.h"
+#include "core/file.h"
+#include "core/replacing_file.h"
+#include "formats/wad/range_copy.h"
+#include "formats/wad/wad_layout.h"
+
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace strview {
+
+namespace {
+
+// A picture goes into the block only at the block's own size: anything else
+// would leave old rows behind, or need rows that aren't there.
+void requireFit(int width, int height, const WadBlock& block, const std::filesystem::path& path)
+{
+    if (width == kWadWidth && height == block.rows())
+        return;
+    throw Error(Fault::wadMismatch, path, 0, 0,
+                std::to_string(width) + " x " + std::to_string(height) + " pixels, but the WAD file's block holds " +
+                    std::to_string(kWadWidth) + " x " + std::to_string(block.rows()));
+}
+
+// Writing the block in place would leave a mixture of old and new rows after
+// a failure or a crash part-way. So the new file is made whole beside the old
+// one: the bytes around the block are copied at once, the rows written where
+// they belong as the bands come, and the rename at commit() swaps the files in
+// one step. The price is room for a second copy of the file for a moment.
+class WadWriter final : public PictureWriter {
+public:
+    WadWriter(const std::filesystem::path& path, int width, int height)
+    {
+        std::uint64_t oldSize = 0;
+        {
+            // Opened for writing, as the block is to be written: a missing or
+            // read-only file is refused before anything else.
+            FileSource old(File::openExisting(path, File::Access::ReadWrite));
+            block_ = walkWadHeader(old);
+            oldSize = old.size();
+        }
+        requireFit(width, height, block_, path);
+        height_ = height;
+
+        replacing_.emplace(path);
+        const RawFd from(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        if (from.get() < 0)
+            raiseSystemError(path);
+        // A descriptor of the new file of our own, for the kernel's copy; the
+        // plain copy goes through the File.
+        const RawFd to(replacing_->temporaryPath().empty()
+                           ? -1
+                           : ::open(replacing_->temporaryPath().c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        File& file = replacing_->file();
+        copySameRange(from.get(), to.get(), file, 0, block_.offset, path);
+        const std::uint64_t rowsEnd = block_.offset + block_.wholeRowBytes();
+        if (oldSize > rowsEnd)
+            copySameRange(from.get(), to.get(), file, rowsEnd, oldSize - rowsEnd, path);
+    }
+
+    const PixelForm& form() const noexcept override { return form_; }
+    int width() const noexcept override { return kWadWidth; }
+    int height() const noexcept override { return height_; }
+
+    RowSpan band(int top, int count) override
+    {
+        if (top < 0 || count < 0 || top > height_ - count)
+            throw std::out_of_range("rows outside the WAD picture");
+        const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(count);
+        if (bytes > capacity_) {
+            buffer_.reset();
+            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+            capacity_ = bytes;
+        }
+        bandTop_ = top, bandRows_ = count;
+        return RowSpan{buffer_.get(), static_cast<std::ptrdiff_t>(kWadRowBytes)};
+    }
+
+    void writeBand() override
+    {
+        swapRedAndBlue(buffer_.get(), static_cast<std::size_t>(bandRows_) * kWadWidth);
+        replacing_->file().writeAt(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(bandTop_),
+                                   buffer_.get(), kWadRowBytes * static_cast<std::size_t>(bandRows_));
+        rowsWritten_ += bandRows_;
+        bandRows_ = 0;
+    }
+
+    void commit() override
+    {
+        if (rowsWritten_ < height_)
+            throw std::logic_error("a WAD block committed before all its rows were written");
+        replacing_->commit();
+    }
+
+private:
+    const PixelForm form_ = PixelForm::bgr24();
+    WadBlock block_;
+    int height_ = 0;
+    std::optional<ReplacingFile> replacing_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    int bandTop_ = 0;
+    int bandRows_ = 0;
+    std::int64_t rowsWritten_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height)
+{
+    return std::make_unique<WadWriter>(path, width, height);
+}
+
+}  // namespace strview
