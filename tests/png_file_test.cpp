@@ -188,6 +188,11 @@ TEST(PngFile, BrokenFilesAreRefused)
     bigTextData[1] = 0;
     const Bytes bigText = test::pngChunk("tEXt", bigTextData);
 
+    // Text that inflates to 20 MiB: more than is ever kept of a file's chunks.
+    Bytes zText{'Z', 0, 0};
+    const Bytes packed = test::pngImageData({Bytes(20u << 20, 0)});
+    zText.insert(zText.end(), packed.begin(), packed.end());
+
     const std::size_t idatCrcEnd = good.size() - end.size();
     constexpr const char* kNotValid = "PNG image is not valid";
     constexpr const char* kTooLarge = "Out of system resources";
@@ -214,6 +219,7 @@ TEST(PngFile, BrokenFilesAreRefused)
         {"wider than any picture we make", withHeader({(1u << 24) + 1, 1, 8, 2, 0}), kTooLarge},
         {"taller than any picture we make", withHeader({1, (1u << 24) + 1, 8, 2, 0}), kTooLarge},
         {"more pixel bytes than any picture we make", withHeader({1u << 24, 1u << 24, 8, 2, 0}), kTooLarge},
+        {"a compressed text of 20 MiB", test::pngFile(rgb4x3, rows, {test::pngChunk("zTXt", zText)}), kTooLarge},
         {"a chunk of nearly 2 GB, cut short", append(append(signatureOnly, headerChunk), hugeText), kNotValid},
     };
     for (const auto& c : cases)
