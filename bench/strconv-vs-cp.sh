@@ -24,7 +24,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j2 --target strconv strconv_png >/dev/null
+cmake --build build/release -j2 --target strconv >/dev/null
 strconv=$PWD/build/release/strconv
 
 base=${1:-/dev/shm}

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <regex>
@@ -264,7 +265,7 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     EXPECT_EQ(run.status, 1);
     auto errors = lines(run.err);
     std::sort(errors.begin(), errors.end());
-    EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file", "missing.str: File not found",
+    EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file", "missing.str: File not found (No such file or directory)",
                                                 "notes.txt: Unknown file type (use .str, .wad, .bmp or .png)"}));
     EXPECT_EQ(test::listFolder(dir / "out"), (std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp"}));
     writeBmpFile(dir / "window.bmp", readStrFile(dir / "c.str"));
@@ -290,7 +291,7 @@ TEST(Strconv, InfoGivesOneLineAFileInTheOrderGiven)
     const Result run = strconv(dir.path(), {"-j", "2", "--info", "w.wad", "s.str", "t.bmp", "missing.wad", "i.bmp",
                                          "e.str", "s.str"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "missing.wad: File not found\n");
+    EXPECT_EQ(run.err, "missing.wad: File not found (No such file or directory)\n");
     const std::string sTopBits = std::to_string(topBitWords(test::strFile(240, 3), 240));
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{
                                   "w.wad\twad\t256\t5\t24-bit\t3\t36\t3940",
@@ -317,7 +318,7 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
 
     const Result missing = strconv(dir.path(), {"--into-wad", "t.wad", "missing.bmp"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "missing.bmp: Cannot open file missing.bmp\n");
+    EXPECT_EQ(missing.err, "missing.bmp: Cannot open file missing.bmp (No such file or directory)\n");
     EXPECT_EQ(test::readFile(dir / "t.wad"), original);
 
     // Read-only: refused even though the picture fits.
@@ -332,7 +333,7 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
     const Result readOnly =
         strconv(dir.path(), {"--into-wad", "ro.wad", "fits.bmp"}, asOrdinaryUser, dir / "strconv");
     EXPECT_EQ(readOnly.status, 1);
-    EXPECT_EQ(readOnly.err, "ro.wad: File access denied\n");
+    EXPECT_EQ(readOnly.err, "ro.wad: File access denied (Permission denied)\n");
     EXPECT_EQ(test::readFile(dir / "ro.wad"), original);
 
     const Result fits = strconv(dir.path(), {"--into-wad", "t.wad", "fits.bmp"});
@@ -354,7 +355,7 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
         const char* err;
     };
     const Case cases[] = {
-        {"the write fails", false, 1, "out.bmp: Stream write error\n"},
+        {"the write fails", false, 1, "out.bmp: Stream write error (File too large)\n"},
         {"the program is killed", true, 128 + SIGXFSZ, ""},
     };
     for (const Case& c : cases) {
@@ -451,8 +452,6 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
 
 TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
 {
-    if (!STRCONV_HAS_PNG)
-        GTEST_SKIP() << "strconv is built without PNG support";
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
     Bytes str(52 * 1280);
     for (std::size_t i = 0; i < str.size() / 2; ++i) {
@@ -475,6 +474,64 @@ TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
     const Result bad = strconv(dir.path(), {"not.png", "x.str"});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "not.png: PNG image is not valid\n");
+}
+
+// "-" is standard input or output, in real pipes from a shell: what comes
+// out is byte for byte what the same conversion between files writes, and a
+// failure names "-" when standard input is at fault.
+TEST(Strconv, PipesConvertAsFilesDo)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.str", test::strFile(301, 77));
+    test::writeFile(dir / "a.bmp", test::bmp24File(700, 9));
+    test::writeFile(dir / "not.bmp", Bytes{'X', 'Y', 1, 2, 3});
+    test::writeFile(dir / "empty.str", Bytes{});
+    ASSERT_EQ(strconv(dir.path(), {"a.str", "a.png"}).status, 0);
+    const std::string program = STRCONV_PATH;
+    struct Case {
+        const char* shell;     // run by sh in the folder; $S is strconv
+        const char* piped;     // what it makes
+        const char* fileFrom;  // the same conversion between files
+        const char* fileTo;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"cat a.str | $S --from str --to bmp - - | cat > p.bmp", "p.bmp", "a.str", "f.bmp", 0, ""},
+        {"$S --from bmp - p.str < a.bmp", "p.str", "a.bmp", "f.str", 0, ""},
+        {"$S --to png a.str - | cat > p.png", "p.png", "a.str", "f.png", 0, ""},
+        {"cat a.png | $S --from png --to str - - > p.str", "p.str", "a.png", "f.str", 0, ""},
+        {"cat not.bmp | $S --from bmp - p.str", nullptr, nullptr, nullptr, 1, "-: Bitmap image is not valid\n"},
+        {"$S --from str --to bmp - - < empty.str > p.bmp", nullptr, nullptr, nullptr, 1,
+         "-: There is no picture to save\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = std::string("S='") + program + "'; " + c.shell;
+        const Result run = strconv(dir.path(), {"-c", command}, {}, "/bin/sh");
+        EXPECT_EQ(run.status, c.status) << c.shell << ": " << run.err;
+        EXPECT_EQ(run.err, c.err) << c.shell;
+        if (c.piped) {
+            ASSERT_EQ(strconv(dir.path(), {"-f", c.fileFrom, c.fileTo}).status, 0) << c.shell;
+            EXPECT_TRUE(test::readFile(dir / c.piped) == test::readFile(dir / c.fileTo)) << c.shell;
+            fs::remove(dir / c.piped);
+            fs::remove(dir / c.fileTo);
+        } else {
+            EXPECT_FALSE(fs::exists(dir / "p.str")) << c.shell;
+        }
+        fs::remove(dir / "p.bmp");
+    }
+
+    // A picture is not sent to a terminal.
+    const Result terminal = strconv(dir.path(), {"--to", "bmp", "a.str", "-"}, [] {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            ::_exit(124);
+        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal < 0 || ::dup2(terminal, 1) < 0)
+            ::_exit(124);
+    });
+    EXPECT_EQ(terminal.status, 1);
+    EXPECT_EQ(terminal.err, "strconv: standard output is a terminal; send the picture to a file or a pipe\n");
 }
 
 // "> /dev/full": a write to standard output that fails is told, and the exit
@@ -574,7 +631,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     test::writeFile(dir / "file", Bytes{1});
     const Result blocked = strconv(dir.path(), {"--to", "bmp", "-o", "file/out", "lv"});
     EXPECT_EQ(blocked.status, 1);
-    EXPECT_EQ(blocked.err, "file/out: Invalid filename\n");
+    EXPECT_EQ(blocked.err, "file/out: Invalid filename (Not a directory)\n");
     const Result notFolder = strconv(dir.path(), {"--to", "bmp", "-o", "file", "lv"});
     EXPECT_EQ(notFolder.status, 1);
     EXPECT_EQ(notFolder.err, "file: Not a folder\n");
@@ -582,7 +639,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     // A folder that isn't there is missing, not of an unknown type.
     const Result missing = strconv(dir.path(), {"-j1", "--to", "bmp", "levelz", "lv/nothing"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "levelz: File not found\nlv/nothing: File not found\n");
+    EXPECT_EQ(missing.err, "levelz: File not found (No such file or directory)\nlv/nothing: File not found (No such file or directory)\n");
 }
 
 TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
@@ -673,8 +730,6 @@ TEST(Strconv, AnEmptyInputIsBlamedNotItsOutput)
         {"e.wad", test::wadFile(0, 0), "png"},
     };
     for (const Case& c : cases) {
-        if (!STRCONV_HAS_PNG && std::string(c.to) == "png")
-            continue;
         TempDir dir;
         test::writeFile(dir / c.in, c.bytes);
         const std::string out = std::string("e.") + c.to;

@@ -4,7 +4,6 @@
 #include "cli/command_line.h"
 #include "cli/conversions.h"
 #include "cli/input_files.h"
-#include "cli/png_files.h"
 #include "cli/standard_output.h"
 #include "core/errors.h"
 #include "core/file.h"
@@ -83,16 +82,6 @@ ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKin
     return {};
 }
 
-// See preparePngOnThisThread: before the worker threads meet a PNG file.
-void preparePng(const Request& request, const std::vector<InputFile>& inputs, bool writesPng)
-{
-    if (jobsFor(request) < 2 || inputs.size() < 2)
-        return;
-    if (writesPng || std::any_of(inputs.begin(), inputs.end(),
-                                 [](const InputFile& in) { return kindOfName(in.path) == FileKind::png; }))
-        preparePngOnThisThread();
-}
-
 std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
 {
     std::vector<fs::path> paths;
@@ -136,7 +125,6 @@ int convertMany(const Request& request)
             makeFolder(outputs[i].parent_path());
         return convertOneFile(request, input.path, kind, outputs[i], request.to);
     };
-    preparePng(request, inputs, request.to == FileKind::png);
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
 
@@ -149,7 +137,6 @@ int describeMany(const Request& request)
             throw *input.fault;
         return {describeFile(input.path, requireKind(input.path)), std::nullopt};
     };
-    preparePng(request, inputs, false);
     return runBatch(pathsOf(inputs), batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
 

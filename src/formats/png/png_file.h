@@ -1,0 +1,35 @@
+#pragma once
+// PNG files, read and written through libspng a band of rows at a time. A
+// picture opens in the 24-bit form (blue, green, red), whatever the file's
+// colour type and depth: alpha is dropped, 16-bit channels are rounded to
+// 8 bits. Pictures are saved as 8-bit RGB, not interlaced.
+
+#include "core/bitmap.h"
+#include "core/byte_source.h"
+#include "formats/picture_reader.h"
+#include "formats/picture_writer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace strview {
+
+// The signature and header are read and checked here, before any pixel
+// memory: "PNG image is not valid", "Out of system resources" for a picture
+// beyond the limits, or the byte source's own failure. Rows come top-down,
+// each band starting where the last one ended (sequentialOnly()); an
+// interlaced file is decoded whole at the first band, within the limits.
+std::unique_ptr<PictureReader> openPngReader(std::unique_ptr<ByteSource> source);
+std::unique_ptr<PictureReader> openPngReader(const std::filesystem::path& path);
+
+// Takes 24-bit rows, top-down and in order. The file takes its place at
+// commit(); a failed write raises the file's own failure ("Disk full"...).
+// An empty picture is refused ("There is no picture to save") before any
+// file is touched.
+std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height);
+
+TBitmap readPngFile(const std::filesystem::path& path);
+// The old file, if any, is replaced only once every byte is written.
+void writePngFile(const std::filesystem::path& path, const TBitmap& picture);
+
+}  // namespace strview
