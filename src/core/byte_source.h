@@ -1,8 +1,8 @@
 #pragma once
 // Where a reader takes its bytes from: a file on disk or bytes already in
 // memory, behind one small interface so that both go through the same parser.
-// Standard input becomes a file first (see formats/codec.h), so it is one
-// more file to the readers.
+// Standard input becomes a file first (convert/standard_input.h), so it is
+// one more file to the readers.
 
 #include "core/file.h"
 

@@ -44,8 +44,6 @@ public:
     // sizes of Fault::wadMismatch.
     explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
                    std::string detail = {});
-    // A refusal told in its own words.
-    explicit Error(std::string text) : Error(Fault::refused, {}, 0, 0, std::move(text)) {}
 
     Fault kind() const noexcept { return kind_; }
     const std::filesystem::path& path() const noexcept { return path_; }

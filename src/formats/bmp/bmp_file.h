@@ -49,11 +49,4 @@ TBitmap decodeBmp(std::span<const std::uint8_t> bytes);
 // refused and no file is touched. Failures: as createBmpWriter.
 void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture);
 
-// The file and information headers that the writer puts before the rows of
-// a width x height picture whose rows take pixelBytes bytes in the file; for
-// writers that stream the rows themselves.
-inline constexpr std::uint32_t kBmp24HeadersBytes = 14 + 40;
-std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
-                                                         std::uint32_t pixelBytes);
-
 }  // namespace strview

@@ -2,6 +2,7 @@
 
 #include "core/bitmap.h"
 #include "core/errors.h"
+#include "core/little_endian.h"
 
 #include <algorithm>
 #include <array>
@@ -76,15 +77,13 @@ public:
     explicit Fields(const std::uint8_t* bytes) : at_(bytes) {}
     std::uint16_t u16()
     {
-        const auto v = static_cast<std::uint16_t>(at_[0] | (at_[1] << 8));
+        const std::uint16_t v = load16(at_);
         at_ += 2;
         return v;
     }
     std::uint32_t u32()
     {
-        const std::uint32_t v = static_cast<std::uint32_t>(at_[0]) | (static_cast<std::uint32_t>(at_[1]) << 8) |
-                                (static_cast<std::uint32_t>(at_[2]) << 16) |
-                                (static_cast<std::uint32_t>(at_[3]) << 24);
+        const std::uint32_t v = load32(at_);
         at_ += 4;
         return v;
     }

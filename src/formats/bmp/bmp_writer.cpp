@@ -3,9 +3,11 @@
 #include "formats/bmp/bmp_file.h"
 
 #include "core/errors.h"
+#include "core/little_endian.h"
 #include "core/replacing_file.h"
 #include "formats/transfer.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -15,16 +17,28 @@ namespace strview {
 
 namespace {
 
-void put16(std::uint8_t*& out, std::uint32_t v)
-{
-    *out++ = static_cast<std::uint8_t>(v);
-    *out++ = static_cast<std::uint8_t>(v >> 8);
-}
+// The file header and the 40-byte information header before the rows of a
+// width x height picture whose rows take pixelBytes bytes in the file.
+constexpr std::uint32_t kBmp24HeadersBytes = 14 + 40;
 
-void put32(std::uint8_t*& out, std::uint32_t v)
+std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
+                                                         std::uint32_t pixelBytes)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    std::array<std::uint8_t, kBmp24HeadersBytes> bytes{};
+    std::uint8_t* out = bytes.data();
+    out[0] = 'B';
+    out[1] = 'M';
+    store32(out + 2, kBmp24HeadersBytes + pixelBytes);  // file size; 4 reserved bytes stay 0
+    store32(out + 10, kBmp24HeadersBytes);               // offset of the pixel data
+    store32(out + 14, 40);                               // header size
+    store32(out + 18, width);
+    store32(out + 22, height);  // positive: rows from the bottom up
+    store16(out + 26, 1);       // planes
+    store16(out + 28, 24);      // bits per pixel
+    // No compression, and no resolution or colour counts: zero from here on
+    // but for the size of the pixel data.
+    store32(out + 34, pixelBytes);
+    return bytes;
 }
 
 class BmpWriter final : public PictureWriter {
@@ -104,30 +118,6 @@ private:
 
 }  // namespace
 
-std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
-                                                         std::uint32_t pixelBytes)
-{
-    std::array<std::uint8_t, kBmp24HeadersBytes> bytes{};
-    std::uint8_t* out = bytes.data();
-    *out++ = 'B';
-    *out++ = 'M';
-    put32(out, kBmp24HeadersBytes + pixelBytes);  // file size
-    put16(out, 0);                                // reserved
-    put16(out, 0);
-    put32(out, kBmp24HeadersBytes);  // offset of the pixel data
-    put32(out, 40);                  // header size
-    put32(out, width);
-    put32(out, height);  // positive: rows from the bottom up
-    put16(out, 1);       // planes
-    put16(out, 24);      // bits per pixel
-    put32(out, 0);       // no compression
-    put32(out, pixelBytes);
-    put32(out, 0);  // resolution
-    put32(out, 0);
-    put32(out, 0);  // colours used
-    put32(out, 0);  // important colours
-    return bytes;
-}
 
 std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height)
 {
