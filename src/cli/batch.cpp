@@ -87,7 +87,10 @@ private:
         const auto columns = progressColumnsNow();
         if (!columns)
             return;
-        writeError("\r" + progressLine(done_, total_, *columns) + "\033[K");
+        std::string bar = "\r";
+        bar += progressLine(done_, total_, *columns);
+        bar += "\033[K";
+        writeError(bar);
         barShown_ = true;
         lastDrawn_ = now;
     }

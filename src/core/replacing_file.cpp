@@ -73,7 +73,9 @@ int createListed(const std::filesystem::path& target, std::filesystem::path& mad
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::error_code noAbsolute;
     const auto absoluteFolder = std::filesystem::absolute(folder, noAbsolute);
-    const std::string start = "." + leadingPart(target.filename().string(), roomForName(folder)) + kMarker;
+    std::string start = ".";
+    start += leadingPart(target.filename().string(), roomForName(folder));
+    start += kMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = start;
         for (std::size_t i = 0; i < kRandomChars; ++i)
