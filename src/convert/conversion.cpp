@@ -21,13 +21,18 @@ namespace {
 void pipe(PictureReader& reader, const PictureFile& input, FileKind outputKind, const std::filesystem::path& output)
 {
     const PictureInfo& info = reader.info();
-    // Only an STR file holds an empty picture; every other writer refuses
-    // one, and it is the input that has no picture to give.
-    if ((info.width == 0 || info.height == 0) && outputKind != FileKind::str && outputKind != FileKind::wad)
-        throw Error(Fault::noPicture, input.path);
-    PinnedWriter writer(onFile(output, [&] { return createWriter(outputKind, output, info.width, info.height); }),
-                        output);
-    transferPicture(reader, writer);
+    auto writer = onFile(output, [&] {
+        try {
+            return createWriter(outputKind, output, info.width, info.height);
+        } catch (const Error& e) {
+            // A writer that refuses an empty picture: the input has none to give.
+            if (e.kind() == Fault::noPicture)
+                throw Error(Fault::noPicture, input.path);
+            throw;
+        }
+    });
+    PinnedWriter pinned(std::move(writer), output);
+    transferPicture(reader, pinned);
 }
 
 }  // namespace
