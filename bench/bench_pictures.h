@@ -3,26 +3,41 @@
 // for their scratch files.
 
 #include "core/bitmap.h"
+#include "picture_files.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 
 namespace strview::bench {
 
-// A 640-wide picture of the 15-bit form, every byte different from its
-// neighbours so that no conversion takes a shortcut.
+// Every byte different from its neighbours, so that no conversion takes a shortcut.
+constexpr fixture::Pattern kStrPattern{.every = 2048};
+
+// A 640-wide picture of the 15-bit form: the one the STR file
+// fixture::strFile(height, 0, kStrPattern) holds.
 inline TBitmap strPicture(int height)
 {
     TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
     std::uint8_t* bits = picture.mutableBits();
     for (std::size_t i = 0; i < picture.byteCount(); ++i)
-        bits[i] = static_cast<std::uint8_t>(i * 37 + (i >> 11));
+        bits[i] = kStrPattern.at(i);
     return picture;
 }
 
 inline std::filesystem::path scratchPath(const char* name)
 {
     return std::filesystem::temp_directory_path() / name;
+}
+
+// Writes the pieces one after the other, so that a large file needs no copy
+// of them all in memory.
+inline void writePieces(const std::filesystem::path& path, std::initializer_list<const fixture::Bytes*> pieces)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const fixture::Bytes* piece : pieces)
+        out.write(reinterpret_cast<const char*>(piece->data()), static_cast<std::streamsize>(piece->size()));
 }
 
 }  // namespace strview::bench

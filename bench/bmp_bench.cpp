@@ -22,8 +22,13 @@ std::int64_t bmpFileBytes(std::int64_t height)
 
 void OpenBitmap(benchmark::State& state)
 {
+    // The file Save as Bitmap writes for a picture of this size: 24 bits, the
+    // 40-byte header, bottom row first; built apart from the writer timed below.
     const auto path = bench::scratchPath("strview-bench-open.bmp");
-    writeBmpFile(path, bench::strPicture(static_cast<int>(state.range(0))));
+    {
+        const fixture::Bytes file = fixture::bmp24File(640, static_cast<int>(state.range(0)));
+        bench::writePieces(path, {&file});
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(readBmpFile(path).bits());
     state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));

@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -55,12 +54,14 @@ void Draw24To15(benchmark::State& state)
 void OpenStr(benchmark::State& state)
 {
     const auto path = bench::scratchPath("strview-bench-open.str");
-    const TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.bits()), static_cast<std::streamsize>(picture.byteCount()));
+    const auto bytes = [&] {
+        const fixture::Bytes file = fixture::strFile(static_cast<int>(state.range(0)), 0, bench::kStrPattern);
+        bench::writePieces(path, {&file});
+        return file.size();
+    }();
     for (auto _ : state)
         benchmark::DoNotOptimize(readStrFile(path).bits());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * picture.byteCount()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     std::filesystem::remove(path);
 }
 

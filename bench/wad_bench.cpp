@@ -15,11 +15,9 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -34,16 +32,16 @@ public:
     explicit ScratchWad(std::int64_t rows)
         : path_(bench::scratchPath(("strview-bench-" + std::to_string(::getpid()) + ".wad").c_str()))
     {
+        // The block and the tail take the bytes of a pattern by their place
+        // in the file, which starts after the 36 bytes of the header.
         const std::size_t blockBytes = static_cast<std::size_t>(rows) * kRowBytes;
-        std::vector<std::uint8_t> bytes(8 + 3 * 8 + 4 + blockBytes + 16);
-        bytes[4] = 3;
-        const auto size = static_cast<std::uint32_t>(blockBytes);
-        for (int i = 0; i < 4; ++i)
-            bytes[32 + i] = static_cast<std::uint8_t>(size >> (8 * i));
-        for (std::size_t i = 36; i < bytes.size(); ++i)
-            bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const fixture::Pattern pattern{.step = 7, .every = 4099};
+        const fixture::Wad wad{.firstWord = 0,
+                               .entries = fixture::Bytes(3 * 8, 0),
+                               .block = fixture::patternBytes(blockBytes, pattern, 36),
+                               .tail = fixture::patternBytes(16, pattern, 36 + blockBytes)};
+        const fixture::Bytes header = wad.header();
+        bench::writePieces(path_, {&header, &wad.block, &wad.tail});
     }
     ~ScratchWad()
     {

@@ -5,7 +5,6 @@
 
 #include "core/draw.h"
 #include "core/errors.h"
-#include "bmp_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +20,8 @@ namespace {
 
 using test::Bytes;
 using test::TempDir;
-using test::table;
-using Fixture = test::BmpFixture;
+using fixture::colourTable;
+using Fixture = fixture::Bmp;
 
 constexpr Bgr kGrey{0x40, 0x50, 0x60};
 constexpr Bgr kRed{0, 0, 255};
@@ -56,7 +55,7 @@ Bytes runLengthFile(int bits, int width, int height, const Rle& data)
 {
     return Fixture{.width = width, .height = height, .bitsPerPixel = static_cast<std::uint16_t>(bits),
                    .compression = bits == 8 ? 1u : 2u, .coloursUsed = 4,
-                   .palette = table({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes}
+                   .palette = colourTable({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes}
         .build();
 }
 
@@ -218,7 +217,7 @@ TEST(BmpBands, PlainBandsEqualTheWholePicture)
                 pixels[i] = static_cast<std::uint8_t>(i * 13 + 5);
             const Fixture f{.width = width, .height = 11 * sign, .bitsPerPixel = static_cast<std::uint16_t>(bits),
                             .coloursUsed = bits <= 8 ? 2u : 0u,
-                            .palette = bits <= 8 ? table({kGrey, kRed}) : Bytes{}, .pixels = pixels};
+                            .palette = bits <= 8 ? colourTable({kGrey, kRed}) : Bytes{}, .pixels = pixels};
             const std::string name = std::to_string(bits) + " bits, height " + std::to_string(11 * sign);
             expectBandsEqualWhole(f.build(), name.c_str());
         }
@@ -264,7 +263,7 @@ TEST(BmpBands, TinyFilesClaimingHugePicturesGiveBandsFromTheirFewBytes)
     Rle data;
     data.run(255, 0x01).endOfLine().jump(10, 100).run(4, 0x22).endOfPicture();
     Fixture f{.width = side, .height = side, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 4,
-              .palette = table({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes};
+              .palette = colourTable({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes};
     f.pixels.resize(120 - 14 - 40 - 16);
     const Bytes tiny = f.build();
     ASSERT_EQ(tiny.size(), 120u);
@@ -344,28 +343,18 @@ Bytes savedBytes(const TBitmap& picture)
 {
     const int width = picture.width();
     const int height = picture.height();
-    const std::size_t fileRow = (3 * static_cast<std::size_t>(width) + 3) / 4 * 4;
-    const auto pixelBytes = static_cast<std::uint32_t>(fileRow * static_cast<std::size_t>(height));
-    Bytes bytes{'B', 'M'};
-    test::put32(bytes, 54 + pixelBytes);
-    test::put32(bytes, 0);
-    test::put32(bytes, 54);
-    test::put32(bytes, 40);
-    test::put32(bytes, static_cast<std::uint32_t>(width));
-    test::put32(bytes, static_cast<std::uint32_t>(height));
-    test::put16(bytes, 1);
-    test::put16(bytes, 24);
-    test::put32(bytes, 0);
-    test::put32(bytes, pixelBytes);
-    for (int i = 0; i < 4; ++i)
-        test::put32(bytes, 0);
+    const std::size_t fileRow = fixture::bmpRowBytes(24, width);
     TBitmap wide = TBitmap::blank(PixelForm::bgr24(), width, height);
     Draw(wide, picture);
+    Bytes pixels;
     for (int y = height - 1; y >= 0; --y) {
-        bytes.insert(bytes.end(), wide.row(y), wide.row(y) + 3 * width);
-        bytes.resize(bytes.size() + fileRow - 3 * static_cast<std::size_t>(width), 0);
+        pixels.insert(pixels.end(), wide.row(y), wide.row(y) + 3 * width);
+        pixels.resize(pixels.size() + fileRow - 3 * static_cast<std::size_t>(width), 0);
     }
-    return bytes;
+    // The image size is filled in, the resolutions left 0.
+    return Fixture{.width = width, .height = height, .imageSize = static_cast<std::uint32_t>(pixels.size()),
+                   .xPixelsPerMetre = 0, .yPixelsPerMetre = 0, .pixels = pixels}
+        .build();
 }
 
 std::vector<TBitmap> picturesOfEveryForm()

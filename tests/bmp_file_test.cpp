@@ -4,7 +4,6 @@
 #include "core/draw.h"
 #include "core/errors.h"
 #include "formats/str/str_file.h"
-#include "bmp_fixture.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +21,8 @@ namespace {
 
 using test::Bytes;
 using test::TempDir;
-using test::table;
-using Fixture = test::BmpFixture;
+using fixture::colourTable;
+using Fixture = fixture::Bmp;
 
 const std::filesystem::path kData = STRVIEW_TEST_DATA;
 
@@ -58,7 +57,7 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
         PixelForm form;
         std::vector<Bgr> colours;  // rows from the top down
     };
-    const Bytes twoColours = table({kRed, kBlue});
+    const Bytes twoColours = colourTable({kRed, kBlue});
     const Case cases[] = {
         {"1 bit, rows padded to 4 bytes, bottom row first",
          {.width = 3, .height = 2, .bitsPerPixel = 1, .palette = twoColours,
@@ -66,7 +65,7 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::indexed(1, {kRed, kBlue}),
          {kRed, kBlue, kBlue, kBlue, kRed, kBlue}},
         {"4 bits, two pixels a byte, high nibble first",
-         {.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3, .palette = table({kRed, kGreen, kBlue}),
+         {.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3, .palette = colourTable({kRed, kGreen, kBlue}),
           .pixels = {0x21, 0x00, 0, 0}},
          PixelForm::indexed(4, {kRed, kGreen, kBlue}),
          {kBlue, kGreen, kRed}},
@@ -111,7 +110,7 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          {kRed, kBlue}},
         {"OS/2 12-byte header with 3-byte table entries",
          {.headerSize = 12, .width = 2, .height = 1, .bitsPerPixel = 8,
-          .palette = {0, 0, 255, 255, 0, 0}, .pixels = {1, 0, 0, 0}, .pixelOffset = 14 + 12 + 6},
+          .palette = colourTable({kRed, kBlue}, 3), .pixels = {1, 0, 0, 0}, .pixelOffset = 14 + 12 + 6},
          PixelForm::indexed(8, {kRed, kBlue}),
          {kBlue, kRed}},
         {"pixel data further on than the table's end",
@@ -155,7 +154,7 @@ TEST(OpenBitmap, EveryHeaderSizeGivesTheSamePicture)
     }
     // The OS/2 2.x header shares the first 40 bytes.
     const Fixture os2{.headerSize = 64, .width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1,
-                      .palette = table({kGrey}), .pixels = {0, 0, 0, 0}};
+                      .palette = colourTable({kGrey}), .pixels = {0, 0, 0, 0}};
     EXPECT_EQ(colours(decodeBmp(os2.build())), std::vector<Bgr>{kGrey});
 }
 
@@ -171,7 +170,7 @@ TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 7 + 1);
         const Fixture f{.width = width, .height = 3, .bitsPerPixel = static_cast<std::uint16_t>(bits),
-                        .coloursUsed = bits <= 8 ? 1u : 0u, .palette = bits <= 8 ? table({kGrey}) : Bytes{},
+                        .coloursUsed = bits <= 8 ? 1u : 0u, .palette = bits <= 8 ? colourTable({kGrey}) : Bytes{},
                         .pixels = pixels};
         const TBitmap picture = decodeBmp(f.build());
         ASSERT_EQ(picture.height(), 3);
@@ -192,7 +191,7 @@ TEST(OpenBitmap, PixelDataThatStopShortReadAsZero)
     EXPECT_EQ(colours(decodeBmp(cut.build())), (std::vector<Bgr>{kBlack, kBlack, kGrey, kBlack, kWhite, kWhite}));
 
     // Pixel data said to start past the end of the file.
-    const Fixture beyond{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1, .palette = table({kGrey}),
+    const Fixture beyond{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1, .palette = colourTable({kGrey}),
                          .pixelOffset = 1'000'000};
     Bytes bytes = beyond.build();
     bytes.resize(14 + 40 + 4);
@@ -250,7 +249,7 @@ TEST(OpenBitmap, RunLengthFilesOpenIn24Bits)
     for (const Case& c : cases) {
         const Fixture f{.width = c.width, .height = c.height, .bitsPerPixel = static_cast<std::uint16_t>(c.bits),
                         .compression = c.bits == 8 ? 1u : 2u, .coloursUsed = 4,
-                        .palette = table({kGrey, kRed, kBlue, kBlack}), .pixels = c.data};
+                        .palette = colourTable({kGrey, kRed, kBlue, kBlack}), .pixels = c.data};
         const TBitmap picture = decodeBmp(f.build());
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
@@ -278,7 +277,7 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
     });
     const Bytes indexed = with([](Fixture& f) {
         f.bitsPerPixel = 8;
-        f.palette = table({kRed, kBlue});
+        f.palette = colourTable({kRed, kBlue});
         f.pixelOffset = 14 + 40 + 1024;  // a table of 256 entries, of which 2 are there
     });
     struct Case {
@@ -311,7 +310,7 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
          with([](Fixture& f) { f.headerSize = 64; f.bitsPerPixel = 1; f.compression = 3; }), kNotValid},
         {"negative width", with([](Fixture& f) { f.width = -2; }), kNotValid},
         {"top-down run-length data",
-         with([](Fixture& f) { f.bitsPerPixel = 8; f.compression = 1; f.height = -2; f.palette = table({kRed}); }), kNotValid},
+         with([](Fixture& f) { f.bitsPerPixel = 8; f.compression = 1; f.height = -2; f.palette = colourTable({kRed}); }), kNotValid},
         {"masks that share bits", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0xF800, 0x0FE0, 0x001F}; }), kNotValid},
         {"a mask in two pieces", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0xF001, 0x07E0, 0x001E}; }), kNotValid},
         {"a mask past 16 bits", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0x1F0000, 0x07E0, 0x001F}; }), kNotValid},
@@ -571,19 +570,13 @@ TEST(SaveBitmap, ThreeByTwoIs78BytesInTheExactLayout)
     TempDir dir;
     writeBmpFile(dir / "small.bmp", picture);
 
-    Bytes expected{'B', 'M'};
-    test::put32(expected, 78);
-    test::put32(expected, 0);
-    test::put32(expected, 54);
-    for (std::uint32_t v : {40u, 3u, 2u})
-        test::put32(expected, v);
-    test::put16(expected, 1);
-    test::put16(expected, 24);
-    for (std::uint32_t v : {0u, 24u, 0u, 0u, 0u, 0u})
-        test::put32(expected, v);
-    // The bottom row first, each padded with 3 zero bytes to 12.
-    expected.insert(expected.end(), {0x40, 0x50, 0x60, 0, 0, 0, 255, 255, 255, 0, 0, 0});
-    expected.insert(expected.end(), {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0});
+    // The image size filled in, the resolutions left 0, then the bottom row
+    // first, each padded with 3 zero bytes to 12.
+    const Bytes expected = Fixture{.width = 3, .height = 2, .imageSize = 24, .xPixelsPerMetre = 0, .yPixelsPerMetre = 0,
+                                   .pixels = {0x40, 0x50, 0x60, 0, 0, 0, 255, 255, 255, 0, 0, 0,  //
+                                              0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}}
+                               .build();
+    ASSERT_EQ(expected.size(), 78u);
     EXPECT_EQ(test::readFile(dir / "small.bmp"), expected);
 }
 
@@ -645,7 +638,7 @@ TEST(SaveBitmap, OddWidthsComeBackPixelForPixel)
 TEST(SaveBitmap, An8BitBitmapShowsItsTableAndSavesIn24Bits)
 {
     const Fixture f{.width = 3, .height = 2, .bitsPerPixel = 8, .coloursUsed = 3,
-                    .palette = table({kGrey, kRed, kBlue}), .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
+                    .palette = colourTable({kGrey, kRed, kBlue}), .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
     TempDir dir;
     test::writeFile(dir / "pal.bmp", f.build());
     const TBitmap shown = readBmpFile(dir / "pal.bmp");

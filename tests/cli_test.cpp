@@ -1,7 +1,8 @@
 // strconv driven as a person would drive it: the built program run on files
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.
-#include "cli_fixtures.h"
+#include "picture_files.h"
+#include "test_support.h"
 #include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
 #include "formats/wad/wad_file.h"
@@ -138,16 +139,16 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
     // As long a name as the file system takes: the temporary name must fit too.
     const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
-        {"a.str", test::strFile(300, 20), "a.bmp", strToBmp},
-        {"A.STR", test::strFile(2), "B.Bmp", strToBmp},
-        {"a.wad", test::wadFile(3, 300, 10, 5), "a.bmp", wadToBmp},
-        {"a.bmp", test::bmp24File(640, 300), "a.str", bmpToStr},
-        {"odd.bmp", test::bmp24File(333, 7), "odd.str", bmpToStr},
-        {"eight.bmp", test::bmp8File(700, 5), "eight.str", bmpToStr},
-        {"a.wad", test::wadFile(0, 4), "a.str", wadToStr},
-        {"a.str", test::strFile(3, 5), "b.str", strToStr},
-        {"eight.bmp", test::bmp8File(9, 9), "wide.bmp", bmpToBmp},
-        {"a.str", test::strFile(2), longest.c_str(), strToBmp},
+        {"a.str", fixture::strFile(300, 20), "a.bmp", strToBmp},
+        {"A.STR", fixture::strFile(2), "B.Bmp", strToBmp},
+        {"a.wad", fixture::wadFile(3, 300, 10, 5), "a.bmp", wadToBmp},
+        {"a.bmp", fixture::bmp24File(640, 300), "a.str", bmpToStr},
+        {"odd.bmp", fixture::bmp24File(333, 7), "odd.str", bmpToStr},
+        {"eight.bmp", fixture::bmp8File(700, 5), "eight.str", bmpToStr},
+        {"a.wad", fixture::wadFile(0, 4), "a.str", wadToStr},
+        {"a.str", fixture::strFile(3, 5), "b.str", strToStr},
+        {"eight.bmp", fixture::bmp8File(9, 9), "wide.bmp", bmpToBmp},
+        {"a.str", fixture::strFile(2), longest.c_str(), strToBmp},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -200,8 +201,8 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
         {"--to", "bmp", "-", "a.str", "t.wad"},
     };
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(1));
-    test::writeFile(dir / "t.wad", test::wadFile(0, 1));
+    test::writeFile(dir / "a.str", fixture::strFile(1));
+    test::writeFile(dir / "t.wad", fixture::wadFile(0, 1));
     for (const auto& args : cases) {
         std::string joined;
         for (const auto& a : args)
@@ -225,7 +226,7 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
 TEST(Strconv, AnExistingOutputIsReplacedOnlyWithForce)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(2));
+    test::writeFile(dir / "a.str", fixture::strFile(2));
     test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
     for (const auto& args : {std::vector<std::string>{"a.str", "a.bmp"}, {"--to", "bmp", "a.str"}}) {
         const Result refused = strconv(dir.path(), args);
@@ -243,21 +244,21 @@ TEST(Strconv, AnExistingOutputIsReplacedOnlyWithForce)
     const Result itself = strconv(dir.path(), {"-f", "a.str", "./a.str"});
     EXPECT_EQ(itself.status, 1);
     EXPECT_EQ(itself.err, "./a.str: The output is the input file itself\n");
-    EXPECT_EQ(test::readFile(dir / "a.str"), test::strFile(2));
+    EXPECT_EQ(test::readFile(dir / "a.str"), fixture::strFile(2));
 }
 
 TEST(Strconv, ABatchGoesOnPastAFailingFile)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(5));
+    test::writeFile(dir / "a.str", fixture::strFile(5));
     {
-        Bytes cut = test::wadFile(1, 3);
+        Bytes cut = fixture::wadFile(1, 3);
         cut.resize(cut.size() - 10);
         test::writeFile(dir / "cut.wad", cut);
     }
     test::writeFile(dir / "notes.txt", Bytes{'h', 'i'});
-    test::writeFile(dir / "c.str", test::strFile(130));
-    test::writeFile(dir / "d.wad", test::wadFile(2, 3));
+    test::writeFile(dir / "c.str", fixture::strFile(130));
+    test::writeFile(dir / "d.wad", fixture::wadFile(2, 3));
     fs::create_directory(dir / "out");
 
     const Result run = strconv(dir.path(), {"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad", "notes.txt",
@@ -283,16 +284,16 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
 TEST(Strconv, InfoGivesOneLineAFileInTheOrderGiven)
 {
     TempDir dir;
-    test::writeFile(dir / "w.wad", test::wadFile(3, 5, 100, 7));
-    test::writeFile(dir / "s.str", test::strFile(240, 3));
-    test::writeFile(dir / "t.bmp", test::bmp24File(33, 4));
-    test::writeFile(dir / "i.bmp", test::bmp8File(7, 2));
+    test::writeFile(dir / "w.wad", fixture::wadFile(3, 5, 100, 7));
+    test::writeFile(dir / "s.str", fixture::strFile(240, 3));
+    test::writeFile(dir / "t.bmp", fixture::bmp24File(33, 4));
+    test::writeFile(dir / "i.bmp", fixture::bmp8File(7, 2));
     test::writeFile(dir / "e.str", Bytes(100, 0));
     const Result run = strconv(dir.path(), {"-j", "2", "--info", "w.wad", "s.str", "t.bmp", "missing.wad", "i.bmp",
                                          "e.str", "s.str"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "missing.wad: File not found (No such file or directory)\n");
-    const std::string sTopBits = std::to_string(topBitWords(test::strFile(240, 3), 240));
+    const std::string sTopBits = std::to_string(topBitWords(fixture::strFile(240, 3), 240));
     EXPECT_EQ(lines(run.out), (std::vector<std::string>{
                                   "w.wad\twad\t256\t5\t24-bit\t3\t36\t3940",
                                   "s.str\tstr\t640\t240\t15-bit\t" + sTopBits,
@@ -306,10 +307,10 @@ TEST(Strconv, InfoGivesOneLineAFileInTheOrderGiven)
 TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
 {
     TempDir dir;
-    const Bytes original = test::wadFile(2, 4, 50, 9);
+    const Bytes original = fixture::wadFile(2, 4, 50, 9);
     test::writeFile(dir / "t.wad", original);
-    test::writeFile(dir / "fits.bmp", test::bmp24File(256, 4));
-    test::writeFile(dir / "short.bmp", test::bmp24File(256, 3));
+    test::writeFile(dir / "fits.bmp", fixture::bmp24File(256, 4));
+    test::writeFile(dir / "short.bmp", fixture::bmp24File(256, 3));
 
     const Result misfit = strconv(dir.path(), {"--into-wad", "t.wad", "short.bmp"});
     EXPECT_EQ(misfit.status, 1);
@@ -360,7 +361,7 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
     };
     for (const Case& c : cases) {
         TempDir dir;
-        test::writeFile(dir / "big.str", test::strFile(300));
+        test::writeFile(dir / "big.str", fixture::strFile(300));
         const Bytes old{9, 8, 7};
         test::writeFile(dir / "out.bmp", old);
         const Result run = strconv(dir.path(), {"-f", "big.str", "out.bmp"}, [killed = c.killed] {
@@ -394,7 +395,7 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
     const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
 
     TempDir dir;
-    test::writeFile(dir / "small.str", test::strFile(2));
+    test::writeFile(dir / "small.str", fixture::strFile(2));
     // 640 x 100,000 each: still being written long after the signal. Sparse,
     // so making them costs nothing.
     for (const char* big : {"a.str", "b.str"}) {
@@ -482,8 +483,8 @@ TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
 TEST(Strconv, PipesConvertAsFilesDo)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(301, 77));
-    test::writeFile(dir / "a.bmp", test::bmp24File(700, 9));
+    test::writeFile(dir / "a.str", fixture::strFile(301, 77));
+    test::writeFile(dir / "a.bmp", fixture::bmp24File(700, 9));
     test::writeFile(dir / "not.bmp", Bytes{'X', 'Y', 1, 2, 3});
     test::writeFile(dir / "empty.str", Bytes{});
     ASSERT_EQ(strconv(dir.path(), {"a.str", "a.png"}).status, 0);
@@ -545,7 +546,7 @@ TEST(Strconv, AFailedWriteToStandardOutputIsAnError)
         {"--version"},
     };
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(2));
+    test::writeFile(dir / "a.str", fixture::strFile(2));
     for (const auto& args : cases) {
         const Result run = strconv(dir.path(), args, [] {
             const int full = ::open("/dev/full", O_WRONLY);
@@ -599,11 +600,11 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         TempDir dir;
         for (const auto& name : {"lv/sub/deeper", "lv/empty"})
             fs::create_directories(dir / name);
-        test::writeFile(dir / "lv/a.wad", test::wadFile(1, 2));
+        test::writeFile(dir / "lv/a.wad", fixture::wadFile(1, 2));
         for (const auto& name : {"lv/b.str", "lv/sub/c.str", "lv/sub/deeper/d.str"})
             test::writeFile(dir / name, Bytes(1280, 0));
         test::writeFile(dir / "lv/notes.txt", Bytes{'h', 'i'});
-        test::writeFile(dir / "lv/x.bmp", test::bmp24File(3, 2));
+        test::writeFile(dir / "lv/x.bmp", fixture::bmp24File(3, 2));
 
         const Result run = strconv(dir.path(), c.args);
         EXPECT_EQ(run.status, 0) << joined(c.args) << ": " << run.err;
@@ -622,7 +623,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     // The outputs are the window's, sub-folders or not.
     TempDir dir;
     fs::create_directories(dir / "lv/sub");
-    test::writeFile(dir / "lv/sub/c.str", test::strFile(3));
+    test::writeFile(dir / "lv/sub/c.str", fixture::strFile(3));
     EXPECT_EQ(strconv(dir.path(), {"-r", "--to", "bmp", "-o", "out", "lv"}).status, 0);
     writeBmpFile(dir / "window.bmp", readStrFile(dir / "lv/sub/c.str"));
     EXPECT_TRUE(test::readFile(dir / "out/sub/c.bmp") == test::readFile(dir / "window.bmp"));
@@ -656,7 +657,7 @@ TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
     };
     for (const auto& args : cases) {
         TempDir dir;
-        test::writeFile(dir / "a.str", test::strFile(2));
+        test::writeFile(dir / "a.str", fixture::strFile(2));
         test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
         const Result run = strconv(dir.path(), args);
         EXPECT_EQ(run.status, 0) << joined(args) << ": " << run.err;
@@ -668,8 +669,8 @@ TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
 TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(2));
-    test::writeFile(dir / "b.str", test::strFile(3));
+    test::writeFile(dir / "a.str", fixture::strFile(2));
+    test::writeFile(dir / "b.str", fixture::strFile(3));
     test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
     for (const auto& args : {std::vector<std::string>{"-n", "a.str", "a.bmp"},
                              {"--no-clobber", "-v", "--to", "bmp", "a.str", "b.str"},
@@ -687,9 +688,9 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
 TEST(Strconv, VerboseTellsOfEachFileWrittenOnStandardError)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(2));
-    test::writeFile(dir / "b.wad", test::wadFile(0, 2));
-    test::writeFile(dir / "t.wad", test::wadFile(0, 2));
+    test::writeFile(dir / "a.str", fixture::strFile(2));
+    test::writeFile(dir / "b.wad", fixture::wadFile(0, 2));
+    test::writeFile(dir / "t.wad", fixture::wadFile(0, 2));
     test::writeFile(dir / "c.bmp", Bytes{1});
     struct Case {
         std::vector<std::string> args;
@@ -726,8 +727,8 @@ TEST(Strconv, AnEmptyInputIsBlamedNotItsOutput)
         {"e.str", Bytes{}, "bmp"},
         {"e.str", Bytes(1279, 7), "bmp"},
         {"e.str", Bytes(10, 7), "png"},
-        {"e.wad", test::wadFile(2, 0, 767), "bmp"},
-        {"e.wad", test::wadFile(0, 0), "png"},
+        {"e.wad", fixture::wadFile(2, 0, 767), "bmp"},
+        {"e.wad", fixture::wadFile(0, 0), "png"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -751,7 +752,7 @@ TEST(Strconv, AnEmptyInputIsBlamedNotItsOutput)
 TEST(Strconv, InfoCountsTheStrWordsWithTheTopBitSet)
 {
     const auto withTopBits = [](int rows, std::size_t trailing, std::vector<std::size_t> words) {
-        Bytes str(1280 * static_cast<std::size_t>(rows) + trailing, 0x7f);
+        Bytes str = fixture::strFile(rows, trailing, fixture::filled(0x7f));
         for (std::size_t w : words)
             str[2 * w + 1] = 0x80;
         return str;

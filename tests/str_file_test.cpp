@@ -18,10 +18,7 @@ using test::TempDir;
 
 Bytes countingBytes(std::size_t n)
 {
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 256);
-    return bytes;
+    return fixture::patternBytes(n, {.step = 31, .every = 256});
 }
 
 TEST(ReadStr, HeightIsTheFileSizeInWholeRows)

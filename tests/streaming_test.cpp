@@ -1,6 +1,7 @@
 #include "convert/conversion.h"
 
-#include "cli_fixtures.h"
+#include "picture_files.h"
+#include "test_support.h"
 #include "core/errors.h"
 #include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
@@ -76,7 +77,7 @@ TEST(Piping, StrToBmpWritesWhatTheWindowWrites)
     const std::pair<int, std::size_t> cases[] = {{1, 0}, {127, 0}, {128, 0}, {129, 1279}, {300, 77}, {0, 0}, {0, 1000}};
     for (const auto& [rows, trailing] : cases) {
         const std::string what = std::to_string(rows) + " rows and " + std::to_string(trailing) + " bytes";
-        expectSameAsWindow(what.c_str(), test::strFile(rows, trailing), "in.str", "out.bmp", streamStrToBmp,
+        expectSameAsWindow(what.c_str(), fixture::strFile(rows, trailing), "in.str", "out.bmp", streamStrToBmp,
                            windowStrToBmp);
     }
 }
@@ -91,13 +92,13 @@ TEST(Piping, WadToBmpWritesWhatTheWindowWrites)
     const Case cases[] = {{0, 1, 0, 0}, {3, 255, 0, 5}, {1, 256, 100, 0}, {7, 257, 767, 40}, {2, 0, 500, 0}};
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.entries) + " entries, " + std::to_string(c.rows) + " rows";
-        expectSameAsWindow(what.c_str(), test::wadFile(c.entries, c.rows, c.partial, c.tail), "in.wad", "out.bmp",
+        expectSameAsWindow(what.c_str(), fixture::wadFile(c.entries, c.rows, c.partial, c.tail), "in.wad", "out.bmp",
                            streamWadToBmp, windowWadToBmp);
     }
     // Cut short in the header, and in the rows.
     expectSameAsWindow("short header", Bytes{1, 2, 3, 4, 9, 0, 0, 0}, "in.wad", "out.bmp", streamWadToBmp,
                        windowWadToBmp);
-    Bytes cut = test::wadFile(1, 10);
+    Bytes cut = fixture::wadFile(1, 10);
     cut.resize(cut.size() - 1);
     expectSameAsWindow("short rows", cut, "in.wad", "out.bmp", streamWadToBmp, windowWadToBmp);
 }
@@ -111,20 +112,20 @@ TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
                                          {3, 2},    {4, 600},   {641, 5},   {1000, 3}, {100000, 2}};
     for (const auto& [width, height] : sizes) {
         const std::string what = std::to_string(width) + " x " + std::to_string(height);
-        expectSameAsWindow(what.c_str(), test::bmp24File(width, height), "in.bmp", "out.str", convertBmpToStr,
+        expectSameAsWindow(what.c_str(), fixture::bmp24File(width, height), "in.bmp", "out.str", convertBmpToStr,
                            windowBmpToStr);
     }
 
     const auto patched = [](std::size_t at, std::vector<std::uint8_t> bytes) {
-        Bytes file = test::bmp24File(5, 4);
+        Bytes file = fixture::bmp24File(5, 4);
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
         return file;
     };
-    Bytes shortData = test::bmp24File(5, 4);
+    Bytes shortData = fixture::bmp24File(5, 4);
     shortData.resize(shortData.size() - 3);
     const Bytes cutHeader(shortData.begin(), shortData.begin() + 30);
     const std::pair<const char*, Bytes> variants[] = {
-        {"8 bits with a colour table", test::bmp8File(7, 3)},
+        {"8 bits with a colour table", fixture::bmp8File(7, 3)},
         {"top-down rows", patched(22, {0xFC, 0xFF, 0xFF, 0xFF})},
         {"pixel data stop short", shortData},
         {"a colour count on a 24-bit file", patched(46, {2, 0, 0, 0})},
@@ -141,10 +142,10 @@ TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
 TEST(Piping, AFailureNamesTheFileAtFault)
 {
     TempDir dir;
-    test::writeFile(dir / "a.str", test::strFile(3));
+    test::writeFile(dir / "a.str", fixture::strFile(3));
     test::writeFile(dir / "short.wad", Bytes{1, 2, 3});
-    test::writeFile(dir / "a.wad", test::wadFile(1, 2));
-    test::writeFile(dir / "a.bmp", test::bmp24File(4, 4));
+    test::writeFile(dir / "a.wad", fixture::wadFile(1, 2));
+    test::writeFile(dir / "a.bmp", fixture::bmp24File(4, 4));
     std::filesystem::create_directory(dir / "folder.bmp");
     {
         // Sparse: over the picture limits by its size alone.

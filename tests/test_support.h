@@ -1,8 +1,9 @@
 #pragma once
-// Helpers shared by the tests: a scratch folder that removes itself, and
-// byte-level file fixtures.
+// Helpers shared by the tests: a scratch folder that removes itself, files
+// written and read whole, resource limits, messages of failures.
 
 #include "core/bitmap.h"
+#include "picture_files.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,9 @@
 
 namespace strview::test {
 
-using Bytes = std::vector<std::uint8_t>;
+using fixture::Bytes;
+using fixture::put16;
+using fixture::put32;
 
 class TempDir {
 public:
@@ -31,10 +34,6 @@ private:
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
-
-// Little-endian appenders for building headers byte by byte.
-void put16(Bytes& out, std::uint32_t v);
-void put32(Bytes& out, std::uint32_t v);
 
 // The user-facing message of the failure the action raises, or "(no error)".
 std::string messageOf(const std::function<void()>& action);

@@ -17,34 +17,21 @@ namespace {
 using test::Bytes;
 using test::TempDir;
 
+using fixture::operator+;
+
 Bytes countingBytes(std::size_t n, unsigned seed = 0)
 {
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 37 + i / 251 + seed);
-    return bytes;
+    return fixture::patternBytes(n, {.seed = seed});
 }
 
 // The start of a WAD file: first word, entry count, the entries, the block
 // size. Every entry holds 768 where a size field would sit, so a walk that
 // lands in the entries reads a block of one row and shows it.
-Bytes wadHeader(std::uint32_t entryCount, std::uint32_t blockSize, std::uint32_t firstWord = 0x52415721)
+Bytes wadHeader(std::uint32_t entryCount, std::uint32_t blockSize)
 {
-    Bytes out;
-    test::put32(out, firstWord);
-    test::put32(out, entryCount);
-    for (std::uint32_t i = 0; i < entryCount; ++i) {
-        test::put32(out, 768);
-        test::put32(out, 0xA0A0A0A0u + i);
-    }
-    test::put32(out, blockSize);
-    return out;
-}
-
-Bytes operator+(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
+    return fixture::Wad{.firstWord = 0x52415721, .entries = fixture::wadEntries(entryCount, 0xA0A0A0A0),
+                        .blockSize = blockSize}
+        .header();
 }
 
 // The picture's bytes for the whole rows of a block: blue, green, red.

@@ -25,25 +25,16 @@ using test::messageOf;
 
 Bytes patternBytes(std::size_t n, unsigned seed)
 {
-    Bytes bytes(n);
-    for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 9) * 7 + seed);
-    return bytes;
+    return fixture::patternBytes(n, {.step = 131, .every = 512, .carry = 7, .seed = seed});
 }
 
 // First word, N entries, block size S, then `present` bytes of the block and
 // `tail` bytes after it.
 Bytes wadFile(std::uint32_t entries, std::uint32_t blockSize, std::size_t present, std::size_t tail)
 {
-    Bytes out;
-    test::put32(out, 0x44415721);
-    test::put32(out, entries);
-    const Bytes table = patternBytes(8 * std::size_t{entries}, 3);
-    out.insert(out.end(), table.begin(), table.end());
-    test::put32(out, blockSize);
-    const Bytes block = patternBytes(present + tail, 11);
-    out.insert(out.end(), block.begin(), block.end());
-    return out;
+    return fixture::Wad{.firstWord = 0x44415721, .entries = patternBytes(8 * std::size_t{entries}, 3),
+                        .blockSize = blockSize, .block = patternBytes(present + tail, 11)}
+        .build();
 }
 
 TBitmap pictureOf(int height, unsigned seed)

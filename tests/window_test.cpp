@@ -3,6 +3,7 @@
 // over the picture, keys pressed, the error box read and dismissed.
 
 #include "formats/str/str_file.h"
+#include "picture_files.h"
 #include "ui/app_title.h"
 #include "ui/command_line.h"
 #include "ui/pixel_inspector.h"
@@ -110,70 +111,50 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(out.write(bytes), bytes.size());
 }
 
-void append16(QByteArray& out, quint32 v)
+QByteArray asByteArray(const fixture::Bytes& bytes)
 {
-    out.append(static_cast<char>(v)).append(static_cast<char>(v >> 8));
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-void append32(QByteArray& out, quint32 v)
+// An STR file of `rows` rows and `trailing` bytes more, every byte `fill`.
+QByteArray plainStr(int rows, std::uint8_t fill = 0, std::size_t trailing = 0)
 {
-    append16(out, v);
-    append16(out, v >> 16);
+    return asByteArray(fixture::strFile(rows, trailing, fixture::filled(fill)));
 }
 
 // An STR file of black pixels with one 15-bit word at (x, y).
 QByteArray strWithWord(int rows, int x, int y, quint16 word)
 {
-    QByteArray bytes(1280 * rows, '\0');
-    bytes[y * 1280 + 2 * x] = static_cast<char>(word);
-    bytes[y * 1280 + 2 * x + 1] = static_cast<char>(word >> 8);
-    return bytes;
+    fixture::Bytes bytes = fixture::strFile(rows, 0, fixture::filled(0));
+    bytes[y * fixture::kStrRowBytes + 2 * x] = static_cast<std::uint8_t>(word);
+    bytes[y * fixture::kStrRowBytes + 2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+    return asByteArray(bytes);
 }
 
 // A WAD file with two entries (block at 28) of black rows, one pixel set to
 // red, green, blue at (x, y).
-QByteArray wadWithPixel(int rows, int x, int y, char r, char g, char b)
+QByteArray wadWithPixel(int rows, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    QByteArray bytes;
-    append32(bytes, 0x12345678);
-    append32(bytes, 2);
-    for (int i = 0; i < 4; ++i)
-        append32(bytes, 0xEEEEEEEE);
-    append32(bytes, 768 * rows);
-    QByteArray block(768 * rows, '\0');
-    block[y * 768 + 3 * x] = r;
-    block[y * 768 + 3 * x + 1] = g;
-    block[y * 768 + 3 * x + 2] = b;
-    return bytes + block + QByteArray("tail");
+    fixture::Bytes block(fixture::kWadRowBytes * rows);
+    const std::size_t at = y * fixture::kWadRowBytes + 3 * x;
+    block[at] = r;
+    block[at + 1] = g;
+    block[at + 2] = b;
+    return asByteArray(fixture::Wad{.entries = fixture::Bytes(16, 0xEE), .block = block, .tail = {'t', 'a', 'i', 'l'}}
+                           .build());
 }
 
 // A 4 x 2 BMP file of 8 bits a pixel with an 8-colour table, stored bottom-up:
 // the top row is 4 5 7 6, so pixel (2, 0) is index 7, red 200, green 100, blue 50.
 QByteArray bmp8WithPalette()
 {
-    QByteArray bytes("BM");
-    append32(bytes, 14 + 40 + 8 * 4 + 8);
-    append32(bytes, 0);
-    append32(bytes, 14 + 40 + 8 * 4);
-    append32(bytes, 40);
-    append32(bytes, 4);
-    append32(bytes, 2);
-    append16(bytes, 1);
-    append16(bytes, 8);
-    append32(bytes, 0);  // no compression
-    append32(bytes, 8);
-    append32(bytes, 2835);
-    append32(bytes, 2835);
-    append32(bytes, 8);  // colours used
-    append32(bytes, 0);
-    for (int i = 0; i < 8; ++i) {
-        const char grey = static_cast<char>(i * 10);
-        i == 7 ? bytes.append("\x32\x64\xC8", 3) : bytes.append(3, grey);  // blue, green, red
-        bytes.append('\0');
-    }
-    bytes.append("\x00\x01\x02\x03", 4);  // bottom row
-    bytes.append("\x04\x05\x07\x06", 4);  // top row
-    return bytes;
+    const fixture::Bmp file{
+        .width = 4, .height = 2, .bitsPerPixel = 8, .imageSize = 8, .coloursUsed = 8,
+        .palette = fixture::colourTable(
+            {{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}, {50, 50, 50}, {60, 60, 60}, {50, 100, 200}}),
+        .pixels = {0, 1, 2, 3,    // bottom row
+                   4, 5, 7, 6}};  // top row
+    return asByteArray(file.build());
 }
 
 struct DropResult {
@@ -374,7 +355,7 @@ private slots:
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
     {
-        writeBytes(file("big.str"), 640 * 480 * 2, 0x1F);
+        writeFile(file("big.str"), plainStr(480, 0x1F));
         writeBytes(file("small.bin"), 256 * 100 * 2);
         openStr(file("big.str"));
         QCOMPARE(form->Image1->picture().height(), 480);
@@ -398,15 +379,11 @@ private slots:
     void paintsThePictureOneToOneFromTheTopLeft()
     {
         // Column 0 red, the rest blue, in the 15-bit form.
-        std::vector<std::uint8_t> bytes(640 * 2 * 3);
+        fixture::Bytes bytes;
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const std::uint16_t w = x == 0 ? 0x7C00 : 0x001F;
-                bytes[(y * 640 + x) * 2] = static_cast<std::uint8_t>(w);
-                bytes[(y * 640 + x) * 2 + 1] = static_cast<std::uint8_t>(w >> 8);
-            }
-        std::ofstream(toPath(file("lines.str")), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            for (int x = 0; x < 640; ++x)
+                fixture::put16(bytes, x == 0 ? 0x7C00 : 0x001F);
+        writeFile(file("lines.str"), asByteArray(bytes));
         openStr(file("lines.str"));
         const QImage shot = form->Image1->grab().toImage();
         QCOMPARE(shot.size(), QSize(640, 3));
@@ -416,8 +393,8 @@ private slots:
 
     void emptyStrKeepsTheViewSize()
     {
-        writeBytes(file("a.str"), 1280 * 50);
-        writeBytes(file("tiny.str"), 1000);
+        writeFile(file("a.str"), plainStr(50));
+        writeFile(file("tiny.str"), plainStr(0, 0, 1000));
         openStr(file("a.str"));
         QCOMPARE(form->Image1->size(), QSize(640, 50));
         openStr(file("tiny.str"));
@@ -428,7 +405,7 @@ private slots:
 
     void failuresShowTheErrorBoxAndChangeNothing()
     {
-        writeBytes(file("good.str"), 1280 * 2);
+        writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const TBitmap before = form->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
@@ -459,7 +436,7 @@ private slots:
 
     void cancellingChangesNothing()
     {
-        writeBytes(file("good.str"), 1280 * 2);
+        writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const TBitmap before = form->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
@@ -475,7 +452,7 @@ private slots:
 
     void saveAsStrAppendsTheExtensionAndAsksBeforeReplacing()
     {
-        writeBytes(file("in.str"), 1280 * 4, 0x42);
+        writeFile(file("in.str"), plainStr(4, 0x42));
         openStr(file("in.str"));
 
         runWithTypedName(form->SaveasStr1, file("copy"));
@@ -502,7 +479,7 @@ private slots:
     void eachDialogOffersItsLastChoiceAgain()
     {
         QDir(dir->path()).mkdir(QStringLiteral("sub"));
-        writeBytes(file("sub/one.str"), 1280);
+        writeFile(file("sub/one.str"), plainStr(1));
         openStr(file("sub/one.str"));
         QString offered;
         QString folder;
@@ -553,7 +530,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
-        writeBytes(file("in.str"), 1280 * 240, 0x21);
+        writeFile(file("in.str"), plainStr(240, 0x21));
         openStr(file("in.str"));
         runWithTypedName(form->SaveasBitmap1, file("out"));
         QCOMPARE(QFileInfo(file("out.bmp")).size(), 460854);
@@ -571,19 +548,14 @@ private slots:
     void openWadAndSaveInWadThroughTheMenu()
     {
         // First word, N = 1, one entry, S = 2 rows, the block, and a tail.
-        QByteArray wad;
-        const auto put32 = [&wad](quint32 v) {
-            for (int i = 0; i < 4; ++i)
-                wad.append(static_cast<char>(v >> (8 * i)));
-        };
-        put32(0xDEADBEEF);
-        put32(1);
-        put32(7);
-        put32(9);
-        put32(768 * 2);
-        for (int i = 0; i < 768 * 2; ++i)
-            wad.append(static_cast<char>(i * 13));
-        wad.append("tail");
+        fixture::Bytes entry;
+        fixture::put32(entry, 7);
+        fixture::put32(entry, 9);
+        const QByteArray wad = asByteArray(fixture::Wad{.firstWord = 0xDEADBEEF,
+                                                        .entries = entry,
+                                                        .block = fixture::patternBytes(768 * 2, {.step = 13, .carry = 0}),
+                                                        .tail = {'t', 'a', 'i', 'l'}}
+                                               .build());
         QFile out(file("level.wad"));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(wad);
@@ -663,8 +635,8 @@ private slots:
 
     void refusedDropsSayWhyAndChangeNothing()
     {
-        writeBytes(file("good.str"), 1280 * 2);
-        writeBytes(file("other.str"), 1280 * 2);
+        writeFile(file("good.str"), plainStr(2));
+        writeFile(file("other.str"), plainStr(2));
         writeBytes(file("photo.png"), 100);
         writeBytes(file("noextension"), 100);
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
@@ -702,7 +674,7 @@ private slots:
 
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
     {
-        writeBytes(file("good.str"), 1280 * 2);
+        writeFile(file("good.str"), plainStr(2));
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
@@ -946,8 +918,8 @@ private slots:
     {
         for (const char* folder : {"a", "b", "c"})
             QDir(dir->path()).mkdir(QString::fromLatin1(folder));
-        writeBytes(file("a/one.str"), 1280 * 2);
-        writeBytes(file("c/three.str"), 1280 * 2);
+        writeFile(file("a/one.str"), plainStr(2));
+        writeFile(file("c/three.str"), plainStr(2));
         writeFile(file("b/two.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
 
         // A choice in Open Str: Save as Bitmap, never used, opens in its folder.
