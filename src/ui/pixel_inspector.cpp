@@ -53,12 +53,8 @@ std::uint32_t storedPixelValue(const TBitmap& picture, int x, int y)
     const std::uint8_t* row = picture.row(y);
     const auto px = static_cast<unsigned>(x);
     const int bits = picture.form().bitsPerPixel;
-    if (bits < 8) {
-        // The leftmost pixel sits in the byte's highest bits.
-        const unsigned perByte = 8u / static_cast<unsigned>(bits);
-        const unsigned shift = (perByte - 1 - px % perByte) * static_cast<unsigned>(bits);
-        return (row[px / perByte] >> shift) & ((1u << bits) - 1);
-    }
+    if (bits < 8)
+        return paletteIndexAt(row, bits, x);
     const unsigned bytes = static_cast<unsigned>(bits) / 8;
     const std::uint8_t* at = row + px * bytes;
     std::uint32_t value = 0;
