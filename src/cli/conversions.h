@@ -21,7 +21,7 @@ TBitmap readPicture(const std::filesystem::path& path, FileKind kind);
 void convertFile(const std::filesystem::path& input, FileKind inputKind, const std::filesystem::path& output,
                  FileKind outputKind, bool force);
 
-// Writes a picture over the pixel block of an existing WAD file, in place,
+// Writes a picture over the pixel block of an existing WAD file, all or nothing,
 // with every check of Save in WAD: a picture that doesn't fit is refused and
 // the file left untouched.
 void putIntoWad(const std::filesystem::path& target, const std::filesystem::path& picture, FileKind pictureKind);
