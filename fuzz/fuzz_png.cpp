@@ -25,9 +25,13 @@ const std::filesystem::path& scratchFolder()
     return folder;
 }
 
-// Pictures larger than this are opened (the header checks run) but not read:
-// each run would decode megabytes and the fuzzer would crawl.
+// Pictures larger than this are opened (the header checks run) and only their
+// first rows read, in bands, as strconv would begin them: each run would
+// otherwise decode megabytes and the fuzzer would crawl. An interlaced one is
+// decoded whole at its first band, the one case that holds the picture; past
+// this size it is left at its header.
 constexpr std::int64_t kMaxFuzzPixels = 1 << 20;
+constexpr int kFirstRowsOfLarge = 16;
 // Saving and reopening costs a file per run; small pictures find the same faults.
 constexpr std::int64_t kRoundTripPixels = 1 << 12;
 constexpr int kBandRows = 5;
@@ -54,8 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const strview::PictureInfo& info = reader->info();
         if (!info.form.is24Bit() || info.width <= 0 || info.height <= 0)
             __builtin_trap();
-        if (static_cast<std::int64_t>(info.width) * info.height > kMaxFuzzPixels)
+        if (static_cast<std::int64_t>(info.width) * info.height > kMaxFuzzPixels) {
+            const bool interlaced = size > 28 && data[28] != 0;  // the header's last byte
+            if (interlaced)
+                return 0;
+            // A row at a time: a row of the widest picture is 48 MiB.
+            std::vector<std::uint8_t> row(strview::paddedRowBytes(24, info.width));
+            for (int y = 0; y < std::min(info.height, kFirstRowsOfLarge); ++y)
+                reader->readRows(y, 1, row.data(), row.size());
             return 0;
+        }
         width = info.width;
         height = info.height;
         rowBytes = strview::paddedRowBytes(24, width);
