@@ -61,10 +61,11 @@ std::vector<char> fileBytes(const std::filesystem::path& path)
 // Pictures up to this size are read whole and compared band by band; larger
 // ones (a few header bytes can ask for a gigabyte) only a few bands each,
 // which is all strconv ever holds of them. Whole pictures of tens of
-// megabytes made every run a hundred times slower for no more coverage.
-constexpr std::size_t kWholeLimit = 1u << 20;
+// megabytes, each band read again through the file's window, made every run
+// a hundred times slower for no more coverage.
+constexpr std::size_t kWholeLimit = 1u << 16;
 // Bands of the large pictures: about this much, and at least a row.
-constexpr std::size_t kBandBytes = 1u << 20;
+constexpr std::size_t kBandBytes = 1u << 16;
 // Saving and reopening costs a file per run; small pictures find the same faults.
 constexpr std::int64_t kRoundTripPixels = 1 << 12;
 
