@@ -9,6 +9,10 @@ namespace strview {
 
 namespace {
 constexpr std::size_t kWindowBytes = 256 * 1024;
+// Reads of this much or more go straight into place: the window pays for
+// itself on small reads (headers, single rows), and would only add a copy, and
+// fresh memory to copy through, to a band of rows.
+constexpr std::size_t kDirectBytes = 32 * 1024;
 
 // How many of n bytes from offset exist in something of the given size.
 std::size_t available(std::uint64_t offset, std::size_t n, std::uint64_t size)
@@ -52,8 +56,8 @@ std::size_t FileSource::copy(std::uint64_t offset, std::uint8_t* destination, st
             const std::size_t m = std::min(wanted, windowLength_ - from);
             std::memcpy(destination + done, window_.get() + from, m);
             done += m;
-        } else if (wanted >= kWindowBytes) {
-            // Longer than the window: straight into place, no copy.
+        } else if (wanted >= kDirectBytes) {
+            // A band of rows: straight into place, no copy.
             readAt(at, destination + done, wanted);
             done = n;
         } else {

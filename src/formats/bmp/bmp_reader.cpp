@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace strview {
 
@@ -91,6 +92,20 @@ private:
                     std::memset(rows + rowBytes_ * static_cast<std::size_t>(i) + usedBytes_, 0, padding);
             return;
         }
+        if (!layout_.topDown && fileRowBytes == rowBytes_ && stride == rowBytes_ && count > 1) {
+            // The band's rows lie together in the file, the lowest first: one
+            // read straight into place, then the rows turned over in the cache.
+            const std::size_t total = rowBytes_ * static_cast<std::size_t>(count);
+            const int lowestFileRow = info_.height - top - count;
+            const std::size_t got = source_.copy(
+                layout_.pixelOffset + fileRowBytes * static_cast<std::uint64_t>(lowestFileRow), rows, total);
+            std::memset(rows + got, 0, total - got);
+            turnOver(rows, count);
+            if (padding > 0)
+                for (int i = 0; i < count; ++i)
+                    std::memset(rows + rowBytes_ * static_cast<std::size_t>(i) + usedBytes_, 0, padding);
+            return;
+        }
         // Row by row in the file's order, so that reads move forward through the source.
         for (int k = 0; k < count; ++k) {
             const int y = layout_.topDown ? top + k : top + count - 1 - k;
@@ -102,7 +117,22 @@ private:
         }
     }
 
+    // Exchanges the first row with the last, the second with the one before...
+    void turnOver(std::uint8_t* rows, int count)
+    {
+        std::vector<std::uint8_t>& spare = spareRow_;
+        spare.resize(rowBytes_);
+        for (int i = 0, j = count - 1; i < j; ++i, --j) {
+            std::uint8_t* a = rows + rowBytes_ * static_cast<std::size_t>(i);
+            std::uint8_t* b = rows + rowBytes_ * static_cast<std::size_t>(j);
+            std::memcpy(spare.data(), a, rowBytes_);
+            std::memcpy(a, b, rowBytes_);
+            std::memcpy(b, spare.data(), rowBytes_);
+        }
+    }
+
     ReadFaults source_;
+    std::vector<std::uint8_t> spareRow_;
     bmp::Layout layout_;
     std::optional<bmp::RunLengthRows> runLength_;
     std::size_t rowBytes_ = 0;
