@@ -2,7 +2,7 @@
 // What the benchmarks share: a picture as an STR file gives it, and a place
 // for their scratch files.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "picture_files.h"
 
 #include <cstdint>
@@ -17,9 +17,9 @@ constexpr fixture::Pattern kStrPattern{.every = 2048};
 
 // A 640-wide picture of the 15-bit form: the one the STR file
 // fixture::strFile(height, 0, kStrPattern) holds.
-inline TBitmap strPicture(int height)
+inline Picture strPicture(int height)
 {
-    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, height);
+    Picture picture = Picture::blank(PixelForm::rgb15(), 640, height);
     std::uint8_t* bits = picture.mutableBits();
     for (std::size_t i = 0; i < picture.byteCount(); ++i)
         bits[i] = kStrPattern.at(i);

@@ -1,6 +1,7 @@
 // Speed of Open Bitmap and Save as Bitmap, in megabytes of BMP file a second.
 // Registered beside the other benchmarks of strview_bench, whose main runs them.
 #include "core/draw.h"
+#include "draw_onto.h"
 #include "formats/bmp/bmp_file.h"
 
 #include "bench_pictures.h"
@@ -39,10 +40,10 @@ void OpenBitmap(benchmark::State& state)
 void SaveBitmap(benchmark::State& state, bool from24)
 {
     const auto path = bench::scratchPath("strview-bench-save.bmp");
-    TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
+    Picture picture = bench::strPicture(static_cast<int>(state.range(0)));
     if (from24) {
-        TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
-        Draw(wide, picture);
+        Picture wide = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
+        fixture::drawOnto(wide, picture);
         picture = wide;
     }
     for (auto _ : state)

@@ -2,6 +2,7 @@
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"
 #include "core/draw.h"
+#include "draw_onto.h"
 #include "formats/str/str_file.h"
 
 #include <benchmark/benchmark.h>
@@ -30,10 +31,10 @@ void Memcpy(benchmark::State& state)
 
 void Draw15To24(benchmark::State& state)
 {
-    const TBitmap source = bench::strPicture(static_cast<int>(state.range(0)));
-    TBitmap target = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
+    const Picture source = bench::strPicture(static_cast<int>(state.range(0)));
+    Picture target = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
     for (auto _ : state) {
-        Draw(target, source);
+        fixture::drawOnto(target, source);
         benchmark::DoNotOptimize(target.bits());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.byteCount()));
@@ -41,11 +42,11 @@ void Draw15To24(benchmark::State& state)
 
 void Draw24To15(benchmark::State& state)
 {
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
-    Draw(wide, bench::strPicture(static_cast<int>(state.range(0))));
-    TBitmap target = TBitmap::blank(PixelForm::rgb15(), 640, state.range(0));
+    Picture wide = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
+    fixture::drawOnto(wide, bench::strPicture(static_cast<int>(state.range(0))));
+    Picture target = Picture::blank(PixelForm::rgb15(), 640, state.range(0));
     for (auto _ : state) {
-        Draw(target, wide);
+        fixture::drawOnto(target, wide);
         benchmark::DoNotOptimize(target.bits());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * target.byteCount()));
@@ -69,10 +70,10 @@ void OpenStr(benchmark::State& state)
 void SaveStr(benchmark::State& state, bool from24)
 {
     const auto path = bench::scratchPath("strview-bench-save.str");
-    TBitmap picture = bench::strPicture(static_cast<int>(state.range(0)));
+    Picture picture = bench::strPicture(static_cast<int>(state.range(0)));
     if (from24) {
-        TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 640, state.range(0));
-        Draw(wide, picture);
+        Picture wide = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
+        fixture::drawOnto(wide, picture);
         picture = wide;
     }
     for (auto _ : state)

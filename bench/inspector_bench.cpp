@@ -13,7 +13,7 @@ using namespace strview;
 
 void BM_DescribePixel(benchmark::State& state)
 {
-    static const TBitmap picture = TBitmap::blank(PixelForm::rgb15(), 640, 200000);
+    static const Picture picture = Picture::blank(PixelForm::rgb15(), 640, 200000);
     const PictureOrigin origin{QStringLiteral("/tmp/tall.str"), strPixelOffset};
     const int y = static_cast<int>(state.range(0));
     int x = 0;

@@ -28,10 +28,10 @@ void needApplication()
     new QApplication(argc, argv);  // lives until the process ends
 }
 
-const TBitmap& picture(int height)
+const Picture& picture(int height)
 {
-    static const TBitmap shortOne = bench::strPicture(240);
-    static const TBitmap tallOne = bench::strPicture(200000);
+    static const Picture shortOne = bench::strPicture(240);
+    static const Picture tallOne = bench::strPicture(200000);
     return height == 240 ? shortOne : tallOne;
 }
 

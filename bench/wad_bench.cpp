@@ -61,7 +61,7 @@ void BM_OpenWad(benchmark::State& state)
 {
     const ScratchWad wad(state.range(0));
     for (auto _ : state) {
-        const TBitmap picture = readWadFile(wad.path());
+        const Picture picture = readWadFile(wad.path());
         benchmark::DoNotOptimize(picture.bits());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));
@@ -71,7 +71,7 @@ BENCHMARK(BM_OpenWad)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveInWad(benchmark::State& state)
 {
     const ScratchWad wad(state.range(0));
-    const TBitmap picture = readWadFile(wad.path());
+    const Picture picture = readWadFile(wad.path());
     for (auto _ : state)
         writeIntoWadFile(wad.path(), picture);
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));

@@ -9,6 +9,7 @@
 #include "fuzz_scratch.h"
 
 #include "core/draw.h"
+#include "draw_onto.h"
 #include "core/errors.h"
 #include "formats/transfer.h"
 
@@ -81,7 +82,7 @@ std::vector<std::uint8_t> band(PictureReader& reader, int top, int count)
 }
 
 // The whole picture against the reader's bands, of random sizes in a random order.
-void compareBands(const TBitmap& whole, PictureReader& reader, std::minstd_rand& random)
+void compareBands(const Picture& whole, PictureReader& reader, std::minstd_rand& random)
 {
     const int height = whole.height();
     const std::size_t rowBytes = whole.rowBytes();
@@ -131,13 +132,13 @@ void compareSomeBands(PictureReader& fromFile, PictureReader& fromMemory, std::m
 
 // Saved and opened again: the picture drawn onto a 24-bit one. Saved in
 // bands in a random order: the same file.
-void roundTrip(const TBitmap& picture, std::minstd_rand& random)
+void roundTrip(const Picture& picture, std::minstd_rand& random)
 {
     const auto out = scratchFolder() / "out.bmp";
     writeBmpFile(out, picture);
-    const TBitmap back = readBmpFile(out);
-    TBitmap expected = TBitmap::blank(PixelForm::bgr24(), picture.width(), picture.height());
-    Draw(expected, picture);
+    const Picture back = readBmpFile(out);
+    Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
+    fixture::drawOnto(expected, picture);
     if (!back.form().is24Bit() || back.width() != picture.width() || back.height() != picture.height())
         fault();
     for (int y = 0; y < picture.height(); ++y)
@@ -196,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compareSomeBands(*fromFile.reader, *fromMemory.reader, random);
         return 0;
     }
-    const TBitmap picture = decodeBmp(bytes);
+    const Picture picture = decodeBmp(bytes);
     if (picture.form() != info.form || picture.width() != info.width || picture.height() != info.height)
         fault();
     compareBands(picture, *fromFile.reader, random);

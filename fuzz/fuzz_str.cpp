@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     try {
-        const strview::TBitmap picture = strview::readStrFile(in);
+        const strview::Picture picture = strview::readStrFile(in);
         if (picture.height() != static_cast<int>(size / 1280) || picture.width() != 640)
             __builtin_trap();
         strview::writeStrFile(scratchFolder() / "out.str", picture);

@@ -115,7 +115,7 @@ void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std
     std::vector<std::uint8_t> want(data, data + size);
     bool written = true;
     try {
-        strview::writeIntoWadFile(path, strview::TBitmap::blank(strview::PixelForm::bgr24(), 256, 1));
+        strview::writeIntoWadFile(path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
     } catch (const strview::Error&) {
         written = false;
     }
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = expectedBlock(data, size);
     readFromMemory(data, size, expected);
     try {
-        const strview::TBitmap picture = strview::readWadFile(path);
+        const strview::Picture picture = strview::readWadFile(path);
         if (expected.rows < 0 || picture.width() != 256 || picture.height() != expected.rows)
             __builtin_trap();
         const std::uint8_t* block = data + expected.blockOffset;

@@ -18,6 +18,7 @@
 namespace strview {
 namespace {
 
+using test::drawOnto;
 using test::Bytes;
 using test::TempDir;
 using fixture::colourTable;
@@ -186,8 +187,8 @@ TEST(BmpBands, RunLengthBandsDrawWhatTheDataSay)
     data.run(2, 1).indices(3, {2, 3, 1}).endOfLine().jump(1, 1).run(9, 2).endOfPicture();
     const Bytes file = runLengthFile(8, 7, 4, data);
     const auto reader = readerOf(file);
-    const TBitmap picture = [&] {
-        TBitmap p = TBitmap::forOverwrite(reader->info().form, 7, 4);
+    const Picture picture = [&] {
+        Picture p = Picture::forOverwrite(reader->info().form, 7, 4);
         reader->readRows(0, 4, p.mutableBits(), p.rowBytes());
         return p;
     }();
@@ -339,13 +340,13 @@ TEST(BmpBands, FailuresCarryTheirKindAndFile)
 // The bytes Save as Bitmap has always written: the two headers, then the
 // picture drawn in 24 bits, bottom row first, each row padded with zeros to
 // a multiple of 4 bytes.
-Bytes savedBytes(const TBitmap& picture)
+Bytes savedBytes(const Picture& picture)
 {
     const int width = picture.width();
     const int height = picture.height();
     const std::size_t fileRow = fixture::bmpRowBytes(24, width);
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), width, height);
-    Draw(wide, picture);
+    Picture wide = Picture::blank(PixelForm::bgr24(), width, height);
+    drawOnto(wide, picture);
     Bytes pixels;
     for (int y = height - 1; y >= 0; --y) {
         pixels.insert(pixels.end(), wide.row(y), wide.row(y) + 3 * width);
@@ -357,10 +358,10 @@ Bytes savedBytes(const TBitmap& picture)
         .build();
 }
 
-std::vector<TBitmap> picturesOfEveryForm()
+std::vector<Picture> picturesOfEveryForm()
 {
     const auto filled = [](PixelForm form, int width, int height) {
-        TBitmap picture = TBitmap::forOverwrite(std::move(form), width, height);
+        Picture picture = Picture::forOverwrite(std::move(form), width, height);
         std::uint8_t* bits = picture.mutableBits();
         for (std::size_t i = 0; i < picture.byteCount(); ++i)
             bits[i] = static_cast<std::uint8_t>(i * 37 + 11);
@@ -381,7 +382,7 @@ std::vector<TBitmap> picturesOfEveryForm()
 TEST(BmpBands, SavedFilesHoldTheBytesTheyAlwaysHeld)
 {
     TempDir dir;
-    for (const TBitmap& picture : picturesOfEveryForm()) {
+    for (const Picture& picture : picturesOfEveryForm()) {
         writeBmpFile(dir / "saved.bmp", picture);
         EXPECT_EQ(test::readFile(dir / "saved.bmp"), savedBytes(picture))
             << picture.form().bitsPerPixel << " bits, " << picture.width() << " wide";
@@ -392,7 +393,7 @@ TEST(BmpBands, BandsWrittenInAnyOrderMakeTheSameFile)
 {
     TempDir dir;
     std::mt19937 random(11);
-    for (const TBitmap& picture : picturesOfEveryForm()) {
+    for (const Picture& picture : picturesOfEveryForm()) {
         const Bytes expected = savedBytes(picture);
         const int width = picture.width();
         const int height = picture.height();

@@ -19,6 +19,7 @@
 namespace strview {
 namespace {
 
+using test::drawOnto;
 using test::Bytes;
 using test::TempDir;
 using fixture::colourTable;
@@ -36,7 +37,7 @@ constexpr Bgr kGreen{0, 255, 0};
 constexpr Bgr kBlue{255, 0, 0};
 constexpr Bgr kGrey{0x40, 0x50, 0x60};
 
-std::vector<Bgr> colours(const TBitmap& picture)
+std::vector<Bgr> colours(const Picture& picture)
 {
     std::vector<Bgr> out;
     for (int y = 0; y < picture.height(); ++y)
@@ -132,7 +133,7 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          {kBlue, kBlack}},
     };
     for (const Case& c : cases) {
-        const TBitmap picture = decodeBmp(c.file.build());
+        const Picture picture = decodeBmp(c.file.build());
         EXPECT_EQ(picture.form(), c.form) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
     }
@@ -146,7 +147,7 @@ TEST(OpenBitmap, EveryHeaderSizeGivesTheSamePicture)
     for (std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
         Fixture f{.headerSize = size, .width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3,
                   .masks = {0xF800, 0x07E0, 0x001F}, .pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}};
-        const TBitmap picture = decodeBmp(f.build());
+        const Picture picture = decodeBmp(f.build());
         EXPECT_EQ(picture.form(), PixelForm::masked(16, 0xF800, 0x07E0, 0x001F)) << size;
         EXPECT_EQ(colours(picture), (std::vector<Bgr>{kRed, kGreen, kBlue})) << size;
         f.compression = 0;
@@ -172,7 +173,7 @@ TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
         const Fixture f{.width = width, .height = 3, .bitsPerPixel = static_cast<std::uint16_t>(bits),
                         .coloursUsed = bits <= 8 ? 1u : 0u, .palette = bits <= 8 ? colourTable({kGrey}) : Bytes{},
                         .pixels = pixels};
-        const TBitmap picture = decodeBmp(f.build());
+        const Picture picture = decodeBmp(f.build());
         ASSERT_EQ(picture.height(), 3);
         for (int y = 0; y < 3; ++y) {
             const std::uint8_t* fileRowStart = pixels.data() + fileRow * static_cast<std::size_t>(2 - y);
@@ -195,7 +196,7 @@ TEST(OpenBitmap, PixelDataThatStopShortReadAsZero)
                          .pixelOffset = 1'000'000};
     Bytes bytes = beyond.build();
     bytes.resize(14 + 40 + 4);
-    const TBitmap picture = decodeBmp(bytes);
+    const Picture picture = decodeBmp(bytes);
     EXPECT_EQ(colours(picture), (std::vector<Bgr>{kGrey, kGrey})) << "index 0 of the table";
 }
 
@@ -203,14 +204,14 @@ TEST(OpenBitmap, EmptyFilesAndEmptyPictures)
 {
     TempDir dir;
     test::writeFile(dir / "empty.bmp", {});
-    const TBitmap nothing = readBmpFile(dir / "empty.bmp");
+    const Picture nothing = readBmpFile(dir / "empty.bmp");
     EXPECT_TRUE(nothing.isEmpty());
     EXPECT_EQ(nothing.width(), 0);
     EXPECT_EQ(nothing.height(), 0);
 
     // A header that gives width or height 0: an empty picture of that size.
     for (auto [w, h] : {std::pair{0, 5}, std::pair{7, 0}}) {
-        const TBitmap picture = decodeBmp(Fixture{.width = w, .height = h}.build());
+        const Picture picture = decodeBmp(Fixture{.width = w, .height = h}.build());
         EXPECT_TRUE(picture.isEmpty());
         EXPECT_EQ(picture.width(), w);
         EXPECT_EQ(picture.height(), h);
@@ -250,7 +251,7 @@ TEST(OpenBitmap, RunLengthFilesOpenIn24Bits)
         const Fixture f{.width = c.width, .height = c.height, .bitsPerPixel = static_cast<std::uint16_t>(c.bits),
                         .compression = c.bits == 8 ? 1u : 2u, .coloursUsed = 4,
                         .palette = colourTable({kGrey, kRed, kBlue, kBlack}), .pixels = c.data};
-        const TBitmap picture = decodeBmp(f.build());
+        const Picture picture = decodeBmp(f.build());
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
     }
@@ -368,8 +369,8 @@ TEST(OpenBitmap, FromAFileTheSameAsFromMemoryAcrossReadWindows)
             pixels[i] = static_cast<std::uint8_t>(i % 251);
         const Bytes bytes = Fixture{.width = w, .height = h, .pixels = pixels}.build();
         test::writeFile(dir / "big.bmp", bytes);
-        const TBitmap fromFile = readBmpFile(dir / "big.bmp");
-        const TBitmap fromMemory = decodeBmp(bytes);
+        const Picture fromFile = readBmpFile(dir / "big.bmp");
+        const Picture fromMemory = decodeBmp(bytes);
         ASSERT_EQ(fromFile.byteCount(), fromMemory.byteCount());
         EXPECT_TRUE(std::equal(fromFile.bits(), fromFile.bits() + fromFile.byteCount(), fromMemory.bits())) << w;
         // The top row is the file's last.
@@ -408,7 +409,7 @@ TEST(BmpSuite, EveryGoodFileOpensWithItsSizeAndForm)
     };
     EXPECT_EQ(test::listFolder(kData / "bmpsuite" / "g").size(), expected.size());
     for (const auto& [name, e] : expected) {
-        const TBitmap picture = readBmpFile(kData / "bmpsuite" / "g" / name);
+        const Picture picture = readBmpFile(kData / "bmpsuite" / "g" / name);
         EXPECT_EQ(picture.width(), e.width) << name;
         EXPECT_EQ(picture.height(), e.height) << name;
         PixelForm form = picture.form();
@@ -441,9 +442,9 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
         const auto path = kData / "bmpsuite" / "b" / name;
         std::string got = "opens";
         try {
-            const TBitmap picture = readBmpFile(path);
+            const Picture picture = readBmpFile(path);
             const auto bytes = test::readFile(path);
-            const TBitmap same = decodeBmp(bytes);
+            const Picture same = decodeBmp(bytes);
             EXPECT_EQ(picture.form(), same.form()) << name;
             EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + picture.byteCount(), same.bits())) << name;
             colours(picture);  // every pixel decoded once, under the sanitizers
@@ -457,8 +458,8 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
 TEST(BmpSuite, ShortFileReadsZeroWhereItsPixelsStop)
 {
     // 273 bytes of a 1086-byte file: the rows that are there, then index 0.
-    const TBitmap cut = readBmpFile(kData / "bmpsuite" / "b" / "shortfile.bmp");
-    const TBitmap whole = readBmpFile(kData / "bmpsuite" / "g" / "pal1.bmp");
+    const Picture cut = readBmpFile(kData / "bmpsuite" / "b" / "shortfile.bmp");
+    const Picture whole = readBmpFile(kData / "bmpsuite" / "g" / "pal1.bmp");
     ASSERT_EQ(cut.form(), whole.form());
     for (int y = 0; y < 64; ++y) {
         // The file's rows are 16 bytes from the bottom up, from offset 62.
@@ -480,10 +481,10 @@ TEST(FuzzRegressions, OpenAlikeAndSaveTheir24BitCopy)
         EXPECT_EQ(messageOf([&] { decodeBmp(test::readFile(path)); }), fromFile) << name;
         if (fromFile != "(no error)")
             continue;
-        const TBitmap picture = readBmpFile(path);
+        const Picture picture = readBmpFile(path);
         writeBmpFile(dir / "saved.bmp", picture);
-        TBitmap expected = TBitmap::blank(PixelForm::bgr24(), picture.width(), picture.height());
-        Draw(expected, picture);
+        Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
+        drawOnto(expected, picture);
         EXPECT_EQ(colours(readBmpFile(dir / "saved.bmp")), colours(expected)) << name;
     }
 }
@@ -548,7 +549,7 @@ TEST(OtherPrograms, BitmapsWrittenByImageMagickOpenWithTheirPixels)
                                     (split == std::string::npos ? "" : options.substr(0, split + 1)) +
                                     options.substr(split + 1) + (dir / "out.bmp").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const TBitmap opened = readBmpFile(dir / "out.bmp");
+        const Picture opened = readBmpFile(dir / "out.bmp");
         PixelForm form = opened.form();
         form.palette.clear();
         EXPECT_EQ(form, c.form) << c.options;
@@ -560,7 +561,7 @@ TEST(OtherPrograms, BitmapsWrittenByImageMagickOpenWithTheirPixels)
 
 TEST(SaveBitmap, ThreeByTwoIs78BytesInTheExactLayout)
 {
-    TBitmap picture = TBitmap::blank(PixelForm::bgr24(), 3, 2);
+    Picture picture = Picture::blank(PixelForm::bgr24(), 3, 2);
     const Bgr top[3] = {kRed, kGreen, kBlue};
     const Bgr bottom[3] = {kGrey, kBlack, kWhite};
     for (int x = 0; x < 3; ++x) {
@@ -624,13 +625,13 @@ TEST(SaveBitmap, OddWidthsComeBackPixelForPixel)
 {
     TempDir dir;
     for (int width : {1, 2, 3, 4, 5, 7}) {
-        TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, 3);
+        Picture picture = Picture::blank(PixelForm::bgr24(), width, 3);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3 * width; ++x)
                 picture.mutableRow(y)[x] = static_cast<std::uint8_t>(31 * x + 100 * y + width);
         writeBmpFile(dir / "odd.bmp", picture);
         EXPECT_EQ(std::filesystem::file_size(dir / "odd.bmp"), 54 + 3 * ((3 * width + 3) / 4 * 4)) << width;
-        const TBitmap back = readBmpFile(dir / "odd.bmp");
+        const Picture back = readBmpFile(dir / "odd.bmp");
         EXPECT_EQ(colours(back), colours(picture)) << width;
     }
 }
@@ -641,13 +642,13 @@ TEST(SaveBitmap, An8BitBitmapShowsItsTableAndSavesIn24Bits)
                     .palette = colourTable({kGrey, kRed, kBlue}), .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
     TempDir dir;
     test::writeFile(dir / "pal.bmp", f.build());
-    const TBitmap shown = readBmpFile(dir / "pal.bmp");
+    const Picture shown = readBmpFile(dir / "pal.bmp");
     EXPECT_EQ(shown.form(), PixelForm::indexed(8, {kGrey, kRed, kBlue}));
     const std::vector<Bgr> expected{kGrey, kBlue, kRed, kBlue, kRed, kGrey};
     EXPECT_EQ(colours(shown), expected);
 
     writeBmpFile(dir / "copy.bmp", shown);
-    const TBitmap copy = readBmpFile(dir / "copy.bmp");
+    const Picture copy = readBmpFile(dir / "copy.bmp");
     EXPECT_EQ(copy.form(), PixelForm::bgr24());
     EXPECT_EQ(colours(copy), expected);
     EXPECT_EQ(std::filesystem::file_size(dir / "copy.bmp"), 54u + 2 * 12);
@@ -657,7 +658,7 @@ TEST(SaveBitmap, NothingToSaveTouchesNoFile)
 {
     TempDir dir;
     test::writeFile(dir / "old.bmp", {1, 2, 3});
-    for (const TBitmap& empty : {TBitmap(), TBitmap::blank(PixelForm::bgr24(), 640, 0)}) {
+    for (const Picture& empty : {Picture(), Picture::blank(PixelForm::bgr24(), 640, 0)}) {
         EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "new.bmp", empty); }), "There is no picture to save");
         EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "old.bmp", empty); }), "There is no picture to save");
     }
@@ -669,7 +670,7 @@ TEST(SaveBitmap, AFileThatCantBeCreatedNamesIt)
 {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder.bmp");
-    const TBitmap picture = TBitmap::blank(PixelForm::bgr24(), 2, 2);
+    const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
     for (const auto& path : {dir / "no folder" / "a.bmp", dir / "folder.bmp"})
         EXPECT_EQ(messageOf([&] { writeBmpFile(path, picture); }), "Cannot create file " + path.string());
 }
@@ -681,7 +682,7 @@ TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
     test::writeFile(dir / "keep.bmp", old);
     const std::string message = messageOf([&] {
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
-        writeBmpFile(dir / "keep.bmp", TBitmap::blank(PixelForm::bgr24(), 100, 100));
+        writeBmpFile(dir / "keep.bmp", Picture::blank(PixelForm::bgr24(), 100, 100));
     });
     EXPECT_EQ(message, "Stream write error");
     EXPECT_EQ(test::readFile(dir / "keep.bmp"), old);
@@ -692,7 +693,7 @@ TEST(SaveBitmap, APictureWhose24BitCopyIsTooLargeIsRefused)
 {
     // 44 MB in 1 bit a pixel, but 1.1 GB in 24 bits: more than the program
     // makes, and more than the header's 32-bit sizes could be trusted with.
-    const TBitmap wide = TBitmap::blank(PixelForm::indexed(1, {kBlack}), 1 << 24, 22);
+    const Picture wide = Picture::blank(PixelForm::indexed(1, {kBlack}), 1 << 24, 22);
     TempDir dir;
     EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "wide.bmp", wide); }), kOutOfResources);
     EXPECT_TRUE(test::listFolder(dir.path()).empty());

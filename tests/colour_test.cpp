@@ -1,5 +1,6 @@
 #include "core/colour.h"
 #include "core/draw.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,15 @@ TEST(Colour, NarrowingPicksTheNearestLevelAndTiesGoLower)
 // Every 15-bit colour drawn to 24 bits and back comes out unchanged.
 TEST(Colour, All32768ColoursSurviveARoundTripThrough24Bits)
 {
-    TBitmap all = TBitmap::blank(PixelForm::rgb15(), 256, 128);
+    Picture all = Picture::blank(PixelForm::rgb15(), 256, 128);
     for (unsigned i = 0; i < 32768; ++i) {
         all.mutableBits()[2 * i] = static_cast<std::uint8_t>(i);
         all.mutableBits()[2 * i + 1] = static_cast<std::uint8_t>(i >> 8);
     }
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 256, 128);
-    Draw(wide, all);
-    TBitmap back = TBitmap::blank(PixelForm::rgb15(), 256, 128);
-    Draw(back, wide);
+    Picture wide = Picture::blank(PixelForm::bgr24(), 256, 128);
+    test::drawOnto(wide, all);
+    Picture back = Picture::blank(PixelForm::rgb15(), 256, 128);
+    test::drawOnto(back, wide);
     for (unsigned i = 0; i < 32768; ++i) {
         const unsigned word = back.bits()[2 * i] | (back.bits()[2 * i + 1] << 8);
         ASSERT_EQ(word, i);

@@ -13,9 +13,10 @@
 namespace strview {
 namespace {
 
+using test::drawOnto;
 using test::make15;
 
-std::uint16_t word15(const TBitmap& p, int x, int y)
+std::uint16_t word15(const Picture& p, int x, int y)
 {
     return static_cast<std::uint16_t>(p.row(y)[2 * x] | (p.row(y)[2 * x + 1] << 8));
 }
@@ -27,9 +28,9 @@ TEST(Draw, WiderSourceIsClippedAndNarrowerLeavesWhite)
         int firstWhiteColumn;
     };
     for (const Case c : {Case{1000, 640}, Case{320, 320}, Case{640, 640}}) {
-        const TBitmap source = make15(c.sourceWidth, 10, [](int x, int y) { return (x * 3 + y) & 0x7FFF; });
-        TBitmap target = TBitmap::blank(PixelForm::rgb15(), 640, 10);
-        Draw(target, source);
+        const Picture source = make15(c.sourceWidth, 10, [](int x, int y) { return (x * 3 + y) & 0x7FFF; });
+        Picture target = Picture::blank(PixelForm::rgb15(), 640, 10);
+        drawOnto(target, source);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 640; ++x)
                 ASSERT_EQ(word15(target, x, y), x < c.firstWhiteColumn ? ((x * 3 + y) & 0x7FFF) : 0xFFFF)
@@ -39,51 +40,51 @@ TEST(Draw, WiderSourceIsClippedAndNarrowerLeavesWhite)
 
 TEST(Draw, EmptySourceDrawsNothing)
 {
-    TBitmap target = TBitmap::blank(PixelForm::bgr24(), 4, 4);
-    Draw(target, TBitmap());
-    Draw(target, TBitmap::blank(PixelForm::rgb15(), 640, 0));
+    Picture target = Picture::blank(PixelForm::bgr24(), 4, 4);
+    drawOnto(target, Picture());
+    drawOnto(target, Picture::blank(PixelForm::rgb15(), 640, 0));
     for (std::size_t i = 0; i < target.byteCount(); ++i)
         ASSERT_EQ(target.bits()[i], 0xFF);
 }
 
 TEST(Draw, SameFormKeepsBit15AndOtherFormsWriteItAsZero)
 {
-    const TBitmap withBit15 = make15(2, 1, [](int x, int) { return x == 0 ? 0x8421 : 0xFFFF; });
-    TBitmap same = TBitmap::blank(PixelForm::rgb15(), 2, 1);
+    const Picture withBit15 = make15(2, 1, [](int x, int) { return x == 0 ? 0x8421 : 0xFFFF; });
+    Picture same = Picture::blank(PixelForm::rgb15(), 2, 1);
     same.mutableBits()[0] = 0;
-    Draw(same, withBit15);
+    drawOnto(same, withBit15);
     EXPECT_EQ(word15(same, 0, 0), 0x8421);
     EXPECT_EQ(word15(same, 1, 0), 0xFFFF);
 
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 2, 1);
-    Draw(wide, withBit15);
-    TBitmap narrowed = TBitmap::blank(PixelForm::rgb15(), 2, 1);
-    Draw(narrowed, wide);
+    Picture wide = Picture::blank(PixelForm::bgr24(), 2, 1);
+    drawOnto(wide, withBit15);
+    Picture narrowed = Picture::blank(PixelForm::rgb15(), 2, 1);
+    drawOnto(narrowed, wide);
     EXPECT_EQ(word15(narrowed, 0, 0), 0x0421);
     EXPECT_EQ(word15(narrowed, 1, 0), 0x7FFF);
 }
 
 TEST(Draw, IndexedAndMaskedSourcesTakeTheirColours)
 {
-    TBitmap indexed = TBitmap::blank(PixelForm::indexed(8, {{1, 2, 3}, {255, 255, 255}, {0, 0, 252}}), 3, 1);
+    Picture indexed = Picture::blank(PixelForm::indexed(8, {{1, 2, 3}, {255, 255, 255}, {0, 0, 252}}), 3, 1);
     indexed.mutableBits()[0] = 2;
     indexed.mutableBits()[1] = 0;
     indexed.mutableBits()[2] = 200;  // past the colour table: black
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 3, 1);
-    Draw(wide, indexed);
+    Picture wide = Picture::blank(PixelForm::bgr24(), 3, 1);
+    drawOnto(wide, indexed);
     EXPECT_EQ(wide.pixel(0, 0), (Bgr{0, 0, 252}));
     EXPECT_EQ(wide.pixel(1, 0), (Bgr{1, 2, 3}));
     EXPECT_EQ(wide.pixel(2, 0), (Bgr{0, 0, 0}));
 
-    TBitmap narrow = TBitmap::blank(PixelForm::rgb15(), 1, 1);
-    Draw(narrow, indexed);
+    Picture narrow = Picture::blank(PixelForm::rgb15(), 1, 1);
+    drawOnto(narrow, indexed);
     EXPECT_EQ(word15(narrow, 0, 0), 31 << 10) << "red 252 is nearest to level 31";
 
-    TBitmap argb = TBitmap::blank(PixelForm::masked(32, 0x00FF0000, 0x0000FF00, 0x000000FF), 1, 1);
+    Picture argb = Picture::blank(PixelForm::masked(32, 0x00FF0000, 0x0000FF00, 0x000000FF), 1, 1);
     const std::uint8_t px[4] = {0x10, 0x20, 0x30, 0x80};  // alpha is not colour
-    SetBitmapBits(argb, 4, px);
-    TBitmap fromArgb = TBitmap::blank(PixelForm::bgr24(), 1, 1);
-    Draw(fromArgb, argb);
+    std::memcpy(argb.mutableBits(), px, 4);
+    Picture fromArgb = Picture::blank(PixelForm::bgr24(), 1, 1);
+    drawOnto(fromArgb, argb);
     EXPECT_EQ(fromArgb.pixel(0, 0), (Bgr{0x10, 0x20, 0x30}));
 }
 
@@ -91,35 +92,35 @@ TEST(Draw, IndexedAndMaskedSourcesTakeTheirColours)
 // of a 16-bit bitmap give exactly what the 15-bit form gives.
 TEST(Draw, MaskedChannelsWidenAsThe15BitFormDoes)
 {
-    TBitmap masked555 = TBitmap::blank(PixelForm::masked(16, 0x7C00, 0x03E0, 0x001F), 32, 1);
-    TBitmap plain = TBitmap::blank(PixelForm::rgb15(), 32, 1);
+    Picture masked555 = Picture::blank(PixelForm::masked(16, 0x7C00, 0x03E0, 0x001F), 32, 1);
+    Picture plain = Picture::blank(PixelForm::rgb15(), 32, 1);
     for (int v = 0; v < 32; ++v) {
         const std::uint16_t w = static_cast<std::uint16_t>(v | (v << 5) | (v << 10));
         const std::uint8_t px[2] = {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8)};
         std::memcpy(masked555.mutableRow(0) + 2 * v, px, 2);
         std::memcpy(plain.mutableRow(0) + 2 * v, px, 2);
     }
-    TBitmap a = TBitmap::blank(PixelForm::bgr24(), 32, 1), b = TBitmap::blank(PixelForm::bgr24(), 32, 1);
-    Draw(a, masked555);
-    Draw(b, plain);
+    Picture a = Picture::blank(PixelForm::bgr24(), 32, 1), b = Picture::blank(PixelForm::bgr24(), 32, 1);
+    drawOnto(a, masked555);
+    drawOnto(b, plain);
     for (int v = 0; v < 32; ++v) {
         EXPECT_EQ(a.pixel(v, 0), b.pixel(v, 0)) << v;
         EXPECT_EQ(masked555.pixel(v, 0), b.pixel(v, 0)) << v;
     }
     // Six bits (565 green) and two bits replicate the same way.
-    TBitmap green6 = TBitmap::blank(PixelForm::masked(16, 0, 0x07E0, 0), 1, 1);
+    Picture green6 = Picture::blank(PixelForm::masked(16, 0, 0x07E0, 0), 1, 1);
     green6.mutableBits()[0] = 0x20;  // green 1
     green6.mutableBits()[1] = 0;
     EXPECT_EQ(green6.pixel(0, 0).g, 4);
-    TBitmap two = TBitmap::blank(PixelForm::masked(32, 0x3, 0, 0), 1, 1);
+    Picture two = Picture::blank(PixelForm::masked(32, 0x3, 0, 0), 1, 1);
     const std::uint8_t red2[4] = {2, 0, 0, 0};
-    SetBitmapBits(two, 4, red2);
+    std::memcpy(two.mutableBits(), red2, 4);
     EXPECT_EQ(two.pixel(0, 0).r, 0xAA);
 }
 
 TEST(DrawRegion, PaintsOnlyTheAskedPartIntoForeignMemory)
 {
-    const TBitmap source = make15(640, 1000, [](int x, int y) { return (y & 1) ? 0x001F : (x == 5 ? 0x7C00 : 0); });
+    const Picture source = make15(640, 1000, [](int x, int y) { return (y & 1) ? 0x001F : (x == 5 ? 0x7C00 : 0); });
     const PixelForm form = PixelForm::xrgb32();
     std::vector<std::uint8_t> buffer(4 * 8 * 2, 0);
     drawRegion(PixelTarget{&form, 8, 2, 32, buffer.data()}, source, 2, 998);
@@ -141,7 +142,7 @@ TEST(Draw, NarrowsEvery24BitRowLengthPixelByPixel)
 {
     const PixelForm rgb15 = PixelForm::rgb15();
     for (const int width : {1, 7, 15, 16, 17, 33, 256, 301}) {
-        TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, 256);
+        Picture picture = Picture::blank(PixelForm::bgr24(), width, 256);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < width; ++x) {
                 std::uint8_t* px = picture.mutableRow(y) + 3 * x;

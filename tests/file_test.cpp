@@ -21,14 +21,14 @@ using test::messageOf;
 
 using test::ScopedLimit;
 
-TEST(EInOutError, MessagesFollowTheCodeTable)
+TEST(IoError, MessagesFollowTheCodeTable)
 {
     const std::pair<int, const char*> table[] = {
         {2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"}, {5, "File access denied"},
         {100, "Read beyond end of file"}, {101, "Disk full"}, {106, "Invalid numeric input"}, {131, "I/O error 131"},
     };
     for (const auto& [code, message] : table)
-        EXPECT_EQ(EInOutError(code).what(), std::string(message));
+        EXPECT_EQ(ioError(code).what(), std::string(message));
 }
 
 TEST(File, RealFailuresGiveTheUsersMessages)

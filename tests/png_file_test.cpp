@@ -22,17 +22,17 @@ using test::TempDir;
 using test::messageOf;
 
 // Every row of a PNG file in memory, read in bands of `bandRows` rows.
-TBitmap readPng(const Bytes& bytes, int bandRows = 1 << 30)
+Picture readPng(const Bytes& bytes, int bandRows = 1 << 30)
 {
     const auto reader = openPngReader(std::make_unique<MemorySource>(bytes));
     const PictureInfo& info = reader->info();
-    TBitmap picture = TBitmap::forOverwrite(info.form, info.width, info.height);
+    Picture picture = Picture::forOverwrite(info.form, info.width, info.height);
     for (int top = 0; top < info.height; top += bandRows)
         reader->readRows(top, std::min(bandRows, info.height - top), picture.mutableRow(top), picture.rowBytes());
     return picture;
 }
 
-bool samePixels(const TBitmap& a, const TBitmap& b)
+bool samePixels(const Picture& a, const Picture& b)
 {
     return a.form() == b.form() && a.width() == b.width() && a.height() == b.height() &&
            std::memcmp(a.bits(), b.bits(), a.byteCount()) == 0;
@@ -56,15 +56,15 @@ std::vector<Bytes> patternRows(std::uint32_t width, std::uint32_t height, int pi
 TEST(PngFile, RoundTripKeepsEvery15BitColour)
 {
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
-    const TBitmap str = test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
+    const Picture str = test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
     TempDir dir;
     writePngFile(dir / "all.png", str);
-    const TBitmap back = readPngFile(dir / "all.png");
-    TBitmap expected = TBitmap::blank(PixelForm::bgr24(), 640, 52);
-    Draw(expected, str);
+    const Picture back = readPngFile(dir / "all.png");
+    Picture expected = Picture::blank(PixelForm::bgr24(), 640, 52);
+    test::drawOnto(expected, str);
     EXPECT_TRUE(samePixels(back, expected));
-    TBitmap again = TBitmap::blank(PixelForm::rgb15(), 640, 52);
-    Draw(again, back);
+    Picture again = Picture::blank(PixelForm::rgb15(), 640, 52);
+    test::drawOnto(again, back);
     EXPECT_TRUE(samePixels(again, str));
 }
 
@@ -102,7 +102,7 @@ TEST(PngFile, ReadsEveryColourTypeAsOpaque24BitPixels)
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const TBitmap picture = readPng(test::pngFile(c.header, {c.scanline}, c.chunks));
+        const Picture picture = readPng(test::pngFile(c.header, {c.scanline}, c.chunks));
         ASSERT_TRUE(picture.form().is24Bit());
         ASSERT_EQ(picture.width(), static_cast<int>(c.expected.size()));
         ASSERT_EQ(picture.height(), 1);
@@ -122,7 +122,7 @@ TEST(PngFile, InterlacedPicturesReadAsPlainOnes)
                          std::to_string(depth));
             const int pixelBytes = 3 * depth / 8;
             const auto rows = patternRows(size.width, size.height, pixelBytes);
-            const TBitmap plain = readPng(test::pngFile({size.width, size.height, depth, 2, 0}, rows));
+            const Picture plain = readPng(test::pngFile({size.width, size.height, depth, 2, 0}, rows));
             const Bytes interlaced =
                 test::pngFile({size.width, size.height, depth, 2, 1}, test::adam7(rows, size.width, pixelBytes));
             EXPECT_TRUE(samePixels(readPng(interlaced), plain));
@@ -139,7 +139,7 @@ TEST(PngFile, ATallPictureReadInBandsIsTheWholeOne)
         SCOPED_TRACE(interlace ? "interlaced" : "plain");
         const Bytes file =
             test::pngFile({width, height, 8, 2, interlace}, interlace ? test::adam7(rows, width, 3) : rows);
-        const TBitmap whole = readPng(file);
+        const Picture whole = readPng(file);
         for (std::uint32_t y = 0; y < height; y += 97)
             EXPECT_EQ(whole.pixel(5, static_cast<int>(y)), rgb(rows[y][15], rows[y][16], rows[y][17]));
 
@@ -237,14 +237,14 @@ TEST(PngFile, FileFailuresAreTheFilesOwn)
     EXPECT_EQ(messageOf([&] { openPngReader(dir.path()); }), "File access denied");
 
     // An empty picture: refused before any file is made.
-    EXPECT_EQ(messageOf([&] { writePngFile(dir / "empty.png", TBitmap()); }), "There is no picture to save");
+    EXPECT_EQ(messageOf([&] { writePngFile(dir / "empty.png", Picture()); }), "There is no picture to save");
     EXPECT_EQ(messageOf([&] { createPngWriter(dir / "empty.png", 5, 0); }), "There is no picture to save");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 
     // A write that fails, or a writer dropped before the end: the old file stays.
     const Bytes old{9, 8, 7};
     test::writeFile(dir / "keep.png", old);
-    const TBitmap noise = test::make15(300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
+    const Picture noise = test::make15(300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
     EXPECT_EQ(messageOf([&] {
                   test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
                   writePngFile(dir / "keep.png", noise);

@@ -17,13 +17,15 @@
 namespace strview {
 namespace {
 
+using test::drawOnto;
+
 QString qtPath(const std::filesystem::path& path)
 {
     return QString::fromStdString(path.string());
 }
 
 // Compares our picture with Qt's, reporting the first few pixels that differ.
-void expectSameColours(const TBitmap& ours, const QImage& theirs)
+void expectSameColours(const Picture& ours, const QImage& theirs)
 {
     ASSERT_FALSE(theirs.isNull());
     ASSERT_EQ(ours.width(), theirs.width());
@@ -43,16 +45,16 @@ void expectSameColours(const TBitmap& ours, const QImage& theirs)
 TEST(PngOracle, QtReadsOurFilesWithOurPixels)
 {
     test::TempDir dir;
-    const TBitmap pictures[] = {
+    const Picture pictures[] = {
         // Every 15-bit colour.
         test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); }),
         // An odd width and rows enough for several bands, of noise.
         test::make15(37, 1500, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919u + y * 104729u) * 2654435761u >> 17); }),
     };
-    for (const TBitmap& picture : pictures) {
+    for (const Picture& picture : pictures) {
         writePngFile(dir / "ours.png", picture);
-        TBitmap expected = TBitmap::blank(PixelForm::bgr24(), picture.width(), picture.height());
-        Draw(expected, picture);
+        Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
+        drawOnto(expected, picture);
         expectSameColours(expected, QImage(qtPath(dir / "ours.png")));
     }
 }

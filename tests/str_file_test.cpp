@@ -31,7 +31,7 @@ TEST(ReadStr, HeightIsTheFileSizeInWholeRows)
     for (const Case c : {Case{307200, 240}, Case{1300, 1}, Case{1279, 0}, Case{0, 0}, Case{1280, 1}}) {
         const Bytes bytes = countingBytes(c.fileSize);
         test::writeFile(dir / "a.str", bytes);
-        const TBitmap picture = readStrFile(dir / "a.str");
+        const Picture picture = readStrFile(dir / "a.str");
         EXPECT_EQ(picture.width(), 640) << c.fileSize;
         EXPECT_EQ(picture.height(), c.height) << c.fileSize;
         EXPECT_TRUE(picture.form().is15Bit());
@@ -46,7 +46,7 @@ TEST(ReadStr, EachPixelIsFoundAtItsOffsetInTheFile)
     TempDir dir;
     const Bytes bytes = countingBytes(1280 * 3);
     test::writeFile(dir / "a.str", bytes);
-    const TBitmap picture = readStrFile(dir / "a.str");
+    const Picture picture = readStrFile(dir / "a.str");
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{1, 1}, std::pair{320, 2}}) {
         const std::uint64_t at = strPixelOffset(x, y);
         ASSERT_LE(at + 2, bytes.size());
@@ -76,7 +76,8 @@ TEST(ReadStr, ErrorsCarryTheUsersMessages)
         try {
             readStrFile(path);
             ADD_FAILURE() << path << " opened";
-        } catch (const EInOutError& e) {
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::io) << path;
             EXPECT_STREQ(e.what(), message) << path;
         }
     }
@@ -109,7 +110,7 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     EXPECT_EQ(test::readFile(dir / "out.str"), Bytes(source.begin(), source.begin() + 3840));
 
     // Wider: the left 640 columns, converted from 24 bits.
-    TBitmap wide = TBitmap::blank(PixelForm::bgr24(), 1000, 300);
+    Picture wide = Picture::blank(PixelForm::bgr24(), 1000, 300);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 1000; ++x) {
             std::uint8_t* px = wide.mutableRow(y) + 3 * x;
@@ -120,14 +121,14 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     writeStrFile(dir / "wide.str", wide);
     const Bytes written = test::readFile(dir / "wide.str");
     ASSERT_EQ(written.size(), 384000u);
-    const TBitmap back = readStrFile(dir / "wide.str");
+    const Picture back = readStrFile(dir / "wide.str");
     EXPECT_EQ(back.pixel(639, 299), (Bgr{widen5(narrow8to5(639 & 0xFF)), 0, widen5(narrow8to5(299 & 0xFF))}));
     EXPECT_EQ(written[1], 0) << "bit 15 is written as 0 when converting";
 
     // Narrower: white on the right.
-    const TBitmap narrow = test::make15(320, 200, [](int, int) { return 0x1234; });
+    const Picture narrow = test::make15(320, 200, [](int, int) { return 0x1234; });
     writeStrFile(dir / "narrow.str", narrow);
-    const TBitmap padded = readStrFile(dir / "narrow.str");
+    const Picture padded = readStrFile(dir / "narrow.str");
     ASSERT_EQ(padded.height(), 200);
     for (int y : {0, 199}) {
         EXPECT_EQ(padded.row(y)[2 * 319], 0x34);
@@ -139,7 +140,7 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
 TEST(WriteStr, NothingOpenedWritesAnEmptyFile)
 {
     TempDir dir;
-    writeStrFile(dir / "empty.str", TBitmap());
+    writeStrFile(dir / "empty.str", Picture());
     EXPECT_EQ(std::filesystem::file_size(dir / "empty.str"), 0u);
 }
 

@@ -2,7 +2,8 @@
 // Helpers shared by the tests: a scratch folder that removes itself, files
 // written and read whole, resource limits, messages of failures.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
+#include "draw_onto.h"
 #include "picture_files.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 namespace strview::test {
 
 using fixture::Bytes;
+using fixture::drawOnto;
 using fixture::put16;
 using fixture::put32;
 
@@ -57,9 +59,9 @@ std::vector<std::string> listFolder(const std::filesystem::path& folder);
 
 // A 15-bit picture whose pixel words are the given function of (x, y).
 template <typename F>
-TBitmap make15(int width, int height, F word)
+Picture make15(int width, int height, F word)
 {
-    TBitmap picture = TBitmap::blank(PixelForm::rgb15(), width, height);
+    Picture picture = Picture::blank(PixelForm::rgb15(), width, height);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = picture.mutableRow(y);
         for (int x = 0; x < width; ++x) {

@@ -43,14 +43,14 @@ Bytes asPictureBytes(const Bytes& block)
     return out;
 }
 
-Bytes bitsOf(const TBitmap& picture)
+Bytes bitsOf(const Picture& picture)
 {
     return Bytes(picture.bits(), picture.bits() + picture.byteCount());
 }
 
-TBitmap picture24(int width, int height)
+Picture picture24(int width, int height)
 {
-    TBitmap picture = TBitmap::blank(PixelForm::bgr24(), width, height);
+    Picture picture = Picture::blank(PixelForm::bgr24(), width, height);
     if (!picture.isEmpty()) {
         const Bytes bytes = countingBytes(picture.byteCount(), 5);
         std::copy(bytes.begin(), bytes.end(), picture.mutableBits());
@@ -82,7 +82,7 @@ TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
     for (const Case& c : cases) {
         const Bytes block = countingBytes(c.blockBytesInFile);
         test::writeFile(dir / "a.wad", wadHeader(c.entries, c.blockSize) + block + Bytes{9, 9, 9});
-        const TBitmap picture = readWadFile(dir / "a.wad");
+        const Picture picture = readWadFile(dir / "a.wad");
         EXPECT_EQ(picture.width(), 256) << c.what;
         EXPECT_EQ(picture.height(), c.height) << c.what;
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.what;
@@ -122,12 +122,12 @@ TEST(WadFiles, FirstPixelKeepsItsColourBothWays)
     TempDir dir;
     test::writeFile(dir / "a.wad", file);
 
-    const TBitmap picture = readWadFile(dir / "a.wad");
+    const Picture picture = readWadFile(dir / "a.wad");
     ASSERT_EQ(picture.height(), 1);
     EXPECT_EQ(picture.pixel(0, 0), (Bgr{.b = 30, .g = 20, .r = 10}));
     EXPECT_EQ(bitsOf(picture)[0], 30) << "the picture stores blue first";
 
-    TBitmap fresh = TBitmap::blank(PixelForm::bgr24(), 256, 1);
+    Picture fresh = Picture::blank(PixelForm::bgr24(), 256, 1);
     fresh.mutableBits()[0] = 30, fresh.mutableBits()[1] = 20, fresh.mutableBits()[2] = 10;
     writeIntoWadFile(dir / "a.wad", fresh);
     const Bytes written = test::readFile(dir / "a.wad");
@@ -213,7 +213,7 @@ TEST(WriteWad, OnlyTheEditedPixelsChange)
         const Bytes original = header + countingBytes(c.blockBytesInFile) + countingBytes(c.tail, 99);
         test::writeFile(dir / "a.wad", original);
 
-        TBitmap picture = readWadFile(dir / "a.wad");
+        Picture picture = readWadFile(dir / "a.wad");
         writeIntoWadFile(dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), original) << c.what << ": open and save change nothing";
 
@@ -238,8 +238,8 @@ TEST(WriteWad, PicturesOfOtherFormsAreConverted)
     for (int i = 0; i < 256; ++i)
         palette[i] = Bgr{.b = static_cast<std::uint8_t>(i), .g = static_cast<std::uint8_t>(255 - i),
                          .r = static_cast<std::uint8_t>(i / 2)};
-    TBitmap indexed = TBitmap::blank(PixelForm::indexed(8, palette), 256, 3);
-    TBitmap xrgb = TBitmap::blank(PixelForm::xrgb32(), 256, 3);
+    Picture indexed = Picture::blank(PixelForm::indexed(8, palette), 256, 3);
+    Picture xrgb = Picture::blank(PixelForm::xrgb32(), 256, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 256; ++x) {
             indexed.mutableRow(y)[x] = static_cast<std::uint8_t>(x + 7 * y);
@@ -254,7 +254,7 @@ TEST(WriteWad, PicturesOfOtherFormsAreConverted)
     const auto fromXrgb = [](int x, int y) {
         return Bytes{static_cast<std::uint8_t>(x ^ 0x5A), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
     };
-    const std::pair<const TBitmap*, std::function<Bytes(int, int)>> cases[] = {{&indexed, fromIndexed},
+    const std::pair<const Picture*, std::function<Bytes(int, int)>> cases[] = {{&indexed, fromIndexed},
                                                                                {&xrgb, fromXrgb}};
     TempDir dir;
     for (const auto& [picture, rgbAt] : cases) {
@@ -273,7 +273,7 @@ TEST(WriteWad, APictureThatDoesNotFitIsRefusedAndTheFileUntouched)
 {
     struct Case {
         std::uint32_t blockSize;
-        TBitmap picture;
+        Picture picture;
         const char* message;
     };
     const Case cases[] = {
@@ -281,10 +281,10 @@ TEST(WriteWad, APictureThatDoesNotFitIsRefusedAndTheFileUntouched)
         {196608, picture24(255, 256), "The picture is 255 x 256 pixels, but the WAD file's block holds 256 x 256"},
         {196608, picture24(256, 255), "The picture is 256 x 255 pixels, but the WAD file's block holds 256 x 256"},
         {196608, picture24(256, 257), "The picture is 256 x 257 pixels, but the WAD file's block holds 256 x 256"},
-        {196608, TBitmap(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 256"},
-        {0, TBitmap(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 0"},
+        {196608, Picture(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 256"},
+        {0, Picture(), "The picture is 0 x 0 pixels, but the WAD file's block holds 256 x 0"},
         {767, picture24(256, 1), "The picture is 256 x 1 pixels, but the WAD file's block holds 256 x 0"},
-        {768 * 2, TBitmap::blank(PixelForm::indexed(8, {}), 256, 3),
+        {768 * 2, Picture::blank(PixelForm::indexed(8, {}), 256, 3),
          "The picture is 256 x 3 pixels, but the WAD file's block holds 256 x 2"},
     };
     TempDir dir;
@@ -308,7 +308,7 @@ TEST(WriteWad, ABlockOfNoRowsTakesAPictureOfNoRows)
 TEST(WriteWad, AFileThatEndsInsideTheRowsGrowsToHoldThem)
 {
     TempDir dir;
-    const TBitmap picture = picture24(256, 2);
+    const Picture picture = picture24(256, 2);
     const Bytes block = asPictureBytes(bitsOf(picture));  // swapped back: the file's order
     for (const std::size_t present : {std::size_t{0}, std::size_t{700}, std::size_t{1535}}) {
         const Bytes header = wadHeader(3, 1536 + 40);
@@ -343,7 +343,7 @@ TEST(WadFiles, AReadOnlyFileOpensButIsNotWritten)
     test::writeFile(dir / "ro.wad", original);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
     std::filesystem::permissions(dir / "ro.wad", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
-    const TBitmap picture = readWadFile(dir / "ro.wad");
+    const Picture picture = readWadFile(dir / "ro.wad");
 
     EXPECT_EXIT(asOrdinaryUser([&] { return readWadFile(dir / "ro.wad").height() == 2; }),
                 testing::ExitedWithCode(0), "");

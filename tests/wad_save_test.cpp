@@ -37,9 +37,9 @@ Bytes wadFile(std::uint32_t entries, std::uint32_t blockSize, std::size_t presen
         .build();
 }
 
-TBitmap pictureOf(int height, unsigned seed)
+Picture pictureOf(int height, unsigned seed)
 {
-    TBitmap picture = TBitmap::forOverwrite(PixelForm::bgr24(), kWadWidth, height);
+    Picture picture = Picture::forOverwrite(PixelForm::bgr24(), kWadWidth, height);
     const Bytes bytes = patternBytes(picture.byteCount(), seed);
     std::copy(bytes.begin(), bytes.end(), picture.mutableBits());
     return picture;
@@ -47,7 +47,7 @@ TBitmap pictureOf(int height, unsigned seed)
 
 // What writing the rows over the block in place makes of the file, as Save in
 // WAD always did: every byte kept but the whole rows, the file grown to hold them.
-Bytes writtenInPlace(Bytes file, std::uint64_t blockOffset, const TBitmap& picture)
+Bytes writtenInPlace(Bytes file, std::uint64_t blockOffset, const Picture& picture)
 {
     const std::size_t end = blockOffset + picture.byteCount();
     file.resize(std::max(file.size(), end));
@@ -91,7 +91,7 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
     for (const Case& c : cases) {
         const Bytes old = wadFile(c.entries, c.blockSize, c.present, c.tail);
         test::writeFile(dir / "a.wad", old);
-        const TBitmap picture = pictureOf(static_cast<int>(c.blockSize / 768), c.entries);
+        const Picture picture = pictureOf(static_cast<int>(c.blockSize / 768), c.entries);
         writeIntoWadFile(dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), writtenInPlace(old, 12 + 8 * std::uint64_t{c.entries}, picture))
             << c.what;
@@ -104,7 +104,7 @@ TEST(SaveInWad, BandsGoInAnyOrder)
     TempDir dir;
     const Bytes old = wadFile(2, 768 * 10 + 5, 768 * 10 + 5, 9);
     test::writeFile(dir / "a.wad", old);
-    const TBitmap picture = pictureOf(10, 77);
+    const Picture picture = pictureOf(10, 77);
     const auto writer = createWadWriter(dir / "a.wad", 256, 10);
     for (const auto& [top, count] : {std::pair{7, 3}, std::pair{0, 4}, std::pair{4, 3}}) {
         const RowSpan span = writer->band(top, count);
@@ -157,7 +157,7 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
 {
     TempDir dir;
     const Bytes old = wadFile(100, 768 * 600, 768 * 600, 300 * 1024);  // block at 812, tail to ~768 KiB
-    const TBitmap picture = pictureOf(600, 5);
+    const Picture picture = pictureOf(600, 5);
     for (const rlim_t limit : {rlim_t{400}, rlim_t{812 + 768 * 300}, rlim_t{812 + 768 * 600 + 1000}}) {
         test::writeFile(dir / "a.wad", old);
         EXPECT_EXIT(
@@ -199,7 +199,7 @@ TEST(SaveInWad, WritesThroughALinkAndKeepsThePermissions)
                                                        std::filesystem::perms::owner_write |
                                                        std::filesystem::perms::group_read);
     std::filesystem::create_symlink("real.wad", dir / "link.wad");
-    const TBitmap picture = pictureOf(2, 9);
+    const Picture picture = pictureOf(2, 9);
     writeIntoWadFile(dir / "link.wad", picture);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wad"));
     EXPECT_EQ(test::readFile(dir / "real.wad"), writtenInPlace(old, 20, picture));
@@ -241,7 +241,7 @@ TEST(SaveInWad, AKilledSaveLeavesTheOldFileOrTheNewOne)
     const FastScratch dir;
     const auto path = dir.path() / "big.wad";
     const Bytes old = wadFile(4, 768 * 65536, 768 * 65536, 999);
-    const TBitmap picture = pictureOf(65536, 1);
+    const Picture picture = pictureOf(65536, 1);
     const Bytes fresh = writtenInPlace(old, 44, picture);
     ASSERT_NE(old, fresh);
 

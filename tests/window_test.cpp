@@ -7,7 +7,7 @@
 #include "ui/app_title.h"
 #include "ui/command_line.h"
 #include "ui/pixel_inspector.h"
-#include "ui/str_unit.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -165,7 +165,7 @@ struct DropResult {
 
 // Drags the URLs over the window's viewport and drops them there, offering
 // to copy or move, as Qt hands a drag from a file manager to the window.
-DropResult dropOn(TForm1& form, const QList<QUrl>& urls)
+DropResult dropOn(MainWindow& form, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
@@ -216,7 +216,7 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     std::unique_ptr<QTemporaryDir> dir;
     QString startFolder;
 
@@ -225,7 +225,7 @@ private:
     // A new window, started as main starts it with the file on its command line.
     void restartWith(const std::optional<QString>& fileName)
     {
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->start(fileName);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -294,7 +294,7 @@ private slots:
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();
-        form = std::make_unique<TForm1>();
+        form = std::make_unique<MainWindow>();
         form->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
-        TBitmap small = TBitmap::blank(PixelForm::bgr24(), 256, 100);
+        Picture small = Picture::blank(PixelForm::bgr24(), 256, 100);
         form->Image1->show(small);
         QCOMPARE(form->Image1->size(), QSize(256, 100));
         QTRY_VERIFY(!form->ScrollBox1->horizontalScrollBar()->isVisible());
@@ -407,7 +407,7 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const TBitmap before = form->Image1->picture();
+        const Picture before = form->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
 
         const struct {
@@ -438,7 +438,7 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const TBitmap before = form->Image1->picture();
+        const Picture before = form->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
         for (QAction* item : {form->OpenStr1, form->SaveasStr1, form->OpenBitmap2, form->SaveasBitmap1,
                               form->OpenWAD1, form->SaveinWAD1}) {
@@ -583,7 +583,7 @@ private slots:
         back.close();
 
         // A picture that doesn't fit the block is refused and the file kept.
-        form->Image1->show(TBitmap::blank(PixelForm::bgr24(), 320, 2));
+        form->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             whenModal<QMessageBox>([&](QMessageBox* confirm) {
@@ -615,7 +615,7 @@ private slots:
         };
         for (const auto& c : cases) {
             writeFile(file(c.name), c.bytes);
-            const TBitmap before = form->Image1->picture();
+            const Picture before = form->Image1->picture();
             const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
             QVERIFY(result.enterAccepted && result.dropAccepted);
             QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
@@ -641,7 +641,7 @@ private slots:
         writeBytes(file("noextension"), 100);
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
         openStr(file("good.str"));
-        const TBitmap before = form->Image1->picture();
+        const Picture before = form->Image1->picture();
         const QString title = form->windowTitle();
         const QString shown = pictureText();
 
@@ -678,7 +678,7 @@ private slots:
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
-        const TBitmap before = form->Image1->picture();
+        const Picture before = form->Image1->picture();
 
         const struct {
             QString name;
@@ -775,20 +775,20 @@ private slots:
              "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
         };
         for (const auto& c : cases) {
-            TBitmap picture = TBitmap::blank(c.form, c.width, 1);
+            Picture picture = Picture::blank(c.form, c.width, 1);
             std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
             QCOMPARE(pixelFormName(picture.form()), c.name);
             QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
         }
         // Outside the picture there is nothing to tell.
-        const TBitmap picture = TBitmap::blank(PixelForm::bgr24(), 2, 2);
+        const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
         for (const QPoint at : {QPoint(-1, 0), QPoint(2, 0), QPoint(0, 2), QPoint(0, -1)})
             QCOMPARE(describePixel(picture, PictureOrigin{}, at.x(), at.y()), QString());
     }
 
     void keysScrollTheFocusedView()
     {
-        form->Image1->show(TBitmap::blank(PixelForm::rgb15(), 1000, 2000));
+        form->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
         QScrollBar* down = form->ScrollBox1->verticalScrollBar();
         QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
         QTRY_VERIFY(down->isVisible() && across->isVisible());
@@ -1021,7 +1021,7 @@ private slots:
         // 256 wide fits in the viewport up to 2:1, where it can't move across,
         // and at 3:1 it can't move far enough; from 4:1 on, the pixel first
         // under the mouse is under it again. It can move down all the time.
-        form->Image1->show(TBitmap::blank(PixelForm::bgr24(), 256, 256));
+        form->Image1->show(Picture::blank(PixelForm::bgr24(), 256, 256));
         const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
         for (const bool fromFourToOne : {false, false, true, true, true}) {
             ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
@@ -1044,7 +1044,7 @@ private slots:
     void theKeysKeepTheCentreOfTheViewCentred()
     {
         // Wider and taller than the viewport at every zoom it passes.
-        form->Image1->show(TBitmap::blank(PixelForm::rgb15(), 2000, 5000));
+        form->Image1->show(Picture::blank(PixelForm::rgb15(), 2000, 5000));
         activate();
         QScrollBar* down = form->ScrollBox1->verticalScrollBar();
         QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
@@ -1097,7 +1097,7 @@ private slots:
         QVERIFY(down->maximum() < 500);
 
         // Gone: the error box, and the shown picture stays.
-        const TBitmap before = form->Image1->picture();
+        const Picture before = form->Image1->picture();
         QVERIFY(QFile::remove(file("page.str")));
         SeenBox seen;
         readErrorBox(seen);

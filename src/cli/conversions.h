@@ -6,7 +6,7 @@
 // the file at fault.
 
 #include "formats/file_kind.h"
-#include "core/bitmap.h"
+#include "core/picture.h"
 
 #include <filesystem>
 #include <string>
@@ -14,7 +14,7 @@
 namespace strview::cli {
 
 // The whole picture of a file of any kind.
-TBitmap readPicture(const std::filesystem::path& path, FileKind kind);
+Picture readPicture(const std::filesystem::path& path, FileKind kind);
 
 // Converts one file into another of the given kind, streaming where the pair
 // of kinds allows. An existing output is replaced only when `force` is set.

@@ -23,7 +23,7 @@ public:
         for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
             entries.push_back(*it);
         if (ec) {
-            found.push_back({folder, relative, true, EInOutError(ioCodeFor(ec.value(), folder), folder, ec.value())});
+            found.push_back({folder, relative, true, ioError(ioCodeFor(ec.value(), folder), folder, ec.value())});
             return;
         }
         std::sort(entries.begin(), entries.end(),

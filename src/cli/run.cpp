@@ -54,7 +54,7 @@ FileKind requireKind(const fs::path& path)
         return *kind;
     // "levelz" for "levels": the folder that isn't there is the news.
     if (!pathExists(path))
-        throw EInOutError(ioCodeFor(ENOENT, path), path, ENOENT);
+        throw ioError(ioCodeFor(ENOENT, path), path, ENOENT);
     throw Error(Fault::refused, path, 0, 0, "Unknown file type (use .str, .wad, .bmp or .png)");
 }
 
@@ -66,7 +66,7 @@ void makeFolder(const fs::path& folder)
         return;
     if (fs::exists(folder))
         throw Error(Fault::refused, folder, 0, 0, "Not a folder");
-    throw EInOutError(ioCodeFor(ec.value(), folder), folder, ec.value());
+    throw ioError(ioCodeFor(ec.value(), folder), folder, ec.value());
 }
 
 // One conversion with the options that every conversion shares: -n skips an

@@ -20,7 +20,7 @@ std::unique_ptr<ByteSource> readStandardInput()
             if (errno == EINTR)
                 continue;
             const int error = errno;
-            throw EInOutError(ioCodeFor(error, name), name, error);
+            throw ioError(ioCodeFor(error, name), name, error);
         }
         if (got == 0)
             break;

@@ -218,7 +218,7 @@ void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr
     }
 }
 
-void drawRegion(const PixelTarget& target, const TBitmap& source, int sourceX, int sourceY)
+void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, int sourceY)
 {
     if (source.isEmpty() || sourceX < 0 || sourceY < 0 || sourceX >= source.width() || sourceY >= source.height())
         return;
@@ -230,20 +230,12 @@ void drawRegion(const PixelTarget& target, const TBitmap& source, int sourceX, i
                    target.data + target.stride * static_cast<std::size_t>(y));
 }
 
-Bgr TBitmap::pixel(int x, int y) const
+Bgr Picture::pixel(int x, int y) const
 {
     Bgr colour;
     if (x >= 0 && y >= 0 && x < width_ && y < height_)
         decodeRow(form_, row(y), x, 1, &colour);
     return colour;
-}
-
-void Draw(TBitmap& target, const TBitmap& source)
-{
-    if (target.isEmpty() || source.isEmpty())
-        return;
-    const PixelTarget view{&target.form(), target.width(), target.height(), target.rowBytes(), target.mutableBits()};
-    drawRegion(view, source, 0, 0);
 }
 
 }  // namespace strview

@@ -3,7 +3,7 @@
 // pixel to the target's form. Targets are of the 15-bit, 24-bit or 32-bit
 // (blue, green, red, unused) form; sources of any form.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,14 +19,8 @@ struct PixelTarget {
     std::uint8_t* data;
 };
 
-// Draws the source at (0, 0) onto the target, clipped to the target's size.
-// Target pixels the source doesn't cover keep their colour. Between two
-// pictures of the same form the pixel bytes are copied unchanged; into the
-// 15-bit form from another form bit 15 is written as 0.
-void Draw(TBitmap& target, const TBitmap& source);
-
 // Draws the part of the source that starts at (sourceX, sourceY) onto the target.
-void drawRegion(const PixelTarget& target, const TBitmap& source, int sourceX, int sourceY);
+void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, int sourceY);
 
 // Decodes n pixels of a row of any form, starting at pixel x, to colours.
 void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr* out);

@@ -5,7 +5,7 @@
 
 namespace strview {
 
-std::string EInOutError::messageFor(int code)
+std::string ioMessage(int code)
 {
     switch (code) {
     case io_code::fileNotFound: return "File not found";
@@ -24,7 +24,7 @@ namespace {
 std::string messageFor(Fault kind, const std::filesystem::path& path, int code, const std::string& detail)
 {
     switch (kind) {
-    case Fault::io: return EInOutError::messageFor(code);
+    case Fault::io: return ioMessage(code);
     case Fault::cannotOpen: return "Cannot open file " + path.string();
     case Fault::cannotCreate: return "Cannot create file " + path.string();
     case Fault::streamRead: return "Stream read error";

@@ -72,14 +72,12 @@ private:
 
 // A failed file operation: its code picks the message, as the run time's I/O
 // error always did: 2 "File not found", 100 "Read beyond end of file"...
-class EInOutError : public Error {
-public:
-    explicit EInOutError(int code, std::filesystem::path path = {}, int systemError = 0)
-        : Error(Fault::io, std::move(path), systemError, code)
-    {
-    }
-    static std::string messageFor(int code);
-};
+inline Error ioError(int code, std::filesystem::path path = {}, int systemError = 0)
+{
+    return Error(Fault::io, std::move(path), systemError, code);
+}
+// The text of an I/O code.
+std::string ioMessage(int code);
 
 // The graphics error: a picture the program refuses to make (too large, or
 // asked for by a header that cannot be right).

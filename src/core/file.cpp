@@ -48,7 +48,7 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
 void raiseSystemError(const std::filesystem::path& path)
 {
     const int error = errno;
-    throw EInOutError(ioCodeFor(error, path), path, error);
+    throw ioError(ioCodeFor(error, path), path, error);
 }
 
 namespace {
@@ -62,7 +62,7 @@ int openRegular(const std::filesystem::path& path, int flags, mode_t mode = 0)
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw EInOutError(io_code::accessDenied, path);
+        throw ioError(io_code::accessDenied, path);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
@@ -99,7 +99,7 @@ File File::unnamedTemporary(const std::filesystem::path& shownAs)
     }
     if (fd < 0) {
         const int error = errno;
-        throw EInOutError(ioCodeFor(error, folder), shownAs, error);
+        throw ioError(ioCodeFor(error, folder), shownAs, error);
     }
     return File(fd, shownAs);
 }
@@ -152,7 +152,7 @@ void transferAll(std::size_t n, int shortCode, const std::filesystem::path& path
             raiseSystemError(path);
         }
         if (moved == 0)
-            throw EInOutError(shortCode, path);
+            throw ioError(shortCode, path);
         done += static_cast<std::size_t>(moved);
     }
 }
@@ -176,7 +176,7 @@ void File::write(const void* source, std::size_t n)
 void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
 {
     if (position > static_cast<std::uint64_t>(INT64_MAX) - n)
-        throw EInOutError(EINVAL, path_, EINVAL);
+        throw ioError(EINVAL, path_, EINVAL);
     const auto* in = static_cast<const unsigned char*>(source);
     transferAll(n, io_code::diskFull, path_, [&](std::size_t done, std::size_t left) {
         return ::pwrite(fd_, in + done, left, static_cast<off_t>(position + done));
@@ -195,9 +195,9 @@ void File::seek(std::uint64_t position)
 {
     // A refused seek has no user-facing name of its own: "I/O error 22".
     if (position > static_cast<std::uint64_t>(INT64_MAX))
-        throw EInOutError(EINVAL, path_, EINVAL);
+        throw ioError(EINVAL, path_, EINVAL);
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
-        throw EInOutError(errno, path_, errno);
+        throw ioError(errno, path_, errno);
 }
 
 void File::flush()

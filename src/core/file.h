@@ -1,6 +1,6 @@
 #pragma once
 // Checked file operations. Every call is tested at once and a failure raises
-// EInOutError with the code the user knows ("File not found", "Disk full"...).
+// an I/O failure (Fault::io) with the code the user knows ("File not found", "Disk full"...).
 // Sizes and positions are 64-bit throughout.
 
 #include <cstddef>
@@ -59,7 +59,7 @@ private:
 // reads "Invalid filename", a missing file "File not found", and so on.
 int ioCodeFor(int systemError, const std::filesystem::path& path);
 
-// Raises EInOutError for the current errno on the given path.
+// Raises the I/O failure for the current errno on the given path.
 [[noreturn]] void raiseSystemError(const std::filesystem::path& path);
 
 }  // namespace strview

@@ -33,7 +33,7 @@ void checkTarget(const std::filesystem::path& target)
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
-            throw EInOutError(io_code::accessDenied, target);
+            throw ioError(io_code::accessDenied, target);
     } else if (errno != ENOENT) {
         raiseSystemError(target);
     }
@@ -126,7 +126,7 @@ void copyToStandardOutput(File& file)
                 continue;
             if (m <= 0) {
                 const int error = m < 0 ? errno : ENOSPC;
-                throw EInOutError(ioCodeFor(error, out), out, error);
+                throw ioError(ioCodeFor(error, out), out, error);
             }
             sent += static_cast<std::size_t>(m);
         }
@@ -144,7 +144,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
         return;
     }
     if (target_.empty() || !target_.has_filename())
-        throw EInOutError(io_code::invalidFilename, target);
+        throw ioError(io_code::invalidFilename, target);
     checkTarget(target_);
     const int fd = createListed(target_, temporary_, listing_);
     try {

@@ -16,7 +16,7 @@ enum class RowOrder { topDown, bottomUp };
 
 // What a reader found in the header.
 struct PictureInfo {
-    // Within the picture limits (core/bitmap.h): a header asking for more is
+    // Within the picture limits (core/picture.h): a header asking for more is
     // refused with "Out of system resources" before the reader exists.
     int width = 0;
     int height = 0;

@@ -22,7 +22,7 @@ int bandRowsFor(std::size_t rowBytes, int height)
 
 // Rows [top, top + count) of the writer's picture, converted from the rows
 // of `source` that start at sourceTop.
-void convertBand(PictureWriter& writer, const TBitmap& source, int sourceTop, int top, int count)
+void convertBand(PictureWriter& writer, const Picture& source, int sourceTop, int top, int count)
 {
     const PixelForm& form = writer.form();
     const int width = writer.width();
@@ -53,16 +53,16 @@ void forEachBand(int height, int bandRows, RowOrder order, Band&& band)
 
 }  // namespace
 
-TBitmap readWholePicture(PictureReader& reader)
+Picture readWholePicture(PictureReader& reader)
 {
     const PictureInfo& info = reader.info();
-    TBitmap picture = TBitmap::forOverwrite(info.form, info.width, info.height);
+    Picture picture = Picture::forOverwrite(info.form, info.width, info.height);
     if (!picture.isEmpty())
         reader.readRows(0, picture.height(), picture.mutableBits(), picture.rowBytes());
     return picture;
 }
 
-void writeWholePicture(const TBitmap& picture, PictureWriter& writer)
+void writeWholePicture(const Picture& picture, PictureWriter& writer)
 {
     const int height = std::min(picture.height(), writer.height());
     const bool asTheyAre = picture.form() == writer.form() && picture.width() == writer.width();
@@ -92,7 +92,7 @@ void transferPicture(PictureReader& reader, PictureWriter& writer)
                                           paddedRowBytes(writer.form().bitsPerPixel, writer.width()));
     const int bandRows = bandRowsFor(rowBytes, height);
     if (height > 0) {
-        TBitmap band = TBitmap::forOverwrite(info.form, info.width, bandRows);
+        Picture band = Picture::forOverwrite(info.form, info.width, bandRows);
         forEachBand(height, bandRows, order, [&](int top, int count) {
             reader.readRows(top, count, band.mutableBits(), band.rowBytes());
             convertBand(writer, band, 0, top, count);

@@ -3,7 +3,7 @@
 // reader to a writer, a band at a time. The band is the only memory these
 // take beyond the picture: a few hundred kilobytes, and at least one row.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 
@@ -11,11 +11,11 @@ namespace strview {
 
 // Every row of the reader into a new picture of its form: Open Str, Open
 // Bitmap and Open WAD. The rows go straight into the picture's memory.
-TBitmap readWholePicture(PictureReader& reader);
+Picture readWholePicture(PictureReader& reader);
 
 // Every row of the picture into the writer, converted to its form, then
 // commit(): Save as Str, Save as Bitmap, Save in WAD.
-void writeWholePicture(const TBitmap& picture, PictureWriter& writer);
+void writeWholePicture(const Picture& picture, PictureWriter& writer);
 
 // Every row of the reader into the writer, then commit(): strconv. The
 // bands go in the order that suits both; a sequential reader and a

@@ -1,6 +1,6 @@
 #include "core/interrupt_cleanup.h"
 #include "ui/command_line.h"
-#include "ui/str_unit.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 
@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     const strview::CommandLine line = strview::parseCommandLine(QCoreApplication::arguments().mid(1));
     if (const auto status = strview::answerWithoutWindow(line))
         return *status;
-    strview::TForm1 Form1;
+    strview::MainWindow Form1;
     Form1.start(line.file);
     return app.exec();
 }

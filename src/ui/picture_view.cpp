@@ -32,7 +32,7 @@ PictureView::PictureView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void PictureView::show(const TBitmap& picture)
+void PictureView::show(const Picture& picture)
 {
     picture_ = picture;
     fitToPicture();

@@ -4,7 +4,7 @@
 // the screen, and no scaled copy of the picture is ever made, so a picture of
 // 640 x 100,000 scrolls as smoothly as a small one at any zoom.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "ui/zoom.h"
 
 #include <QImage>
@@ -20,12 +20,12 @@ public:
     explicit PictureView(QWidget* parent = nullptr);
 
     // The shown picture. Before anything is shown it is the empty picture.
-    const TBitmap& picture() const noexcept { return picture_; }
+    const Picture& picture() const noexcept { return picture_; }
 
     // Keeps a copy (sharing the pixels) and repaints. The view takes the
     // picture's size at the zoom, unless the picture is empty: then it keeps
     // its size.
-    void show(const TBitmap& picture);
+    void show(const Picture& picture);
 
     // One of kZoomSteps; the zoom stays for the next picture shown.
     int zoomStep() const noexcept { return zoomStep_; }
@@ -51,7 +51,7 @@ private:
     // Fills the paint buffer with the view's area at a zoom other than 1:1.
     void drawScaled(const QRect& area);
 
-    TBitmap picture_;
+    Picture picture_;
     int zoomStep_ = kOneToOneStep;
     QImage paintBuffer_;                 // reused from paint to paint
     std::vector<std::uint32_t> rowBuffer_;  // one row of the picture, for the zooms

@@ -46,7 +46,7 @@ QString pixelFormName(const PixelForm& form)
     return QStringLiteral("%1-bit %2").arg(form.bitsPerPixel).arg(channelBits(form));
 }
 
-std::uint32_t storedPixelValue(const TBitmap& picture, int x, int y)
+std::uint32_t storedPixelValue(const Picture& picture, int x, int y)
 {
     if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
         return 0;
@@ -63,7 +63,7 @@ std::uint32_t storedPixelValue(const TBitmap& picture, int x, int y)
     return value;
 }
 
-QString describePicture(const TBitmap& picture, const PictureOrigin& origin)
+QString describePicture(const Picture& picture, const PictureOrigin& origin)
 {
     if (origin.fileName.isEmpty())
         return QString();
@@ -73,7 +73,7 @@ QString describePicture(const TBitmap& picture, const PictureOrigin& origin)
         .arg(pixelFormName(picture.form()), QFileInfo(origin.fileName).fileName());
 }
 
-QString describePixel(const TBitmap& picture, const PictureOrigin& origin, int x, int y)
+QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y)
 {
     if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
         return QString();
@@ -106,7 +106,7 @@ PixelInspector::PixelInspector(QStatusBar* bar)
     bar->addWidget(pixelText_, 1);
 }
 
-void PixelInspector::showPicture(const TBitmap& picture, PictureOrigin origin)
+void PixelInspector::showPicture(const Picture& picture, PictureOrigin origin)
 {
     picture_ = picture;
     origin_ = std::move(origin);

@@ -4,7 +4,7 @@
 // for the raw formats, where it lies in the file). Only the one pixel is
 // looked at per mouse move, so it keeps up on the tallest picture.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 
 #include <QObject>
 #include <QString>
@@ -30,14 +30,14 @@ QString pixelFormName(const PixelForm& form);
 
 // The pixel as the picture stores it: the palette index of the forms with a
 // colour table, otherwise the 16, 24 or 32-bit little-endian value.
-std::uint32_t storedPixelValue(const TBitmap& picture, int x, int y);
+std::uint32_t storedPixelValue(const Picture& picture, int x, int y);
 
 // "640 x 480 pixels, 15-bit, big.str"
-QString describePicture(const TBitmap& picture, const PictureOrigin& origin);
+QString describePicture(const Picture& picture, const PictureOrigin& origin);
 
 // "x 12, y 34 | R 255, G 0, B 0 | word 0x7C00 | file offset 43544 (0xAA18)";
 // empty when (x, y) lies outside the picture.
-QString describePixel(const TBitmap& picture, const PictureOrigin& origin, int x, int y);
+QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y);
 
 // Keeps the two texts of the status bar up to date.
 class PixelInspector : public QObject {
@@ -46,7 +46,7 @@ public:
     explicit PixelInspector(QStatusBar* bar);
 
     // A newly shown picture (shares its pixels; costs nothing).
-    void showPicture(const TBitmap& picture, PictureOrigin origin);
+    void showPicture(const Picture& picture, PictureOrigin origin);
 
     // The mouse is over pixel (x, y) of the view, or has left it.
     void pointAt(int x, int y);
@@ -56,7 +56,7 @@ public:
     QLabel* pixelText() const noexcept { return pixelText_; }
 
 private:
-    TBitmap picture_;
+    Picture picture_;
     PictureOrigin origin_;
     QLabel* pictureText_;
     QLabel* pixelText_;

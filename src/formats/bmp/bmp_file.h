@@ -2,7 +2,7 @@
 // Windows bitmap (BMP) files: how pictures leave the program for editing
 // elsewhere and come back.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -39,14 +39,14 @@ std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path
 // Opens a BMP file into a picture of the file's size and pixel form;
 // run-length compressed files open in the 24-bit form. An empty (0-byte)
 // file gives the empty picture. Failures: as openBmpReader.
-TBitmap readBmpFile(const std::filesystem::path& path);
+Picture readBmpFile(const std::filesystem::path& path);
 
 // The same for a BMP file's bytes already in memory.
-TBitmap decodeBmp(std::span<const std::uint8_t> bytes);
+Picture decodeBmp(std::span<const std::uint8_t> bytes);
 
 // Saves a picture as a 24-bit BMP file, whatever its form. The old file, if
 // any, is replaced only once every byte is written. An empty picture is
 // refused and no file is touched. Failures: as createBmpWriter.
-void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture);
+void writeBmpFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -1,6 +1,6 @@
 #include "formats/bmp/bmp_header.h"
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "core/errors.h"
 #include "core/little_endian.h"
 

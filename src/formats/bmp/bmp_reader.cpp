@@ -28,7 +28,9 @@ public:
     {
         try {
             return source_->copy(offset, destination, n);
-        } catch (const EInOutError& e) {
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io)
+                throw;
             throw e.as(Fault::streamRead);
         }
     }
@@ -151,7 +153,9 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
     std::unique_ptr<ByteSource> source;
     try {
         source = std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly));
-    } catch (const EInOutError& e) {
+    } catch (const Error& e) {
+        if (e.kind() != Fault::io)
+            throw;
         throw Error(Fault::cannotOpen, path, e.systemError(), e.code());
     }
     try {
@@ -162,12 +166,12 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
     }
 }
 
-TBitmap readBmpFile(const std::filesystem::path& path)
+Picture readBmpFile(const std::filesystem::path& path)
 {
     return readWholePicture(*openBmpReader(path));
 }
 
-TBitmap decodeBmp(std::span<const std::uint8_t> bytes)
+Picture decodeBmp(std::span<const std::uint8_t> bytes)
 {
     return readWholePicture(*openBmpReader(std::make_unique<MemorySource>(bytes)));
 }

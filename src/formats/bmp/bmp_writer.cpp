@@ -51,7 +51,9 @@ public:
     {
         try {
             file_.emplace(path);
-        } catch (const EInOutError& e) {
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io)
+                throw;
             throw Error(Fault::cannotCreate, path, e.systemError(), e.code());
         }
         const auto head = bmp24Headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
@@ -100,7 +102,9 @@ private:
     {
         try {
             action();
-        } catch (const EInOutError& e) {
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io)
+                throw;
             throw Error(Fault::streamWrite, path_, e.systemError(), e.code());
         }
     }
@@ -131,7 +135,7 @@ std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path
     return std::make_unique<BmpWriter>(path, width, height);
 }
 
-void writeBmpFile(const std::filesystem::path& path, const TBitmap& picture)
+void writeBmpFile(const std::filesystem::path& path, const Picture& picture)
 {
     writeWholePicture(picture, *createBmpWriter(path, picture.width(), picture.height()));
 }

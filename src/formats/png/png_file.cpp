@@ -5,13 +5,13 @@
 
 namespace strview {
 
-TBitmap readPngFile(const std::filesystem::path& path)
+Picture readPngFile(const std::filesystem::path& path)
 {
     const auto reader = openPngReader(path);
     return readWholePicture(*reader);
 }
 
-void writePngFile(const std::filesystem::path& path, const TBitmap& picture)
+void writePngFile(const std::filesystem::path& path, const Picture& picture)
 {
     const auto writer = createPngWriter(path, picture.width(), picture.height());
     writeWholePicture(picture, *writer);

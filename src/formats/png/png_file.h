@@ -4,7 +4,7 @@
 // colour type and depth: alpha is dropped, 16-bit channels are rounded to
 // 8 bits. Pictures are saved as 8-bit RGB, not interlaced.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -28,8 +28,8 @@ std::unique_ptr<PictureReader> openPngReader(const std::filesystem::path& path);
 // file is touched.
 std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height);
 
-TBitmap readPngFile(const std::filesystem::path& path);
+Picture readPngFile(const std::filesystem::path& path);
 // The old file, if any, is replaced only once every byte is written.
-void writePngFile(const std::filesystem::path& path, const TBitmap& picture);
+void writePngFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -43,7 +43,7 @@ private:
     void requireAll(std::uint64_t at, std::uint8_t* into, std::size_t n)
     {
         if (source_->copy(at, into, n) != n)
-            throw EInOutError(io_code::readBeyondEnd, source_->path());
+            throw ioError(io_code::readBeyondEnd, source_->path());
     }
 
     std::unique_ptr<ByteSource> source_;
@@ -108,12 +108,12 @@ std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path
     return std::make_unique<StrWriter>(path, height);
 }
 
-TBitmap readStrFile(const std::filesystem::path& path)
+Picture readStrFile(const std::filesystem::path& path)
 {
     return readWholePicture(*openStrReader(path));
 }
 
-void writeStrFile(const std::filesystem::path& path, const TBitmap& picture)
+void writeStrFile(const std::filesystem::path& path, const Picture& picture)
 {
     writeWholePicture(picture, *createStrWriter(path, picture.height()));
 }

@@ -3,7 +3,7 @@
 // (1280 bytes) a row, rows from the top down, no header. The height is the
 // file size divided by 1280; trailing bytes that make no whole row are ignored.
 
-#include "core/bitmap.h"
+#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -30,7 +30,7 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
 std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height);
 
 // Reads an STR file as a 640-wide picture of the 15-bit form.
-TBitmap readStrFile(const std::filesystem::path& path);
+Picture readStrFile(const std::filesystem::path& path);
 
 // Where pixel (x, y) of a picture read from an STR file lies in the file:
 // the file is the picture's pixel bytes and nothing else.
@@ -41,6 +41,6 @@ constexpr std::uint64_t strPixelOffset(int x, int y) noexcept
 
 // Writes a picture as an STR file: its first 640 columns, converted to the
 // 15-bit form, white where it is narrower.
-void writeStrFile(const std::filesystem::path& path, const TBitmap& picture);
+void writeStrFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -63,7 +63,7 @@ void copySameRange(int from, int toFd, File& to, std::uint64_t offset, std::uint
         if (got < 0)
             raiseSystemError(path);
         if (got == 0)
-            throw EInOutError(io_code::readBeyondEnd, path);
+            throw ioError(io_code::readBeyondEnd, path);
         to.writeAt(offset + done, buffer.get(), static_cast<std::size_t>(got));
         done += static_cast<std::uint64_t>(got);
     }

@@ -6,7 +6,7 @@
 
 namespace strview {
 
-TBitmap readWadFile(const std::filesystem::path& path)
+Picture readWadFile(const std::filesystem::path& path)
 {
     return readWadPicture(path).picture;
 }
@@ -14,7 +14,7 @@ TBitmap readWadFile(const std::filesystem::path& path)
 WadPicture readWadPicture(const std::filesystem::path& path)
 {
     const auto reader = openWadReader(path);
-    TBitmap picture = readWholePicture(*reader);
+    Picture picture = readWholePicture(*reader);
     return WadPicture{std::move(picture), reader->block().offset};
 }
 
@@ -23,7 +23,7 @@ std::uint64_t wadPixelOffset(std::uint64_t blockOffset, int x, int y) noexcept
     return blockOffset + static_cast<std::uint64_t>(y) * kWadRowBytes + static_cast<std::uint64_t>(x) * kWadPixelBytes;
 }
 
-void writeIntoWadFile(const std::filesystem::path& path, const TBitmap& picture)
+void writeIntoWadFile(const std::filesystem::path& path, const Picture& picture)
 {
     const auto writer = createWadWriter(path, picture.width(), picture.height());
     writeWholePicture(picture, *writer);

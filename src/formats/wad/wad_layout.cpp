@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void readBeyondEnd(const ByteSource& source)
 {
-    throw EInOutError(io_code::readBeyondEnd, source.path());
+    throw ioError(io_code::readBeyondEnd, source.path());
 }
 
 std::uint32_t read32(ByteSource& source, std::uint64_t offset)

@@ -42,7 +42,7 @@ void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
         std::uint8_t* into = rows + stride * static_cast<std::size_t>(done);
         const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(n);
         if (source_->copy(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(y), into, bytes) != bytes)
-            throw EInOutError(io_code::readBeyondEnd, source_->path());
+            throw ioError(io_code::readBeyondEnd, source_->path());
         swapRedAndBlue(into, static_cast<std::size_t>(n) * kWadWidth);
         done += n;
     }

@@ -1,4 +1,4 @@
-#include "core/bitmap.h"
+#include "core/picture.h"
 
 #include "core/errors.h"
 
@@ -22,7 +22,7 @@ void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t hei
         throw Error(Fault::outOfResources);
 }
 
-TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
+Picture Picture::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)
 {
     requirePictureLimits(form.bitsPerPixel, width, height);
     const std::size_t rowBytes = paddedRowBytes(form.bitsPerPixel, width);
@@ -34,20 +34,20 @@ TBitmap TBitmap::make(PixelForm form, std::int64_t width, std::int64_t height, b
         if (fillWhite)
             std::memset(pixels.get(), 0xFF, total);
     }
-    return TBitmap(std::move(form), static_cast<int>(width), static_cast<int>(height), rowBytes, std::move(pixels));
+    return Picture(std::move(form), static_cast<int>(width), static_cast<int>(height), rowBytes, std::move(pixels));
 }
 
-TBitmap TBitmap::blank(PixelForm form, std::int64_t width, std::int64_t height)
+Picture Picture::blank(PixelForm form, std::int64_t width, std::int64_t height)
 {
     return make(std::move(form), width, height, true);
 }
 
-TBitmap TBitmap::forOverwrite(PixelForm form, std::int64_t width, std::int64_t height)
+Picture Picture::forOverwrite(PixelForm form, std::int64_t width, std::int64_t height)
 {
     return make(std::move(form), width, height, false);
 }
 
-std::uint8_t* TBitmap::mutableBits()
+std::uint8_t* Picture::mutableBits()
 {
     if (pixels_ && pixels_.use_count() > 1) {
         auto own = std::make_shared_for_overwrite<std::uint8_t[]>(byteCount());
@@ -55,22 +55,6 @@ std::uint8_t* TBitmap::mutableBits()
         pixels_ = std::move(own);
     }
     return pixels_.get();
-}
-
-std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source)
-{
-    const std::size_t n = std::min(count, picture.byteCount());
-    if (n > 0)
-        std::memcpy(picture.mutableBits(), source, n);
-    return n;
-}
-
-std::size_t GetBitmapBits(const TBitmap& picture, std::size_t count, void* destination)
-{
-    const std::size_t n = std::min(count, picture.byteCount());
-    if (n > 0)
-        std::memcpy(destination, picture.bits(), n);
-    return n;
 }
 
 }  // namespace strview

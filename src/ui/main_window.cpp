@@ -1,4 +1,4 @@
-#include "ui/str_unit.h"
+#include "ui/main_window.h"
 
 #include "formats/bmp/bmp_file.h"
 #include "formats/str/str_file.h"
@@ -44,7 +44,7 @@ QAction* addSeparator(QMenu* menu, const char* name)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(applicationTitle(QCoreApplication::applicationFilePath()));
@@ -90,7 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setAcceptDrops(true);
 }
 
-void TForm1::start(const std::optional<QString>& fileName)
+void MainWindow::start(const std::optional<QString>& fileName)
 {
     showMaximized();
     if (!fileName)
@@ -100,7 +100,7 @@ void TForm1::start(const std::optional<QString>& fileName)
     QTimer::singleShot(0, this, [this, absolute] { openNamed(absolute); });
 }
 
-void TForm1::openNamed(const QString& fileName)
+void MainWindow::openNamed(const QString& fileName)
 {
     if (const std::optional<DroppedFile> named = namedFile(fileName))
         openDropped(*named);
@@ -108,7 +108,7 @@ void TForm1::openNamed(const QString& fileName)
         showErrorBox(this, tr(kNamedRefused).arg(fileName));
 }
 
-void TForm1::buildMenu()
+void MainWindow::buildMenu()
 {
     File1 = menuBar()->addMenu(tr("&File"));
     File1->setObjectName(QStringLiteral("File1"));
@@ -124,16 +124,16 @@ void TForm1::buildMenu()
     N2 = addSeparator(File1, "N2");
     Exit1 = addItem(File1, "Exit1", tr("&Exit"));
 
-    connect(OpenStr1, &QAction::triggered, this, &TForm1::OpenStr1Click);
-    connect(SaveasBitmap1, &QAction::triggered, this, &TForm1::SaveasBitmap1Click);
-    connect(OpenBitmap2, &QAction::triggered, this, &TForm1::OpenBitmap2Click);
-    connect(SaveasStr1, &QAction::triggered, this, &TForm1::SaveasStr1Click);
-    connect(OpenWAD1, &QAction::triggered, this, &TForm1::OpenWAD1Click);
-    connect(SaveinWAD1, &QAction::triggered, this, &TForm1::SaveinWAD1Click);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(OpenStr1, &QAction::triggered, this, &MainWindow::OpenStr1Click);
+    connect(SaveasBitmap1, &QAction::triggered, this, &MainWindow::SaveasBitmap1Click);
+    connect(OpenBitmap2, &QAction::triggered, this, &MainWindow::OpenBitmap2Click);
+    connect(SaveasStr1, &QAction::triggered, this, &MainWindow::SaveasStr1Click);
+    connect(OpenWAD1, &QAction::triggered, this, &MainWindow::OpenWAD1Click);
+    connect(SaveinWAD1, &QAction::triggered, this, &MainWindow::SaveinWAD1Click);
+    connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
 }
 
-void TForm1::buildDialogs()
+void MainWindow::buildDialogs()
 {
     using Purpose = FileDialog::Purpose;
     OpenDialog1 = new FileDialog(this, QStringLiteral("OpenDialog1"), Purpose::open,
@@ -150,7 +150,7 @@ void TForm1::buildDialogs()
                                  QStringLiteral("Tomb Raider Wad (*.wad)"), QStringLiteral("wad"));
 }
 
-void TForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -160,7 +160,7 @@ void TForm1::buildStatusBar()
     connect(Image1, &PictureView::pointerMoved, Inspector1, &PixelInspector::pointAt);
     connect(Image1, &PictureView::pointerLeft, Inspector1, &PixelInspector::pointAway);
     for (QScrollBar* bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()})
-        connect(bar, &QScrollBar::valueChanged, this, &TForm1::inspectUnderMouse);
+        connect(bar, &QScrollBar::valueChanged, this, &MainWindow::inspectUnderMouse);
     // Told only when it is not 1:1.
     ZoomText1 = new QLabel;
     ZoomText1->setObjectName(QStringLiteral("ZoomText1"));
@@ -168,21 +168,21 @@ void TForm1::buildStatusBar()
     StatusBar1->addPermanentWidget(ZoomText1);
 }
 
-void TForm1::buildKeys()
+void MainWindow::buildKeys()
 {
     Zoom1 = new ViewZoom(this, ScrollBox1, Image1);
-    connect(Zoom1, &ViewZoom::zoomed, this, &TForm1::showZoom);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &TForm1::reloadShown);
+    connect(Zoom1, &ViewZoom::zoomed, this, &MainWindow::showZoom);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &MainWindow::reloadShown);
 }
 
-void TForm1::showZoom()
+void MainWindow::showZoom()
 {
     ZoomText1->setText(zoomText(Image1->zoom()));
     ZoomText1->setVisible(!ZoomText1->text().isEmpty());
     inspectUnderMouse();
 }
 
-void TForm1::showOpened(const TBitmap& picture, FileKind kind, const std::filesystem::path& path,
+void MainWindow::showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
                         std::function<std::uint64_t(int x, int y)> byteOffset)
 {
     Image1->show(picture);
@@ -193,7 +193,7 @@ void TForm1::showOpened(const TBitmap& picture, FileKind kind, const std::filesy
                    applicationTitle(QCoreApplication::applicationFilePath()));
 }
 
-void TForm1::inspectUnderMouse()
+void MainWindow::inspectUnderMouse()
 {
     if (!Image1->underMouse())
         return;
@@ -201,35 +201,35 @@ void TForm1::inspectUnderMouse()
     Inspector1->pointAt(at.x(), at.y());
 }
 
-void TForm1::openStr(const std::filesystem::path& path)
+void MainWindow::openStr(const std::filesystem::path& path)
 {
     showOpened(readStrFile(path), FileKind::str, path, strPixelOffset);
 }
 
-void TForm1::openWad(const std::filesystem::path& path)
+void MainWindow::openWad(const std::filesystem::path& path)
 {
     const WadPicture read = readWadPicture(path);
     showOpened(read.picture, FileKind::wad, path,
                [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
 }
 
-void TForm1::openBitmap(const std::filesystem::path& path)
+void MainWindow::openBitmap(const std::filesystem::path& path)
 {
     showOpened(readBmpFile(path), FileKind::bmp, path, {});
 }
 
-bool TForm1::openWithoutDialog(const DroppedFile& file)
+bool MainWindow::openWithoutDialog(const DroppedFile& file)
 {
-    void (TForm1::*open)(const std::filesystem::path&) = nullptr;
+    void (MainWindow::*open)(const std::filesystem::path&) = nullptr;
     switch (file.kind) {
     case FileKind::str:
-        open = &TForm1::openStr;
+        open = &MainWindow::openStr;
         break;
     case FileKind::wad:
-        open = &TForm1::openWad;
+        open = &MainWindow::openWad;
         break;
     case FileKind::bmp:
-        open = &TForm1::openBitmap;
+        open = &MainWindow::openBitmap;
         break;
     case FileKind::png:  // never named: namedFile() leaves it to strconv
         return false;
@@ -237,7 +237,7 @@ bool TForm1::openWithoutDialog(const DroppedFile& file)
     return runFileWork(this, file.fileName, [this, open](const auto& path) { (this->*open)(path); });
 }
 
-void TForm1::openDropped(const DroppedFile& dropped)
+void MainWindow::openDropped(const DroppedFile& dropped)
 {
     FileDialog* dialog = nullptr;
     switch (dropped.kind) {
@@ -257,7 +257,7 @@ void TForm1::openDropped(const DroppedFile& dropped)
         dialog->remember(dropped.fileName);
 }
 
-void TForm1::reloadShown()
+void MainWindow::reloadShown()
 {
     if (!shownFile_)
         return;
@@ -272,7 +272,7 @@ void TForm1::reloadShown()
     }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     // Any files are taken in, so that a drop of the wrong ones can say why
     // nothing opens. A copy, never a move: the file stays where it was.
@@ -282,7 +282,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event)
     }
 }
 
-void TForm1::dropEvent(QDropEvent* event)
+void MainWindow::dropEvent(QDropEvent* event)
 {
     const std::optional<DroppedFile> dropped = droppedFile(*event->mimeData());
     if (dropped) {
@@ -301,37 +301,37 @@ void TForm1::dropEvent(QDropEvent* event)
     });
 }
 
-void TForm1::OpenStr1Click()
+void MainWindow::OpenStr1Click()
 {
     runFileCommand(this, *OpenDialog1, [this](const auto& path) { openStr(path); });
 }
 
-void TForm1::SaveasStr1Click()
+void MainWindow::SaveasStr1Click()
 {
     runFileCommand(this, *SaveDialog2, [this](const auto& path) { writeStrFile(path, Image1->picture()); });
 }
 
-void TForm1::SaveasBitmap1Click()
+void MainWindow::SaveasBitmap1Click()
 {
     runFileCommand(this, *SaveDialog1, [this](const auto& path) { writeBmpFile(path, Image1->picture()); });
 }
 
-void TForm1::OpenBitmap2Click()
+void MainWindow::OpenBitmap2Click()
 {
     runFileCommand(this, *OpenDialog2, [this](const auto& path) { openBitmap(path); });
 }
 
-void TForm1::OpenWAD1Click()
+void MainWindow::OpenWAD1Click()
 {
     runFileCommand(this, *OpenDialog3, [this](const auto& path) { openWad(path); });
 }
 
-void TForm1::SaveinWAD1Click()
+void MainWindow::SaveinWAD1Click()
 {
     runFileCommand(this, *SaveDialog3, [this](const auto& path) { writeIntoWadFile(path, Image1->picture()); });
 }
 
-void TForm1::Exit1Click()
+void MainWindow::Exit1Click()
 {
     close();
 }

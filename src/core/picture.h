@@ -26,18 +26,18 @@ bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t heig
 // Raises "Out of system resources" where withinPictureLimits says no.
 void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height);
 
-class TBitmap {
+class Picture {
 public:
     // The empty picture: width 0, height 0, no pixel bytes.
-    TBitmap() = default;
+    Picture() = default;
 
     // A blank picture: every bit of every pixel set to 1 (white). A width or
     // height of 0 gives an empty picture that still reports both sizes.
     // Too large a picture raises "Out of system resources".
-    static TBitmap blank(PixelForm form, std::int64_t width, std::int64_t height);
+    static Picture blank(PixelForm form, std::int64_t width, std::int64_t height);
     // Same size checks, but the pixel bytes are left as they come: for readers
     // that fill every byte, so fresh memory is touched only once.
-    static TBitmap forOverwrite(PixelForm form, std::int64_t width, std::int64_t height);
+    static Picture forOverwrite(PixelForm form, std::int64_t width, std::int64_t height);
 
     const PixelForm& form() const noexcept { return form_; }
     int width() const noexcept { return width_; }
@@ -57,17 +57,17 @@ public:
     // Defined with the conversions, in draw.cpp.
     Bgr pixel(int x, int y) const;
 
-    bool sharesPixelsWith(const TBitmap& other) const noexcept
+    bool sharesPixelsWith(const Picture& other) const noexcept
     {
         return pixels_ != nullptr && pixels_ == other.pixels_;
     }
 
 private:
-    TBitmap(PixelForm form, int width, int height, std::size_t rowBytes, std::shared_ptr<std::uint8_t[]> pixels)
+    Picture(PixelForm form, int width, int height, std::size_t rowBytes, std::shared_ptr<std::uint8_t[]> pixels)
         : form_(std::move(form)), width_(width), height_(height), rowBytes_(rowBytes), pixels_(std::move(pixels))
     {
     }
-    static TBitmap make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite);
+    static Picture make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite);
 
     PixelForm form_;
     int width_ = 0;
@@ -75,10 +75,5 @@ private:
     std::size_t rowBytes_ = 0;
     std::shared_ptr<std::uint8_t[]> pixels_;
 };
-
-// Copies min(count, picture's byte count) bytes into the picture; returns how many.
-std::size_t SetBitmapBits(TBitmap& picture, std::size_t count, const void* source);
-// Copies min(count, picture's byte count) bytes out of the picture; returns how many.
-std::size_t GetBitmapBits(const TBitmap& picture, std::size_t count, void* destination);
 
 }  // namespace strview

@@ -19,10 +19,10 @@ class QStatusBar;
 
 namespace strview {
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     QScrollArea* ScrollBox1 = nullptr;
     PictureView* Image1 = nullptr;
@@ -90,7 +90,7 @@ private:
     void openDropped(const DroppedFile& dropped);
     // Shows a newly opened picture, names its file in the caption and tells
     // the status bar where it came from.
-    void showOpened(const TBitmap& picture, FileKind kind, const std::filesystem::path& path,
+    void showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
                     std::function<std::uint64_t(int x, int y)> byteOffset);
     // The pixel under a mouse that stays put changes when the view scrolls.
     void inspectUnderMouse();
