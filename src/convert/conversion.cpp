@@ -1,6 +1,6 @@
 #include "convert/conversion.h"
 
-#include "convert/codecs.h"
+#include "formats/registry.h"
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
 #include "formats/transfer.h"

@@ -1,8 +1,9 @@
-#include "convert/codecs.h"
+#include "formats/registry.h"
 
 #include "formats/bmp/bmp_file.h"
 #include "formats/png/png_file.h"
 #include "formats/str/str_file.h"
+#include "formats/transfer.h"
 #include "formats/wad/wad_file.h"
 
 namespace strview {
@@ -38,6 +39,26 @@ std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem
     case FileKind::png: return createPngWriter(path, width, height);
     }
     return nullptr;
+}
+
+OpenedPicture readPicture(FileKind kind, std::unique_ptr<ByteSource> source)
+{
+    const std::unique_ptr<PictureReader> reader = openReader(kind, std::move(source));
+    Picture picture = readWholePicture(*reader);
+    return {std::move(picture), reader->info()};
+}
+
+OpenedPicture readPicture(FileKind kind, const std::filesystem::path& path)
+{
+    const std::unique_ptr<PictureReader> reader = openReader(kind, path);
+    Picture picture = readWholePicture(*reader);
+    return {std::move(picture), reader->info()};
+}
+
+void writePicture(FileKind kind, const std::filesystem::path& path, const Picture& picture)
+{
+    const std::unique_ptr<PictureWriter> writer = createWriter(kind, path, picture.width(), picture.height());
+    writeWholePicture(picture, *writer);
 }
 
 }  // namespace strview

@@ -1,0 +1,40 @@
+#pragma once
+// The one door to the formats, for the window, strconv and the plug-ins: by
+// the kind of file, a reader or a writer, or a whole picture read or
+// written. Each format's own header declares only what this needs.
+
+#include "core/byte_source.h"
+#include "core/picture.h"
+#include "formats/file_kind.h"
+#include "formats/picture_reader.h"
+#include "formats/picture_writer.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace strview {
+
+// The file's header read and checked; its rows are then read a band at a
+// time. A file is opened for reading only, so files on read-only media open.
+std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source);
+std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::path& path);
+
+// A file of that kind being written for a picture of width x height; the
+// file takes its place only at commit(). A WAD "writer" puts the picture over
+// the block of an existing WAD file, with every check of Save in WAD.
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height);
+
+// A whole picture, read straight into its memory, with what the reader found
+// (where a pixel's bytes lie in the file, for the status bar).
+struct OpenedPicture {
+    Picture picture;
+    PictureInfo info;
+};
+OpenedPicture readPicture(FileKind kind, const std::filesystem::path& path);
+OpenedPicture readPicture(FileKind kind, std::unique_ptr<ByteSource> source);
+
+// A whole picture of any form written as a file of that kind (converted to
+// the file's form), replacing the file only once every byte is written.
+void writePicture(FileKind kind, const std::filesystem::path& path, const Picture& picture);
+
+}  // namespace strview
