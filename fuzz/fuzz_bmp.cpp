@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PictureInfo& info = fromMemory.reader->info();
     const PictureInfo& fileInfo = fromFile.reader->info();
     if (info.width != fileInfo.width || info.height != fileInfo.height || info.form != fileInfo.form ||
-        info.pixelOffset != fileInfo.pixelOffset || fromMemory.reader->order() != fromFile.reader->order())
+        info.stored.has_value() != fileInfo.stored.has_value() || fromMemory.reader->order() != fromFile.reader->order())
         fault();
     if (info.width == 0 || info.height == 0)
         return 0;

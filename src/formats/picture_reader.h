@@ -9,10 +9,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace strview {
 
 enum class RowOrder { topDown, bottomUp };
+
+// Where a picture's pixels lie in its file, for formats that store them as
+// the picture holds them: row y starts at firstRow + y * rowStep (rowStep is
+// negative where the file holds its rows from the bottom up), and pixel x
+// lies x * bitsPerPixel / 8 bytes into it.
+struct StoredPixels {
+    std::uint64_t firstRow = 0;
+    std::int64_t rowStep = 0;
+    int bitsPerPixel = 0;
+
+    // Within the picture the offsets stay far below 2^63: rows and widths are
+    // capped (core/picture.h) and files are smaller than that.
+    std::uint64_t at(int x, int y) const noexcept
+    {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(firstRow) + rowStep * y +
+                                          static_cast<std::int64_t>(x) * bitsPerPixel / 8);
+    }
+};
 
 // What a reader found in the header.
 struct PictureInfo {
@@ -22,9 +41,9 @@ struct PictureInfo {
     int height = 0;
     // The form the rows are read in, colour table included.
     PixelForm form;
-    // Where the pixels start in the file, for readers whose pixels lie there
-    // as they are (STR, WAD, plain BMP); 0 otherwise.
-    std::uint64_t pixelOffset = 0;
+    // Where each pixel's bytes lie in the file, for readers whose pixels lie
+    // there as they are (STR, WAD, plain BMP); nothing otherwise.
+    std::optional<StoredPixels> stored;
 };
 
 class PictureReader {

@@ -51,12 +51,23 @@ public:
         info_.width = static_cast<int>(layout_.width);
         info_.height = static_cast<int>(layout_.height);
         info_.form = layout_.form;
-        if (layout_.coding == bmp::Coding::plain)
-            info_.pixelOffset = layout_.pixelOffset;
-        else
-            runLength_.emplace(source_, layout_);
         rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
         usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
+        if (layout_.coding == bmp::Coding::plain)
+            info_.stored = storedPixels();
+        else
+            runLength_.emplace(source_, layout_);
+    }
+
+    // Picture row y is file row y of a top-down file and file row
+    // height - 1 - y of a bottom-up one.
+    StoredPixels storedPixels() const noexcept
+    {
+        const auto step = static_cast<std::int64_t>(layout_.fileRowBytes);
+        if (layout_.topDown)
+            return {layout_.pixelOffset, step, info_.form.bitsPerPixel};
+        const std::uint64_t bottom = static_cast<std::uint64_t>(info_.height > 0 ? info_.height - 1 : 0);
+        return {layout_.pixelOffset + bottom * layout_.fileRowBytes, -step, info_.form.bitsPerPixel};
     }
 
     RowOrder order() const noexcept override { return layout_.topDown ? RowOrder::topDown : RowOrder::bottomUp; }

@@ -26,7 +26,7 @@ WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(sou
     info_.width = kWadWidth;
     info_.height = static_cast<int>(block_.rows());
     info_.form = PixelForm::bgr24();
-    info_.pixelOffset = block_.offset;
+    info_.stored = StoredPixels{block_.offset, static_cast<std::int64_t>(kWadRowBytes), 24};
 }
 
 void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
