@@ -167,7 +167,8 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
 {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"a.str"},
+        {"a.txt"},
+        {"-r", "a.str"},
         {"a.str", "b.bmp", "c.bmp"},
         {"a.str", "b.txt"},
         {"a.str", "b.wad"},
@@ -221,6 +222,55 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
     const Result version = strconv(dir.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(version.out.starts_with("strconv (strview) ")) << version.out;
+}
+
+// One file alone, as dropping it on the program gives it: converted beside
+// itself to the other side of the exchange, never over an existing file.
+TEST(Strconv, OneFileAloneConvertsBesideItself)
+{
+    struct Case {
+        const char* in;
+        Bytes bytes;
+        const char* out;
+        WindowSave window;
+    };
+    const WindowSave strToBmp = [](auto& in, auto& out) { writeBmpFile(out, readStrFile(in)); };
+    const WindowSave wadToBmp = [](auto& in, auto& out) { writeBmpFile(out, readWadFile(in)); };
+    const WindowSave bmpToStr = [](auto& in, auto& out) { writeStrFile(out, readBmpFile(in)); };
+    const Case cases[] = {
+        {"a.str", fixture::strFile(3, 5), "a.bmp", strToBmp},
+        {"L.STR", fixture::strFile(2), "L.bmp", strToBmp},
+        {"a.wad", fixture::wadFile(3, 300, 10, 5), "a.bmp", wadToBmp},
+        {"a.bmp", fixture::bmp24File(640, 3), "a.str", bmpToStr},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "sub");
+        test::writeFile(dir / "sub" / c.in, c.bytes);
+        const Result run = strconv(dir.path(), {std::string("sub/") + c.in});
+        EXPECT_EQ(run.status, 0) << c.in << ": " << run.err;
+        EXPECT_EQ(run.out + run.err, "") << c.in;
+        c.window(dir / "sub" / c.in, dir / "window");
+        EXPECT_TRUE(test::readFile(dir / "sub" / c.out) == test::readFile(dir / "window")) << c.in << " -> " << c.out;
+
+        // Again: the output exists now and is kept.
+        const Bytes first = test::readFile(dir / "sub" / c.out);
+        const Result again = strconv(dir.path(), {std::string("sub/") + c.in});
+        EXPECT_EQ(again.status, 1) << c.in;
+        EXPECT_EQ(again.err, std::string("sub/") + c.out + ": File exists (use -f to replace it)\n") << c.in;
+        EXPECT_TRUE(test::readFile(dir / "sub" / c.out) == first) << c.in;
+    }
+
+    TempDir dir;
+    test::writeFile(dir / "p.bmp", fixture::bmp24File(4, 2));
+    ASSERT_EQ(strconv(dir.path(), {"p.bmp", "p.png"}).status, 0);
+    fs::remove(dir / "p.bmp");
+    const Result png = strconv(dir.path(), {"p.png"});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_TRUE(fs::exists(dir / "p.str"));
+    const Result missing = strconv(dir.path(), {"gone.str"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "gone.str: File not found (No such file or directory)\n");
 }
 
 TEST(Strconv, AnExistingOutputIsReplacedOnlyWithForce)

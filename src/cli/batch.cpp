@@ -3,6 +3,7 @@
 #include "cli/progress_bar.h"
 #include "cli/standard_output.h"
 #include "core/errors.h"
+#include "core/path_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -139,7 +140,7 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
                 console.failure(e.on(items[i]).describe());
                 allWell = false;
             } catch (const std::exception& e) {
-                console.failure(items[i].string() + ": " + messageOf(e));
+                console.failure(utf8Name(items[i]) + ": " + messageOf(e));
                 allWell = false;
             }
             if (!console.finished(i, std::move(output)))

@@ -1,4 +1,5 @@
 #include "cli/command_line.h"
+#include "core/path_text.h"
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@ namespace strview::cli {
 
 const char* const kUsage =
     "Usage: strconv [-fnv] IN OUT\n"
+    "       strconv [-fnv] FILE\n"
     "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] FILE|FOLDER...\n"
     "       strconv --into-wad TARGET.wad PICTURE\n"
     "       strconv --info [-r] [-j N] FILE|FOLDER...\n"
@@ -19,6 +21,9 @@ const char* const kUsage =
     "strview window.\n"
     "\n"
     "  IN OUT              convert one file\n"
+    "  FILE                convert one file beside itself: an STR or WAD file to\n"
+    "                      a BMP file of its name, a BMP or PNG file to an STR\n"
+    "                      file (what dropping a file on the program does)\n"
     "  --to FORMAT FILE... convert each FILE to FORMAT, beside it or in DIR; a\n"
     "                      FOLDER stands for its .str, .wad, .bmp and .png files\n"
     "                      (others in it are skipped), in name order\n"
@@ -126,7 +131,7 @@ public:
         while (next_ < argc_) {
             const std::string_view arg = argv_[next_++];
             if (optionsEnded_ || arg == kStandardStream || arg.size() < 2 || arg[0] != '-')
-                request_.files.emplace_back(arg);
+                request_.files.push_back(pathFromUtf8(arg));
             else if (arg == "--")
                 optionsEnded_ = true;
             else if (arg.starts_with("--"))
@@ -205,7 +210,7 @@ private:
         } else if (name == "output-dir") {
             if (value.empty())
                 throw UsageError("option " + shown + " needs a folder");
-            request_.outputFolder = std::filesystem::path(value);
+            request_.outputFolder = pathFromUtf8(value);
         } else if (name == "to") {
             request_.to = parseFormat(shown, value, false);
             setMode(Mode::convertMany);
@@ -213,7 +218,7 @@ private:
             request_.from = parseFormat(shown, value, true);
         } else if (name == "into-wad") {
             setMode(Mode::intoWad);
-            request_.wad = std::filesystem::path(value);
+            request_.wad = pathFromUtf8(value);
         } else if (name == "info") {
             setMode(Mode::info);
         }
@@ -230,7 +235,16 @@ private:
     static void requireKnownKind(const std::filesystem::path& file)
     {
         if (!kindOfName(file))
-            throw UsageError(file.string() + ": unknown file type (use .str, .wad, .bmp or .png)");
+            throw UsageError(utf8Name(file) + ": unknown file type (use .str, .wad, .bmp or .png)");
+    }
+
+    // STR and WAD pictures come out as BMP files to edit, and BMP and PNG
+    // files go back as STR files.
+    static std::filesystem::path besideOutput(const std::filesystem::path& input)
+    {
+        const FileKind kind = *kindOfName(input);
+        const bool toBitmap = kind == FileKind::str || kind == FileKind::wad;
+        return std::filesystem::path(input).replace_extension(extensionOf(toBitmap ? FileKind::bmp : FileKind::str));
     }
 
     static bool isStream(const std::filesystem::path& file) { return file == kStandardStream; }
@@ -253,6 +267,10 @@ private:
             throw UsageError("--from goes with - as the input");
         switch (r.mode) {
         case Mode::convertOne:
+            // One file alone (as when dropped on the program): beside itself,
+            // to the other side of the exchange.
+            if (r.files.size() == 1 && kindOfName(r.files[0]))
+                r.files.push_back(besideOutput(r.files[0]));
             if (r.files.size() != 2)
                 throw UsageError("give one input and one output file, or one of --to, --into-wad and --info");
             for (const auto& file : r.files)

@@ -4,9 +4,9 @@
 #include "convert/conversion.h"
 #include "convert/pinned.h"
 #include "core/errors.h"
+#include "core/path_text.h"
 #include "formats/wad/wad_file.h"
 
-#include <sys/stat.h>
 
 namespace strview::cli {
 
@@ -16,10 +16,10 @@ namespace {
 // file with itself.
 void checkOutput(const std::filesystem::path& input, const std::filesystem::path& output, bool force)
 {
-    struct stat in {}, out {};
-    if (output == "-" || ::stat(output.c_str(), &out) != 0)
+    std::error_code ec;
+    if (output == "-" || !std::filesystem::exists(output, ec))
         return;
-    if (input != "-" && ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+    if (input != "-" && std::filesystem::equivalent(input, output, ec))
         throw Error(Fault::refused, output, 0, 0, "The output is the input file itself");
     if (!force)
         throw Error(Fault::refused, output, 0, 0, "File exists (use -f to replace it)");
@@ -52,7 +52,7 @@ void putIntoWad(const std::filesystem::path& target, const std::filesystem::path
 std::string describeFile(const std::filesystem::path& path, FileKind kind)
 {
     const auto fields = [&](const PictureInfo& info) {
-        return path.string() + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) + '\t' +
+        return utf8Name(path) + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) + '\t' +
                std::to_string(info.height) + '\t' + formName(info.form);
     };
     if (kind == FileKind::wad) {

@@ -1,11 +1,11 @@
 #include "cli/progress_bar.h"
 
+#include "core/standard_streams.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace strview::cli {
 
@@ -34,10 +34,8 @@ std::optional<int> progressColumns(bool isTerminal, const char* term, int termin
 
 std::optional<int> progressColumnsNow()
 {
-    const bool isTerminal = ::isatty(STDERR_FILENO) == 1;
-    winsize size{};
-    const int columns = isTerminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-    return progressColumns(isTerminal, std::getenv("TERM"), columns, std::getenv("COLUMNS"));
+    const auto terminal = standardErrorTerminalColumns();
+    return progressColumns(terminal.has_value(), std::getenv("TERM"), terminal.value_or(0), std::getenv("COLUMNS"));
 }
 
 std::string progressLine(std::size_t done, std::size_t total, int columns)
@@ -48,8 +46,13 @@ std::string progressLine(std::size_t done, std::size_t total, int columns)
     if (cells < kNarrowestBar)
         return count;
     const long filled = total == 0 ? cells : static_cast<long>(static_cast<double>(cells) * done / total);
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(cells - filled), ' ') +
-           "] " + count;
+    // Appended, not added up: GCC 12 warns of overlapping copies that can't happen.
+    std::string line = "[";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(cells - filled), ' ');
+    line += "] ";
+    line += count;
+    return line;
 }
 
 }  // namespace strview::cli

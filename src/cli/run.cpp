@@ -7,12 +7,14 @@
 #include "cli/standard_output.h"
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/path_text.h"
+#include "core/standard_streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <thread>
-#include <unistd.h>
 
 namespace strview::cli {
 
@@ -78,7 +80,7 @@ ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKin
         return {};
     convertFile(input, inputKind, output, outputKind, request.force);
     if (request.verbose)
-        return {std::nullopt, input.string() + " -> " + output.string()};
+        return {std::nullopt, utf8Name(input) + " -> " + utf8Name(output)};
     return {};
 }
 
@@ -120,7 +122,7 @@ int convertMany(const Request& request)
             throw *input.fault;
         const FileKind kind = requireKind(input.path);
         if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw Error(Fault::refused, input.path, 0, 0, "Another input has the same output, " + outputs[i].string());
+            throw Error(Fault::refused, input.path, 0, 0, "Another input has the same output, " + utf8Name(outputs[i]));
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
         return convertOneFile(request, input.path, kind, outputs[i], request.to);
@@ -157,7 +159,7 @@ int convertStream(const Request& request)
     const fs::path& input = request.files[0];
     const fs::path& output = request.files[1];
     const bool toStandardOutput = output == kStandardStream;
-    if (toStandardOutput && ::isatty(STDOUT_FILENO)) {
+    if (toStandardOutput && standardOutputIsTerminal()) {
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
@@ -175,7 +177,7 @@ int intoWad(const Request& request)
     const auto work = [&](std::size_t) -> ItemOutput {
         putIntoWad(request.wad, picture, *kindOfName(picture));
         if (request.verbose)
-            return {std::nullopt, picture.string() + " -> " + request.wad.string()};
+            return {std::nullopt, utf8Name(picture) + " -> " + utf8Name(request.wad)};
         return {};
     };
     return runBatch({picture}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;

@@ -2,9 +2,8 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/standard_streams.h"
 
-#include <cerrno>
-#include <unistd.h>
 #include <vector>
 
 namespace strview {
@@ -15,16 +14,10 @@ std::unique_ptr<ByteSource> readStandardInput()
     File spool = File::unnamedTemporary(name);
     std::vector<std::uint8_t> chunk(1 << 20);
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            throw ioError(ioCodeFor(error, name), name, error);
-        }
+        const std::size_t got = readStandardInputSome(chunk.data(), chunk.size());
         if (got == 0)
             break;
-        spool.write(chunk.data(), static_cast<std::size_t>(got));
+        spool.write(chunk.data(), got);
     }
     return std::make_unique<FileSource>(std::move(spool));
 }

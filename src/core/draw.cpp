@@ -93,8 +93,9 @@ void rgb15ToBgr24(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
 }
 
 // GCC builds this loop twice, plain and for AVX2, and picks one when the
-// program starts; vectorised it takes about a fifth of the time.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// program starts; vectorised it takes about a fifth of the time. The pick is
+// the ELF loader's (ifunc): Windows builds have the plain loop.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void bgr24ToRgb15(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int n) noexcept

@@ -1,6 +1,6 @@
 #include "core/errors.h"
+#include "core/path_text.h"
 
-#include <cstring>
 #include <new>
 
 namespace strview {
@@ -12,6 +12,7 @@ std::string ioMessage(int code)
     case io_code::invalidFilename: return "Invalid filename";
     case io_code::tooManyOpenFiles: return "Too many open files";
     case io_code::accessDenied: return "File access denied";
+    case io_code::inUse: return "File is in use by another program";
     case io_code::readBeyondEnd: return "Read beyond end of file";
     case io_code::diskFull: return "Disk full";
     case io_code::invalidNumericInput: return "Invalid numeric input";
@@ -25,8 +26,8 @@ std::string messageFor(Fault kind, const std::filesystem::path& path, int code, 
 {
     switch (kind) {
     case Fault::io: return ioMessage(code);
-    case Fault::cannotOpen: return "Cannot open file " + path.string();
-    case Fault::cannotCreate: return "Cannot create file " + path.string();
+    case Fault::cannotOpen: return "Cannot open file " + utf8Name(path);
+    case Fault::cannotCreate: return "Cannot create file " + utf8Name(path);
     case Fault::streamRead: return "Stream read error";
     case Fault::streamWrite: return "Stream write error";
     case Fault::bitmapNotValid: return "Bitmap image is not valid";
@@ -68,9 +69,16 @@ Error Error::on(const std::filesystem::path& path) const
 
 std::string Error::describe() const
 {
-    std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
-    if (systemError_ != 0)
-        text += std::string(" (") + std::strerror(systemError_) + ")";
+    // Windows' sharing violation reads as a sentence about the file itself.
+    if (kind_ == Fault::io && code_ == io_code::inUse && !path_.empty())
+        return utf8Name(path_) + " is in use by another program";
+    std::string text = path_.empty() ? message_ : utf8Name(path_) + ": " + message_;
+    if (systemError_ != 0) {
+        // Some systems' words are the message's own: said once.
+        const std::string reason = systemReason(systemError_);
+        if (reason != message_)
+            text += " (" + reason + ")";
+    }
     return text;
 }
 

@@ -32,6 +32,7 @@ inline constexpr int fileNotFound = 2;
 inline constexpr int invalidFilename = 3;
 inline constexpr int tooManyOpenFiles = 4;
 inline constexpr int accessDenied = 5;
+inline constexpr int inUse = 32;  // another program holds the file (Windows)
 inline constexpr int readBeyondEnd = 100;
 inline constexpr int diskFull = 101;
 inline constexpr int invalidNumericInput = 106;
@@ -78,6 +79,9 @@ inline Error ioError(int code, std::filesystem::path path = {}, int systemError 
 }
 // The text of an I/O code.
 std::string ioMessage(int code);
+// The system's own words for an error code of its file calls ("No such file
+// or directory"), UTF-8; made by the file layer of each system.
+std::string systemReason(int systemError);
 
 // The graphics error: a picture the program refuses to make (too large, or
 // asked for by a header that cannot be right).

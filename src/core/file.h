@@ -1,7 +1,9 @@
 #pragma once
 // Checked file operations. Every call is tested at once and a failure raises
 // an I/O failure (Fault::io) with the code the user knows ("File not found", "Disk full"...).
-// Sizes and positions are 64-bit throughout.
+// Sizes and positions are 64-bit throughout. One implementation a system:
+// file_posix.cpp and file_windows.cpp; names are UTF-8 inside the program and
+// become the system's own form (wide characters on Windows) only there.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,9 @@ public:
     std::uint64_t size() const;
     // Reads exactly n bytes at the current position; fewer left: code 100.
     void read(void* destination, std::size_t n);
+    // Reads exactly n bytes at an absolute position, leaving the current
+    // position alone; fewer left: code 100.
+    void readAt(std::uint64_t position, void* destination, std::size_t n) const;
     // Writes exactly n bytes at the current position; fewer written: code 101.
     void write(const void* source, std::size_t n);
     // Writes exactly n bytes at an absolute position, leaving the current
@@ -43,15 +48,26 @@ public:
     // Pushes the written bytes to the disk, so a later failure can't lose them.
     void flush();
     void close();
+    // Copies the bytes [offset, offset + length) of `from` to the same place
+    // in this file where the system can do it by itself (sharing disk blocks
+    // where the file system can); returns how many it copied, which may be
+    // none: the caller copies the rest.
+    std::uint64_t copyBySystem(const File& from, std::uint64_t offset, std::uint64_t length);
 
-    bool isOpen() const noexcept { return fd_ >= 0; }
+    bool isOpen() const noexcept { return handle_ != kNoHandle; }
     const std::filesystem::path& path() const noexcept { return path_; }
 
-private:
-    File(int fd, std::filesystem::path path) noexcept : fd_(fd), path_(std::move(path)) {}
-    friend class ReplacingFile;
+    // The system's handle: a descriptor, or a Windows HANDLE as an integer;
+    // -1 is "none" to both.
+    using Handle = std::intptr_t;
+    static constexpr Handle kNoHandle = -1;
 
-    int fd_ = -1;
+private:
+    File(Handle handle, std::filesystem::path path) noexcept : handle_(handle), path_(std::move(path)) {}
+    friend class ReplacingFile;
+    int fd() const noexcept { return static_cast<int>(handle_); }  // POSIX
+
+    Handle handle_ = kNoHandle;
     std::filesystem::path path_;
 };
 
@@ -59,7 +75,8 @@ private:
 // reads "Invalid filename", a missing file "File not found", and so on.
 int ioCodeFor(int systemError, const std::filesystem::path& path);
 
-// Raises the I/O failure for the current errno on the given path.
+// Raises the I/O failure for the system's last error (errno, or Windows'
+// GetLastError) on the given path.
 [[noreturn]] void raiseSystemError(const std::filesystem::path& path);
 
 }  // namespace strview

@@ -2,7 +2,8 @@
 // Removing the temporary files being written when the program is asked to
 // end (SIGINT, SIGTERM, SIGHUP, SIGPIPE): the handler unlinks every listed
 // file, then dies of the same signal, so the shell sees it. Only kill -9
-// can leave a temporary file behind.
+// can leave a temporary file behind. On Windows the same happens on Ctrl+C,
+// Ctrl+Break and a closed console window, through the console's handler.
 //
 // A file must never be made and not yet listed, or renamed over its target
 // and still listed, when the handler looks: both steps are taken under an

@@ -1,15 +1,14 @@
 #include "core/replacing_file.h"
 
 #include "core/errors.h"
+#include "core/path_text.h"
+#include "core/replacing_file_system.h"
+#include "core/standard_streams.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <vector>
-#include <fcntl.h>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace strview {
 
@@ -27,18 +26,6 @@ std::filesystem::path resolveLink(const std::filesystem::path& target)
     return target;
 }
 
-// Checks that the target could be created or emptied, before anything is written.
-void checkTarget(const std::filesystem::path& target)
-{
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)
-            throw ioError(io_code::accessDenied, target);
-    } else if (errno != ENOENT) {
-        raiseSystemError(target);
-    }
-}
-
 // The temporary name is ".NAME" + kMarker + kRandomChars letters and digits.
 constexpr char kMarker[] = ".strview-partial-";
 constexpr std::size_t kRandomChars = 6;
@@ -47,8 +34,7 @@ constexpr std::size_t kNameOverhead = 1 + sizeof kMarker - 1 + kRandomChars;
 // How much of the target's name fits in a temporary name the folder takes.
 std::size_t roomForName(const std::filesystem::path& folder)
 {
-    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-    const std::size_t limit = longest > 0 ? static_cast<std::size_t>(longest) : 255;
+    const std::size_t limit = replacing::longestName(folder);
     return limit > kNameOverhead ? limit - kNameOverhead : 0;
 }
 
@@ -64,8 +50,9 @@ std::string leadingPart(const std::string& name, std::size_t room)
 }
 
 // Makes the temporary file and puts it on the interrupt handler's list in one
-// step, so no signal finds it made but not listed.
-int createListed(const std::filesystem::path& target, std::filesystem::path& made, TemporaryListing& listing)
+// step, so no interrupt finds it made but not listed.
+File::Handle createListed(const std::filesystem::path& target, std::filesystem::path& made,
+                          TemporaryListing& listing)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
@@ -74,40 +61,23 @@ int createListed(const std::filesystem::path& target, std::filesystem::path& mad
     std::error_code noAbsolute;
     const auto absoluteFolder = std::filesystem::absolute(folder, noAbsolute);
     std::string start = ".";
-    start += leadingPart(target.filename().string(), roomForName(folder));
+    start += leadingPart(utf8Name(target.filename()), roomForName(folder));
     start += kMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = start;
         for (std::size_t i = 0; i < kRandomChars; ++i)
             name += kAlphabet[rng() % (sizeof kAlphabet - 1)];
-        auto candidate = folder / name;
-        auto listed = noAbsolute ? candidate : absoluteFolder / name;
+        auto candidate = folder / pathFromUtf8(name);
+        auto listed = noAbsolute ? candidate : absoluteFolder / candidate.filename();
         InterruptGuard guard;
-        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
+        const File::Handle handle = replacing::createNew(candidate, target);
+        if (handle != File::kNoHandle) {
             listing.list(std::move(listed));
             made = std::move(candidate);
-            return fd;
+            return handle;
         }
-        if (errno != EEXIST)
-            raiseSystemError(target);
     }
-    raiseSystemError(target);
-}
-
-// The replacement takes the old file's owner, group and permissions. Only
-// root may give a file away; others may still keep the group if they are in
-// it, and a refusal leaves the file theirs, as a new file would be. The mode
-// comes last, as a change of owner clears the set-user-ID bits.
-void keepOwnerAndMode(int fd, const std::filesystem::path& target)
-{
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0)
-        return;
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Not allowed: the replacement stays the writer's.
-    }
-    ::fchmod(fd, st.st_mode & 07777);
+    throw ioError(io_code::accessDenied, target);
 }
 
 // Sends the whole of a file to standard output.
@@ -116,20 +86,10 @@ void copyToStandardOutput(File& file)
     const std::uint64_t size = file.size();
     std::vector<std::uint8_t> chunk(std::min<std::uint64_t>(size, 1 << 20));
     file.seek(0);
-    const std::filesystem::path out("-");
     for (std::uint64_t done = 0; done < size;) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
         file.read(chunk.data(), n);
-        for (std::size_t sent = 0; sent < n;) {
-            const ssize_t m = ::write(STDOUT_FILENO, chunk.data() + sent, n - sent);
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0) {
-                const int error = m < 0 ? errno : ENOSPC;
-                throw ioError(ioCodeFor(error, out), out, error);
-            }
-            sent += static_cast<std::size_t>(m);
-        }
+        writeStandardOutputAll(chunk.data(), n);
         done += n;
     }
 }
@@ -137,7 +97,7 @@ void copyToStandardOutput(File& file)
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::filesystem::path& target)
-    : target_(target == "-" ? target : resolveLink(target)), file_(-1, {})
+    : target_(target == "-" ? target : resolveLink(target)), file_(File::kNoHandle, {})
 {
     if (target_ == "-") {
         file_ = File::unnamedTemporary(target_);
@@ -145,27 +105,27 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
     }
     if (target_.empty() || !target_.has_filename())
         throw ioError(io_code::invalidFilename, target);
-    checkTarget(target_);
-    const int fd = createListed(target_, temporary_, listing_);
+    replacing::checkTarget(target_);
+    const File::Handle handle = createListed(target_, temporary_, listing_);
     try {
         // Failures while writing name the file being replaced, not its stand-in.
-        file_ = File(fd, target_);
+        file_ = File(handle, target_);
     } catch (...) {
-        ::close(fd);
+        { const File closing(handle, {}); }
         InterruptGuard guard;
-        ::unlink(temporary_.c_str());
+        replacing::remove(temporary_);
         listing_.unlist();
         throw;
     }
-    keepOwnerAndMode(fd, target_);
+    replacing::keepAttributes(handle, target_);
 }
 
 ReplacingFile::~ReplacingFile()
 {
     if (!committed_ && !temporary_.empty()) {
-        file_ = File(-1, {});
+        file_ = File(File::kNoHandle, {});
         InterruptGuard guard;
-        ::unlink(temporary_.c_str());
+        replacing::remove(temporary_);
         listing_.unlist();
     }
 }
@@ -184,18 +144,11 @@ void ReplacingFile::commit()
         // removes a file that has become the target, nor misses one that
         // has not.
         InterruptGuard guard;
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-            raiseSystemError(target_);
+        replacing::renameOver(temporary_, target_);
         listing_.unlist();
     }
     committed_ = true;
-    // Make the rename itself survive a crash.
-    const auto folder = target_.has_parent_path() ? target_.parent_path() : std::filesystem::path(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    replacing::keepRename(target_);
 }
 
 }  // namespace strview

@@ -1,5 +1,7 @@
 #include "formats/file_kind.h"
 
+#include "core/path_text.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -30,7 +32,7 @@ std::optional<FileKind> kindOfWord(std::string_view word)
 
 std::optional<FileKind> kindOfName(const std::filesystem::path& path)
 {
-    const std::string extension = path.extension().string();
+    const std::string extension = utf8Name(path.extension());
     if (extension.size() < 2)
         return std::nullopt;
     return kindOfWord(std::string_view(extension).substr(1));

@@ -6,7 +6,6 @@
 #include "formats/wad/range_copy.h"
 #include "formats/wad/wad_layout.h"
 
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -48,19 +47,12 @@ public:
         height_ = height;
 
         replacing_.emplace(path);
-        const RawFd from(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        if (from.get() < 0)
-            raiseSystemError(path);
-        // A descriptor of the new file of our own, for the kernel's copy; the
-        // plain copy goes through the File.
-        const RawFd to(replacing_->temporaryPath().empty()
-                           ? -1
-                           : ::open(replacing_->temporaryPath().c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+        const File from = File::openExisting(path, File::Access::ReadOnly);
         File& file = replacing_->file();
-        copySameRange(from.get(), to.get(), file, 0, block_.offset, path);
+        copySameRange(from, file, 0, block_.offset);
         const std::uint64_t rowsEnd = block_.offset + block_.wholeRowBytes();
         if (oldSize > rowsEnd)
-            copySameRange(from.get(), to.get(), file, rowsEnd, oldSize - rowsEnd, path);
+            copySameRange(from, file, rowsEnd, oldSize - rowsEnd);
     }
 
     const PixelForm& form() const noexcept override { return form_; }

@@ -2,8 +2,10 @@
 
 #include "core/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +45,11 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
     default:
         return systemError;
     }
+}
+
+std::string systemReason(int systemError)
+{
+    return std::strerror(systemError);
 }
 
 void raiseSystemError(const std::filesystem::path& path)
@@ -104,33 +111,33 @@ File File::unnamedTemporary(const std::filesystem::path& shownAs)
     return File(fd, shownAs);
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_))
 {
-    other.fd_ = -1;
+    other.handle_ = kNoHandle;
 }
 
 File& File::operator=(File&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.fd_;
+        if (isOpen())
+            ::close(fd());
+        handle_ = other.handle_;
         path_ = std::move(other.path_);
-        other.fd_ = -1;
+        other.handle_ = kNoHandle;
     }
     return *this;
 }
 
 File::~File()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (isOpen())
+        ::close(fd());
 }
 
 std::uint64_t File::size() const
 {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
+    if (::fstat(fd(), &st) != 0)
         raiseSystemError(path_);
     return static_cast<std::uint64_t>(st.st_size);
 }
@@ -163,14 +170,24 @@ void File::read(void* destination, std::size_t n)
 {
     auto* out = static_cast<unsigned char*>(destination);
     transferAll(n, io_code::readBeyondEnd, path_,
-                [&](std::size_t done, std::size_t left) { return ::read(fd_, out + done, left); });
+                [&](std::size_t done, std::size_t left) { return ::read(fd(), out + done, left); });
+}
+
+void File::readAt(std::uint64_t position, void* destination, std::size_t n) const
+{
+    if (position > static_cast<std::uint64_t>(INT64_MAX) - n)
+        throw ioError(EINVAL, path_, EINVAL);
+    auto* out = static_cast<unsigned char*>(destination);
+    transferAll(n, io_code::readBeyondEnd, path_, [&](std::size_t done, std::size_t left) {
+        return ::pread(fd(), out + done, left, static_cast<off_t>(position + done));
+    });
 }
 
 void File::write(const void* source, std::size_t n)
 {
     const auto* in = static_cast<const unsigned char*>(source);
     transferAll(n, io_code::diskFull, path_,
-                [&](std::size_t done, std::size_t left) { return ::write(fd_, in + done, left); });
+                [&](std::size_t done, std::size_t left) { return ::write(fd(), in + done, left); });
 }
 
 void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
@@ -179,13 +196,13 @@ void File::writeAt(std::uint64_t position, const void* source, std::size_t n)
         throw ioError(EINVAL, path_, EINVAL);
     const auto* in = static_cast<const unsigned char*>(source);
     transferAll(n, io_code::diskFull, path_, [&](std::size_t done, std::size_t left) {
-        return ::pwrite(fd_, in + done, left, static_cast<off_t>(position + done));
+        return ::pwrite(fd(), in + done, left, static_cast<off_t>(position + done));
     });
 }
 
 std::uint64_t File::position() const
 {
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    const off_t at = ::lseek(fd(), 0, SEEK_CUR);
     if (at < 0)
         raiseSystemError(path_);
     return static_cast<std::uint64_t>(at);
@@ -196,20 +213,56 @@ void File::seek(std::uint64_t position)
     // A refused seek has no user-facing name of its own: "I/O error 22".
     if (position > static_cast<std::uint64_t>(INT64_MAX))
         throw ioError(EINVAL, path_, EINVAL);
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0)
+    if (::lseek(fd(), static_cast<off_t>(position), SEEK_SET) < 0)
         throw ioError(errno, path_, errno);
 }
 
 void File::flush()
 {
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd()) != 0)
         raiseSystemError(path_);
+}
+
+namespace {
+
+// The kernel refuses to copy between these files (another file system, one
+// that can't, an old kernel): the caller copies them itself.
+bool kernelCannotCopy(int error) noexcept
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// Bounds one system call, so a huge stretch is no single long wait.
+constexpr std::uint64_t kKernelChunk = 64u << 20;
+
+}  // namespace
+
+std::uint64_t File::copyBySystem(const File& from, std::uint64_t offset, std::uint64_t length)
+{
+    std::uint64_t done = 0;
+    while (done < length) {
+        auto in = static_cast<off_t>(offset + done), out = in;
+        const ssize_t moved = ::copy_file_range(from.fd(), &in, fd(), &out,
+                                                static_cast<std::size_t>(std::min(kKernelChunk, length - done)), 0);
+        if (moved > 0) {
+            done += static_cast<std::uint64_t>(moved);
+            continue;
+        }
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0 && !kernelCannotCopy(errno))
+            raiseSystemError(path_);
+        // Refused, or nothing copied: the caller's copy tells an early end
+        // from a file system that copies nothing.
+        break;
+    }
+    return done;
 }
 
 void File::close()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = this->fd();
+    handle_ = kNoHandle;
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
         raiseSystemError(path_);
 }
