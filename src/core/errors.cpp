@@ -70,7 +70,7 @@ Error Error::on(const std::filesystem::path& path) const
 std::string Error::describe() const
 {
     // Windows' sharing violation reads as a sentence about the file itself.
-    if (kind_ == Fault::io && code_ == io_code::inUse && !path_.empty())
+    if (code_ == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
     std::string text = path_.empty() ? message_ : utf8Name(path_) + ": " + message_;
     if (systemError_ != 0) {

@@ -32,7 +32,9 @@ inline constexpr int fileNotFound = 2;
 inline constexpr int invalidFilename = 3;
 inline constexpr int tooManyOpenFiles = 4;
 inline constexpr int accessDenied = 5;
-inline constexpr int inUse = 32;  // another program holds the file (Windows)
+// Another program holds the file (Windows' sharing violation); out of the
+// range of the system error numbers that pass through as "I/O error N".
+inline constexpr int inUse = 1032;
 inline constexpr int readBeyondEnd = 100;
 inline constexpr int diskFull = 101;
 inline constexpr int invalidNumericInput = 106;

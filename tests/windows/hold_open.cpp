@@ -1,0 +1,18 @@
+// A stand-in for another Windows program that holds a file open and shares
+// it with no one (as some editors do): strconv's tests under wine run it
+// beside strconv.exe. It says "held" on standard output once the file is
+// open, then waits to be ended.
+#include <windows.h>
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2)
+        return 2;
+    const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), "held\n", 5, &written, nullptr);
+    ::Sleep(INFINITE);
+    return 0;
+}

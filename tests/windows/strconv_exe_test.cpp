@@ -1,0 +1,270 @@
+// strconv.exe, the Windows build, driven under wine as a person would drive
+// it from cmd.exe: its outputs must be byte for byte those of the Linux
+// build given the same files, and its messages and exit codes the same, with
+// what only Windows has besides (wildcards the program expands, both kinds
+// of slash, Unicode names through wide calls, a file another program holds).
+// strconv.exe runs from a folder holding nothing else.
+#include "picture_files.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace strview {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string text(const fs::path& path)
+{
+    const Bytes bytes = test::readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Windows' line ends, as the console gets them, read as Linux's.
+std::string withoutCarriageReturns(std::string s)
+{
+    std::erase(s, '\r');
+    return s;
+}
+
+// A program started in `folder`, its output and errors in files of `logs`.
+pid_t start(const fs::path& folder, const fs::path& logs, std::vector<std::string> argv)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open((logs / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            ::chdir(folder.c_str()) != 0)
+            ::_exit(126);
+        std::vector<char*> pointers;
+        for (auto& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+Result finish(pid_t pid, const fs::path& logs)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Result run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = text(logs / "out");
+    run.err = text(logs / "err");
+    return run;
+}
+
+std::vector<std::string> underWine(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{WINE64_PATH, program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+class StrconvExe : public ::testing::Test {
+protected:
+    // One wine server for the whole run: each program then starts in a
+    // fraction of a second instead of seconds. The prefix is a scratch
+    // folder of the build's.
+    static void SetUpTestSuite()
+    {
+        ::setenv("WINEPREFIX", WINE_PREFIX, 1);
+        ::setenv("WINEDEBUG", "-all", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);  // wine reads the arguments' names as UTF-8
+        ::unsetenv("DISPLAY");
+        fs::create_directories(WINE_PREFIX);
+        std::system(WINESERVER_PATH " -p");
+        // strconv.exe alone in a folder: it needs no DLL beside it.
+        bin_ = new TempDir;
+        fs::copy_file(STRCONV_EXE_PATH, bin_->path() / "strconv.exe");
+        // The first program makes the prefix, and wine tells of it.
+        strconvExe(bin_->path(), {"--version"});
+    }
+    static void TearDownTestSuite()
+    {
+        delete bin_;
+        std::system(WINESERVER_PATH " -k");
+    }
+
+    static Result strconvExe(const fs::path& folder, const std::vector<std::string>& args)
+    {
+        TempDir logs;
+        return finish(start(folder, logs.path(), underWine((bin_->path() / "strconv.exe").string(), args)), logs.path());
+    }
+    static Result strconvLinux(const fs::path& folder, const std::vector<std::string>& args)
+    {
+        TempDir logs;
+        std::vector<std::string> argv{STRCONV_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return finish(start(folder, logs.path(), argv), logs.path());
+    }
+
+    static inline TempDir* bin_ = nullptr;
+};
+
+// The same files for both builds.
+using Files = std::vector<std::pair<std::string, Bytes>>;
+
+void put(const fs::path& folder, const Files& files)
+{
+    for (const auto& [name, bytes] : files) {
+        fs::create_directories((folder / name).parent_path());
+        test::writeFile(folder / name, bytes);
+    }
+}
+
+TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> windows;  // as typed in cmd.exe
+        std::vector<std::string> linux;    // the same on Linux, as the shell hands it over
+        std::vector<std::string> outputs;  // compared byte for byte
+    };
+    const Bytes str = fixture::strFile(300, 20);
+    const Bytes wad = fixture::wadFile(3, 300, 10, 5);
+    const Bytes bmp = fixture::bmp24File(256, 300);
+    const std::string unicode = "Lara_\xC3\x9C_\xE6\x97\xA5\xE6\x9C\xAC";
+    const Case cases[] = {
+        {"STR to BMP", {{"a.str", str}}, {"a.str", "a.bmp"}, {"a.str", "a.bmp"}, {"a.bmp"}},
+        {"WAD to BMP", {{"a.wad", wad}}, {"a.wad", "a.bmp"}, {"a.wad", "a.bmp"}, {"a.bmp"}},
+        {"BMP to STR", {{"a.bmp", bmp}}, {"a.bmp", "a.str"}, {"a.bmp", "a.str"}, {"a.str"}},
+        {"STR to PNG", {{"a.str", str}}, {"a.str", "a.png"}, {"a.str", "a.png"}, {"a.png"}},
+        {"into a WAD",
+         {{"t.wad", wad}, {"p.bmp", bmp}},
+         {"--into-wad", "t.wad", "p.bmp"},
+         {"--into-wad", "t.wad", "p.bmp"},
+         {"t.wad"}},
+        {"wildcards and backslashes",
+         {{"lv/b.str", str}, {"lv/a.str", fixture::strFile(2)}, {"lv/c.wad", wad}},
+         {"--to", "bmp", "lv\\*.str"},
+         {"--to", "bmp", "lv/a.str", "lv/b.str"},
+         {"lv/a.bmp", "lv/b.bmp"}},
+        {"forward slashes and an output folder",
+         {{"lv/a.str", str}},
+         {"--to", "png", "-o", "out/png", "lv/a.str"},
+         {"--to", "png", "-o", "out/png", "lv/a.str"},
+         {"out/png/a.png"}},
+        {"a Unicode name, alone as when dropped",
+         {{unicode + ".str", str}},
+         {unicode + ".str"},
+         {unicode + ".str"},
+         {unicode + ".bmp"}},
+        {"a WAD alone", {{"w.wad", wad}}, {"w.wad"}, {"w.wad"}, {"w.bmp"}},
+        {"a picture to standard output", {{"a.str", str}}, {"--to", "bmp", "a.str", "-"}, {"--to", "bmp", "a.str", "-"}, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir windows, linux;
+        put(windows.path(), c.files);
+        put(linux.path(), c.files);
+        const Result exe = strconvExe(windows.path(), c.windows);
+        const Result elf = strconvLinux(linux.path(), c.linux);
+        EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
+        EXPECT_EQ(elf.status, 0) << c.what << ": " << elf.err;
+        EXPECT_EQ(exe.err, "") << c.what;
+        EXPECT_TRUE(exe.out == elf.out) << c.what << ": standard output differs";
+        for (const auto& output : c.outputs) {
+            ASSERT_TRUE(fs::exists(windows / output)) << c.what << ": no " << output;
+            EXPECT_TRUE(test::readFile(windows / output) == test::readFile(linux / output)) << c.what << ": " << output;
+        }
+        // Nothing else made: no temporary file left, no other output.
+        std::vector<std::string> made, expected;
+        for (const auto& entry : fs::recursive_directory_iterator(windows.path()))
+            if (entry.is_regular_file())
+                made.push_back(fs::relative(entry.path(), windows.path()).string());
+        for (const auto& entry : fs::recursive_directory_iterator(linux.path()))
+            if (entry.is_regular_file())
+                expected.push_back(fs::relative(entry.path(), linux.path()).string());
+        std::sort(made.begin(), made.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(made, expected) << c.what;
+    }
+}
+
+TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of standard error, line ends as Linux's
+    };
+    const Case cases[] = {
+        {"an existing output", {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}}, {"a.str", "a.bmp"}, 1,
+         "a.bmp: File exists (use -f to replace it)\n"},
+        {"an existing output, alone", {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}}, {"a.str"}, 1,
+         "a.bmp: File exists (use -f to replace it)\n"},
+        {"a missing file", {}, {"missing.str", "m.bmp"}, 1, "missing.str: File not found"},
+        {"a missing folder", {}, {"nowhere\\a.str", "m.bmp"}, 1, "nowhere\\a.str: Invalid filename"},
+        {"a wildcard matching nothing", {}, {"--to", "bmp", "*.str"}, 1, "*.str: "},
+        {"a picture of another size into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(4, 4)}},
+         {"--into-wad", "t.wad", "p.bmp"}, 1, "t.wad: The picture is 4 x 4 pixels, but the WAD file's block holds 256 x 300\n"},
+        {"a usage error", {}, {"--to", "gif", "a.str"}, 2, "strconv: --to takes bmp, png or str, not 'gif'\n"},
+        {"an unknown kind alone", {{"a.txt", Bytes{1}}}, {"a.txt"}, 2, "strconv: "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        put(dir.path(), c.files);
+        const Result exe = strconvExe(dir.path(), c.args);
+        EXPECT_EQ(exe.status, c.status) << c.what << ": " << exe.err;
+        EXPECT_TRUE(withoutCarriageReturns(exe.err).starts_with(c.err)) << c.what << ": " << exe.err;
+        // Every file as it was.
+        for (const auto& [name, bytes] : c.files)
+            EXPECT_TRUE(test::readFile(dir / name) == bytes) << c.what << ": " << name;
+    }
+}
+
+TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
+{
+    TempDir dir, logs, logs2;
+    const Bytes wad = fixture::wadFile(3, 300);
+    put(dir.path(), {{"t.wad", wad}, {"p.bmp", fixture::bmp24File(256, 300)}, {"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{7}}});
+    const pid_t holder = start(dir.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {"t.wad"}));
+    const pid_t holder2 = start(dir.path(), logs2.path(), underWine(HOLD_OPEN_EXE_PATH, {"a.bmp"}));
+    const auto held = [](const TempDir& log) { return fs::exists(log / "out") && text(log / "out") == "held\n"; };
+    for (int i = 0; i < 300 && !(held(logs) && held(logs2)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(held(logs) && held(logs2)) << "the holding programs didn't start";
+
+    const Result intoWad = strconvExe(dir.path(), {"--into-wad", "t.wad", "p.bmp"});
+    const Result replace = strconvExe(dir.path(), {"-f", "a.str", "a.bmp"});
+    ::kill(holder, SIGKILL);
+    ::kill(holder2, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::waitpid(holder2, nullptr, 0);
+
+    EXPECT_EQ(intoWad.status, 1);
+    EXPECT_EQ(withoutCarriageReturns(intoWad.err), "t.wad is in use by another program\n");
+    EXPECT_EQ(replace.status, 1);
+    EXPECT_EQ(withoutCarriageReturns(replace.err), "a.bmp is in use by another program\n");
+    EXPECT_TRUE(test::readFile(dir / "t.wad") == wad);
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
+}
+
+}  // namespace
+}  // namespace strview
