@@ -120,6 +120,14 @@ void asOrdinaryUser()
         ::_exit(125);
 }
 
+// The same arguments with -q first: for the tests of files and failures,
+// where strconv's warnings (tested on their own) are not the subject.
+std::vector<std::string> quietly(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "-q");
+    return args;
+}
+
 using WindowSave = std::function<void(const fs::path& in, const fs::path& out)>;
 
 TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
@@ -153,7 +161,7 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
     for (const Case& c : cases) {
         TempDir dir;
         test::writeFile(dir / c.in, c.bytes);
-        const Result run = strconv(dir.path(), {c.in, c.out});
+        const Result run = strconv(dir.path(), quietly({c.in, c.out}));
         EXPECT_EQ(run.status, 0) << c.in << " -> " << c.out << ": " << run.err;
         EXPECT_EQ(run.err, "") << c.in << " -> " << c.out;
         c.window(dir / c.in, dir / "window");
@@ -193,7 +201,7 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
         {"--quiet=1", "a.str", "b.bmp"},
         {"-o"},
         {"-r", "a.str", "b.bmp"},
-        {"--from", "str", "a.str", "b.bmp"},
+        {"--from", "str", "--dither", "a.str", "b.bmp"},
         {"--from", "gif", "-", "b.bmp"},
         {"-", "b.bmp"},
         {"a.str", "-"},
@@ -261,8 +269,8 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     test::writeFile(dir / "d.wad", fixture::wadFile(2, 3));
     fs::create_directory(dir / "out");
 
-    const Result run = strconv(dir.path(), {"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad", "notes.txt",
-                                         "missing.str", "c.str", "d.wad"});
+    const Result run = strconv(dir.path(), quietly({"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad",
+                                                 "notes.txt", "missing.str", "c.str", "d.wad"}));
     EXPECT_EQ(run.status, 1);
     auto errors = lines(run.err);
     std::sort(errors.begin(), errors.end());
@@ -274,9 +282,10 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
 
     // Beside the inputs by default; two inputs of one name share an output,
     // and only the first of them may have it.
-    const Result beside = strconv(dir.path(), {"--to", "str", "d.wad", "./d.bmp", "out/a.bmp"});
+    const Result beside = strconv(dir.path(), quietly({"--to", "str", "d.wad", "./d.bmp", "out/a.bmp"}));
     EXPECT_EQ(beside.status, 1);
-    EXPECT_EQ(beside.err, "./d.bmp: Another input has the same output, ./d.str\n");
+    EXPECT_EQ(beside.err, "./d.bmp: Another input, d.wad, has the same output, ./d.str (give --from wad or --from bmp "
+                          "to convert one kind only)\n");
     EXPECT_TRUE(fs::exists(dir / "d.str"));
     EXPECT_TRUE(fs::exists(dir / "out" / "a.str"));
 }
@@ -507,7 +516,7 @@ TEST(Strconv, PipesConvertAsFilesDo)
          "-: There is no picture to save\n"},
     };
     for (const Case& c : cases) {
-        const std::string command = std::string("S='") + program + "'; " + c.shell;
+        const std::string command = std::string("S='") + program + " -q'; " + c.shell;
         const Result run = strconv(dir.path(), {"-c", command}, {}, "/bin/sh");
         EXPECT_EQ(run.status, c.status) << c.shell << ": " << run.err;
         EXPECT_EQ(run.err, c.err) << c.shell;
@@ -606,7 +615,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         test::writeFile(dir / "lv/notes.txt", Bytes{'h', 'i'});
         test::writeFile(dir / "lv/x.bmp", fixture::bmp24File(3, 2));
 
-        const Result run = strconv(dir.path(), c.args);
+        const Result run = strconv(dir.path(), quietly(c.args));
         EXPECT_EQ(run.status, 0) << joined(c.args) << ": " << run.err;
         EXPECT_EQ(run.err, "") << joined(c.args);
         EXPECT_EQ(lines(run.out), c.out) << joined(c.args);
@@ -615,7 +624,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         std::vector<std::string> again = c.args;
         again.insert(again.begin(), "-n");
         if (c.out.empty()) {
-            EXPECT_EQ(strconv(dir.path(), again).err, "") << joined(again);
+            EXPECT_EQ(strconv(dir.path(), quietly(again)).err, "") << joined(again);
         }
         EXPECT_EQ(tree(dir.path()), c.tree) << joined(again);
     }
@@ -659,7 +668,7 @@ TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
         TempDir dir;
         test::writeFile(dir / "a.str", fixture::strFile(2));
         test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
-        const Result run = strconv(dir.path(), args);
+        const Result run = strconv(dir.path(), quietly(args));
         EXPECT_EQ(run.status, 0) << joined(args) << ": " << run.err;
         EXPECT_EQ(run.err, "") << joined(args);
         EXPECT_EQ(test::readFile(dir / "a.bmp").size(), 54u + 2 * 1920) << joined(args) << ": -f replaced it";
@@ -675,7 +684,7 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
     for (const auto& args : {std::vector<std::string>{"-n", "a.str", "a.bmp"},
                              {"--no-clobber", "-v", "--to", "bmp", "a.str", "b.str"},
                              {"-nv", "--to", "bmp", "a.str", "b.str"}}) {
-        const Result run = strconv(dir.path(), args);
+        const Result run = strconv(dir.path(), quietly(args));
         EXPECT_EQ(run.status, 0) << joined(args);
         EXPECT_EQ(run.out, "") << joined(args);
         EXPECT_EQ(test::readFile(dir / "a.bmp"), (Bytes{1, 2, 3})) << joined(args);
@@ -705,7 +714,7 @@ TEST(Strconv, VerboseTellsOfEachFileWrittenOnStandardError)
         {{"--verbose", "--into-wad", "t.wad", "out/b.bmp"}, 0, {"out/b.bmp -> t.wad"}},
     };
     for (const Case& c : cases) {
-        const Result run = strconv(dir.path(), c.args);
+        const Result run = strconv(dir.path(), quietly(c.args));
         EXPECT_EQ(run.status, c.status) << joined(c.args);
         EXPECT_EQ(run.out, "") << joined(c.args);
         auto err = lines(run.err);

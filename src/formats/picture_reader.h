@@ -46,6 +46,12 @@ struct PictureInfo {
     // Where each pixel's bytes lie in the file, for readers whose pixels lie
     // there as they are (STR, WAD, plain BMP); nothing otherwise.
     std::optional<StoredPixels> stored;
+    // What the file holds besides its rows, or lacks of them, for strconv's
+    // warnings: bytes after the last whole row that no row takes (STR), and
+    // rows that the pixel data stop before the end of (plain BMP; they read
+    // as the format says).
+    std::uint64_t strayBytes = 0;
+    int missingRows = 0;
 };
 
 class PictureReader {

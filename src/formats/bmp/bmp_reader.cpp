@@ -93,9 +93,10 @@ public:
         info_.form = layout_.form;
         rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
         usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
-        if (layout_.coding == bmp::Coding::plain)
+        if (layout_.coding == bmp::Coding::plain) {
             info_.stored = storedPixels();
-        else if (layout_.coding == bmp::Coding::png)
+            info_.missingRows = missingRows();
+        } else if (layout_.coding == bmp::Coding::png)
             openEmbedded(openPng);
         else
             runLength_.emplace(source_, layout_);
@@ -110,6 +111,17 @@ public:
             return {layout_.pixelOffset, step, info_.form.bitsPerPixel};
         const std::uint64_t bottom = static_cast<std::uint64_t>(info_.height > 0 ? info_.height - 1 : 0);
         return {layout_.pixelOffset + bottom * layout_.fileRowBytes, -step, info_.form.bitsPerPixel};
+    }
+
+    // Rows whose pixels the file does not hold to their last byte.
+    int missingRows() const noexcept
+    {
+        if (info_.width == 0 || info_.height == 0)
+            return 0;
+        const std::uint64_t size = source_.size();
+        const std::uint64_t held = size > layout_.pixelOffset ? size - layout_.pixelOffset : 0;
+        const std::uint64_t whole = held < usedBytes_ ? 0 : (held - usedBytes_) / layout_.fileRowBytes + 1;
+        return info_.height - static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(info_.height)));
     }
 
     RowOrder order() const noexcept override
