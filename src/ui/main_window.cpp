@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 #include "formats/str/str_file.h"
 #include "formats/wad/wad_file.h"
 #include "ui/app_title.h"
@@ -215,7 +216,9 @@ void MainWindow::openWad(const std::filesystem::path& path)
 
 void MainWindow::openBitmap(const std::filesystem::path& path)
 {
-    showOpened(readBmpFile(path), FileKind::bmp, path, {});
+    // Through the formats' one door, which hands the BMP reader the PNG
+    // reader for the BMP files that hold a PNG file.
+    showOpened(readPicture(FileKind::bmp, path).picture, FileKind::bmp, path, {});
 }
 
 bool MainWindow::openWithoutDialog(const DroppedFile& file)
