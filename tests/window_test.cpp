@@ -5,7 +5,9 @@
 #include "formats/str/str_file.h"
 #include "picture_files.h"
 #include "ui/app_title.h"
+#include "ui/command_frame.h"
 #include "ui/command_line.h"
+#include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/main_window.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -157,6 +160,50 @@ QByteArray bmp8WithPalette()
     return asByteArray(file.build());
 }
 
+// A part of the window, by the object name people and style sheets know it by.
+template <typename T>
+T* part(const MainWindow& form, const char* name)
+{
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+// The window's parts the tests drive and read.
+struct Parts {
+    explicit Parts(const MainWindow& form)
+        : ScrollBox1(part<QScrollArea>(form, "ScrollBox1")), Image1(part<PictureView>(form, "Image1")),
+          StatusBar1(part<QStatusBar>(form, "StatusBar1")), ZoomText1(part<QLabel>(form, "ZoomText1")),
+          File1(part<QMenu>(form, "File1")), OpenStr1(part<QAction>(form, "OpenStr1")),
+          SaveasBitmap1(part<QAction>(form, "SaveasBitmap1")), OpenBitmap2(part<QAction>(form, "OpenBitmap2")),
+          SaveasStr1(part<QAction>(form, "SaveasStr1")), OpenWAD1(part<QAction>(form, "OpenWAD1")),
+          SaveinWAD1(part<QAction>(form, "SaveinWAD1")), Exit1(part<QAction>(form, "Exit1")),
+          OpenDialog1(part<FileDialog>(form, "OpenDialog1")), SaveDialog1(part<FileDialog>(form, "SaveDialog1")),
+          OpenDialog2(part<FileDialog>(form, "OpenDialog2")), SaveDialog2(part<FileDialog>(form, "SaveDialog2")),
+          OpenDialog3(part<FileDialog>(form, "OpenDialog3")), SaveDialog3(part<FileDialog>(form, "SaveDialog3"))
+    {
+    }
+    QScrollArea* ScrollBox1;
+    PictureView* Image1;
+    QStatusBar* StatusBar1;
+    QLabel* ZoomText1;
+    QMenu* File1;
+    QAction* OpenStr1;
+    QAction* SaveasBitmap1;
+    QAction* OpenBitmap2;
+    QAction* SaveasStr1;
+    QAction* OpenWAD1;
+    QAction* SaveinWAD1;
+    QAction* Exit1;
+    FileDialog* OpenDialog1;
+    FileDialog* SaveDialog1;
+    FileDialog* OpenDialog2;
+    FileDialog* SaveDialog2;
+    FileDialog* OpenDialog3;
+    FileDialog* SaveDialog3;
+};
+
 struct DropResult {
     bool enterAccepted = false;
     bool dropAccepted = false;
@@ -169,7 +216,8 @@ DropResult dropOn(MainWindow& form, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint at = form.ScrollBox1->mapTo(&form, form.ScrollBox1->rect().center());
+    const auto* viewport = form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    const QPoint at = viewport->mapTo(&form, viewport->rect().center());
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
@@ -217,6 +265,7 @@ class WindowTest : public QObject {
 
 private:
     std::unique_ptr<MainWindow> form;
+    std::optional<Parts> ui;
     std::unique_ptr<QTemporaryDir> dir;
     QString startFolder;
 
@@ -226,6 +275,7 @@ private:
     void restartWith(const std::optional<QString>& fileName)
     {
         form = std::make_unique<MainWindow>();
+        ui.emplace(*form);
         form->start(fileName);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -242,7 +292,7 @@ private:
         QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
     }
 
-    QString zoomText() const { return form->ZoomText1->isVisible() ? form->ZoomText1->text() : QString(); }
+    QString zoomText() const { return ui->ZoomText1->isVisible() ? ui->ZoomText1->text() : QString(); }
 
     // Opens the File menu in the menu bar and clicks the item.
     void clickMenuItem(QAction* item)
@@ -252,11 +302,11 @@ private:
         // A click that lands while the menu is still opening is lost, as it
         // would be for a person; then the person clicks again.
         for (int attempt = 0; attempt < 3 && triggered.isEmpty(); ++attempt) {
-            if (!form->File1->isVisible())
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
-            QTRY_VERIFY(form->File1->isVisible());
-            QVERIFY(QTest::qWaitForWindowExposed(form->File1));
-            QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+            if (!ui->File1->isVisible())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(ui->File1->menuAction()).center());
+            QTRY_VERIFY(ui->File1->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(ui->File1));
+            QTest::mouseClick(ui->File1, Qt::LeftButton, {}, ui->File1->actionGeometry(item).center());
         }
         QCOMPARE(triggered.count(), 1);
     }
@@ -268,10 +318,10 @@ private:
         clickMenuItem(item);
     }
 
-    void openStr(const QString& path) { runWithTypedName(form->OpenStr1, path); }
+    void openStr(const QString& path) { runWithTypedName(ui->OpenStr1, path); }
 
-    QString pictureText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
-    QString pixelText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
+    QString pictureText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
+    QString pixelText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
 
     // What the item's open dialog offers when it next opens: folder and name.
     std::pair<QString, QString> offeredBy(QAction* item)
@@ -295,12 +345,14 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         form = std::make_unique<MainWindow>();
+        ui.emplace(*form);
         form->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
     void cleanup()
     {
+        ui.reset();
         form.reset();
         // A choice in a dialog moves the process into the chosen file's folder.
         QDir::setCurrent(startFolder);
@@ -311,18 +363,18 @@ private slots:
     {
         QVERIFY(form->isMaximized());
         QCOMPARE(form->normalGeometry(), QRect(192, 107, 435, 300));
-        QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
-        QCOMPARE(form->Image1->size(), QSize(105, 105));
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
         QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
 
         QStringList items;
-        for (QAction* a : form->File1->actions())
+        for (QAction* a : ui->File1->actions())
             items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"OpenStr1=&Open Str", "SaveasBitmap1=&Save as Bitmap", "OpenBitmap1=-",
                                      "OpenBitmap2=Open Bitmap", "SaveasStr1=Save as Str", "N1=-",
                                      "OpenWAD1=Open WAD", "SaveinWAD1=Save in WAD", "N2=-", "Exit1=&Exit"}));
-        QCOMPARE(form->File1->title(), QStringLiteral("&File"));
-        for (QAction* a : form->File1->actions()) {
+        QCOMPARE(ui->File1->title(), QStringLiteral("&File"));
+        for (QAction* a : ui->File1->actions()) {
             QVERIFY(a->isEnabled());
             QVERIFY(!a->isCheckable());
             QVERIFY(a->shortcut().isEmpty());
@@ -337,12 +389,12 @@ private slots:
             QString suffix;
             QFileDialog::AcceptMode mode;
         } cases[] = {
-            {form->OpenDialog1, "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
-            {form->SaveDialog1, "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
-            {form->OpenDialog2, "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
-            {form->SaveDialog2, "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
-            {form->OpenDialog3, "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
-            {form->SaveDialog3, "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
+            {ui->OpenDialog1, "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
+            {ui->SaveDialog1, "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
+            {ui->OpenDialog2, "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
+            {ui->SaveDialog2, "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
+            {ui->OpenDialog3, "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
+            {ui->SaveDialog3, "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
         };
         for (const auto& c : cases) {
             QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
@@ -358,22 +410,22 @@ private slots:
         writeFile(file("big.str"), plainStr(480, 0x1F));
         writeBytes(file("small.bin"), 256 * 100 * 2);
         openStr(file("big.str"));
-        QCOMPARE(form->Image1->picture().height(), 480);
-        QCOMPARE(form->Image1->size(), QSize(640, 480));
-        QTRY_VERIFY(form->ScrollBox1->horizontalScrollBar()->isVisible());
-        QVERIFY(form->ScrollBox1->verticalScrollBar()->isVisible());
-        QCOMPARE(form->ScrollBox1->verticalScrollBar()->singleStep(), 8);
-        QCOMPARE(form->ScrollBox1->verticalScrollBar()->pageStep(), form->ScrollBox1->viewport()->height());
-        QVERIFY(!form->ScrollBox1->verticalScrollBar()->hasTracking());
+        QCOMPARE(ui->Image1->picture().height(), 480);
+        QCOMPARE(ui->Image1->size(), QSize(640, 480));
+        QTRY_VERIFY(ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(ui->ScrollBox1->verticalScrollBar()->isVisible());
+        QCOMPARE(ui->ScrollBox1->verticalScrollBar()->singleStep(), 8);
+        QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
+        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->hasTracking());
         QCOMPARE(form->windowTitle(), "big.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
         Picture small = Picture::blank(PixelForm::bgr24(), 256, 100);
-        form->Image1->show(small);
-        QCOMPARE(form->Image1->size(), QSize(256, 100));
-        QTRY_VERIFY(!form->ScrollBox1->horizontalScrollBar()->isVisible());
-        QVERIFY(!form->ScrollBox1->verticalScrollBar()->isVisible());
+        ui->Image1->show(small);
+        QCOMPARE(ui->Image1->size(), QSize(256, 100));
+        QTRY_VERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
     }
 
     void paintsThePictureOneToOneFromTheTopLeft()
@@ -385,7 +437,7 @@ private slots:
                 fixture::put16(bytes, x == 0 ? 0x7C00 : 0x001F);
         writeFile(file("lines.str"), asByteArray(bytes));
         openStr(file("lines.str"));
-        const QImage shot = form->Image1->grab().toImage();
+        const QImage shot = ui->Image1->grab().toImage();
         QCOMPARE(shot.size(), QSize(640, 3));
         QCOMPARE(shot.pixelColor(0, 2), QColor(255, 0, 0));
         QCOMPARE(shot.pixelColor(639, 0), QColor(0, 0, 255));
@@ -396,18 +448,18 @@ private slots:
         writeFile(file("a.str"), plainStr(50));
         writeFile(file("tiny.str"), plainStr(0, 0, 1000));
         openStr(file("a.str"));
-        QCOMPARE(form->Image1->size(), QSize(640, 50));
+        QCOMPARE(ui->Image1->size(), QSize(640, 50));
         openStr(file("tiny.str"));
-        QCOMPARE(form->Image1->picture().width(), 640);
-        QCOMPARE(form->Image1->picture().height(), 0);
-        QCOMPARE(form->Image1->size(), QSize(640, 50));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 0);
+        QCOMPARE(ui->Image1->size(), QSize(640, 50));
     }
 
     void failuresShowTheErrorBoxAndChangeNothing()
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
 
         const struct {
@@ -423,13 +475,13 @@ private slots:
                 typeFileName(d, c.typed);
                 readErrorBox(seen);
             });
-            clickMenuItem(form->OpenStr1);
+            clickMenuItem(ui->OpenStr1);
             QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(seen.pointerWasNormal);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
     }
@@ -438,13 +490,13 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
-        for (QAction* item : {form->OpenStr1, form->SaveasStr1, form->OpenBitmap2, form->SaveasBitmap1,
-                              form->OpenWAD1, form->SaveinWAD1}) {
+        for (QAction* item : {ui->OpenStr1, ui->SaveasStr1, ui->OpenBitmap2, ui->SaveasBitmap1,
+                              ui->OpenWAD1, ui->SaveinWAD1}) {
             whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
             clickMenuItem(item);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), filesBefore);
@@ -455,7 +507,7 @@ private slots:
         writeFile(file("in.str"), plainStr(4, 0x42));
         openStr(file("in.str"));
 
-        runWithTypedName(form->SaveasStr1, file("copy"));
+        runWithTypedName(ui->SaveasStr1, file("copy"));
         QVERIFY(QFileInfo::exists(file("copy.str")));
         QCOMPARE(QFileInfo(file("copy.str")).size(), 1280 * 4);
 
@@ -471,7 +523,7 @@ private slots:
             });
             typeFileName(d, file("copy.str"));
         });
-        clickMenuItem(form->SaveasStr1);
+        clickMenuItem(ui->SaveasStr1);
         QVERIFY(asked);
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
@@ -488,11 +540,11 @@ private slots:
             folder = d->directory().absolutePath();
             d->reject();
         });
-        clickMenuItem(form->OpenStr1);
+        clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        QVERIFY(form->SaveDialog2->selectedFiles().isEmpty() ||
-                !form->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        QVERIFY(ui->SaveDialog2->selectedFiles().isEmpty() ||
+                !ui->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void titleAndFullStopRules()
@@ -526,20 +578,20 @@ private slots:
             typeFileName(d, file("nothing"));
             readErrorBox(seen);
         });
-        clickMenuItem(form->SaveasBitmap1);
+        clickMenuItem(ui->SaveasBitmap1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
         writeFile(file("in.str"), plainStr(240, 0x21));
         openStr(file("in.str"));
-        runWithTypedName(form->SaveasBitmap1, file("out"));
+        runWithTypedName(ui->SaveasBitmap1, file("out"));
         QCOMPARE(QFileInfo(file("out.bmp")).size(), 460854);
 
-        runWithTypedName(form->OpenBitmap2, file("out.bmp"));
-        QCOMPARE(form->Image1->picture().width(), 640);
-        QCOMPARE(form->Image1->picture().height(), 240);
-        QVERIFY(form->Image1->picture().form().is24Bit());
-        runWithTypedName(form->SaveasStr1, file("back.str"));
+        runWithTypedName(ui->OpenBitmap2, file("out.bmp"));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 240);
+        QVERIFY(ui->Image1->picture().form().is24Bit());
+        runWithTypedName(ui->SaveasStr1, file("back.str"));
         QFile in(file("in.str")), back(file("back.str"));
         QVERIFY(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), in.readAll());
@@ -561,10 +613,10 @@ private slots:
         out.write(wad);
         out.close();
 
-        runWithTypedName(form->OpenWAD1, file("level.wad"));
-        QCOMPARE(form->Image1->picture().width(), 256);
-        QCOMPARE(form->Image1->picture().height(), 2);
-        QCOMPARE(form->Image1->size(), QSize(256, 2));
+        runWithTypedName(ui->OpenWAD1, file("level.wad"));
+        QCOMPARE(ui->Image1->picture().width(), 256);
+        QCOMPARE(ui->Image1->picture().height(), 2);
+        QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
         // Saving back over the same file asks first, then leaves it byte-identical.
         bool confirmed = false;
@@ -575,7 +627,7 @@ private slots:
             });
             typeFileName(d, file("level.wad"));
         });
-        clickMenuItem(form->SaveinWAD1);
+        clickMenuItem(ui->SaveinWAD1);
         QVERIFY(confirmed);
         QFile back(file("level.wad"));
         QVERIFY(back.open(QIODevice::ReadOnly));
@@ -583,7 +635,7 @@ private slots:
         back.close();
 
         // A picture that doesn't fit the block is refused and the file kept.
-        form->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             whenModal<QMessageBox>([&](QMessageBox* confirm) {
@@ -592,7 +644,7 @@ private slots:
             });
             typeFileName(d, file("level.wad"));
         });
-        clickMenuItem(form->SaveinWAD1);
+        clickMenuItem(ui->SaveinWAD1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
         QVERIFY(back.open(QIODevice::ReadOnly));
@@ -609,20 +661,20 @@ private slots:
             QSize size;
         } cases[] = {
             // Extensions are told apart whatever their case.
-            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), form->OpenStr1, {640, 3}},
-            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), form->OpenWAD1, {256, 2}},
-            {"drop/tiles.Bmp", bmp8WithPalette(), form->OpenBitmap2, {4, 2}},
+            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), ui->OpenStr1, {640, 3}},
+            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), ui->OpenWAD1, {256, 2}},
+            {"drop/tiles.Bmp", bmp8WithPalette(), ui->OpenBitmap2, {4, 2}},
         };
         for (const auto& c : cases) {
             writeFile(file(c.name), c.bytes);
-            const Picture before = form->Image1->picture();
+            const Picture before = ui->Image1->picture();
             const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
             QVERIFY(result.enterAccepted && result.dropAccepted);
             QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
             // The file opens once the drop is over.
-            QTRY_COMPARE(form->Image1->size(), c.size);
-            QVERIFY(!form->Image1->picture().sharesPixelsWith(before));
-            QCOMPARE(QSize(form->Image1->picture().width(), form->Image1->picture().height()), c.size);
+            QTRY_COMPARE(ui->Image1->size(), c.size);
+            QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
+            QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
             QCOMPARE(form->windowTitle(),
                      QFileInfo(c.name).fileName() + " - " + applicationTitle(QCoreApplication::applicationFilePath()));
             QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -641,7 +693,7 @@ private slots:
         writeBytes(file("noextension"), 100);
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         const QString title = form->windowTitle();
         const QString shown = pictureText();
 
@@ -664,12 +716,12 @@ private slots:
             QTRY_VERIFY2(seen.seen, c.what);
             QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad and .bmp files; drop one file at a time."));
             QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY2(form->Image1->picture().sharesPixelsWith(before), c.what);
+            QVERIFY2(ui->Image1->picture().sharesPixelsWith(before), c.what);
             QCOMPARE(form->windowTitle(), title);
             QCOMPARE(pictureText(), shown);
         }
         // The Open Str dialog still offers the file it opened.
-        QCOMPARE(offeredBy(form->OpenStr1).second, QStringLiteral("good.str"));
+        QCOMPARE(offeredBy(ui->OpenStr1).second, QStringLiteral("good.str"));
     }
 
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
@@ -678,7 +730,7 @@ private slots:
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
 
         const struct {
             QString name;
@@ -695,11 +747,11 @@ private slots:
             QTRY_VERIFY(seen.seen);
             QCOMPARE(seen.text, c.message);
             QVERIFY(seen.pointerWasNormal);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
         // A failed drop is not offered by the dialog next time.
-        QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+        QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
     void statusBarTellsThePictureAndThePixelUnderTheMouse()
@@ -726,18 +778,18 @@ private slots:
             writeFile(file(c.name), c.bytes);
             QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
             QTRY_COMPARE(pictureText(), c.picture);
-            QCOMPARE(form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
+            QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
 
-            QTest::mouseMove(form->Image1, c.pixel);
+            QTest::mouseMove(ui->Image1, c.pixel);
             QTRY_COMPARE(pixelText(), c.pixelText);
             // However long the texts, they never make the window need more room.
             QCOMPARE(form->minimumSizeHint(), narrowest);
             // Below the picture's last row there is no pixel to tell of.
-            QTest::mouseMove(form->Image1, QPoint(c.pixel.x(), form->Image1->picture().height()));
+            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
             QTRY_COMPARE(pixelText(), QString());
         }
-        QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
-        QVERIFY(form->StatusBar1->geometry().top() >= form->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
 
     void inspectorReadsThePixelOfEveryForm()
@@ -788,14 +840,14 @@ private slots:
 
     void keysScrollTheFocusedView()
     {
-        form->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
-        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        ui->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
         QTRY_VERIFY(down->isVisible() && across->isVisible());
-        QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(form->Image1->hasFocus());
+        QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(ui->Image1->hasFocus());
         const int page = down->pageStep();
-        QCOMPARE(page, form->ScrollBox1->viewport()->height());
+        QCOMPARE(page, ui->ScrollBox1->viewport()->height());
 
         const struct {
             Qt::Key key;
@@ -822,7 +874,7 @@ private slots:
             QTest::keyClick(static_cast<QWidget*>(nullptr), step.key, step.modifiers);
             QCOMPARE(down->value(), step.down);
             QCOMPARE(across->value(), step.across);
-            QCOMPARE(form->Image1->pos(), QPoint(-step.across, -step.down));
+            QCOMPARE(ui->Image1->pos(), QPoint(-step.across, -step.down));
         }
     }
 
@@ -868,14 +920,14 @@ private slots:
         // A name relative to the folder the program starts in.
         QDir::setCurrent(file("cmd"));
         restartWith(QStringLiteral("Start.STR"));
-        QTRY_COMPARE(form->Image1->size(), QSize(640, 3));
-        QCOMPARE(form->Image1->picture().pixel(2, 1).r, 255);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 3));
+        QCOMPARE(ui->Image1->picture().pixel(2, 1).r, 255);
         QCOMPARE(form->windowTitle(), "Start.STR - " + applicationTitle(QCoreApplication::applicationFilePath()));
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         // Open Str now offers it, as after a drop.
-        const auto offered = offeredBy(form->OpenStr1);
+        const auto offered = offeredBy(ui->OpenStr1);
         QCOMPARE(offered.first, QDir(file("cmd")).absolutePath());
         QCOMPARE(offered.second, QStringLiteral("Start.STR"));
     }
@@ -906,11 +958,11 @@ private slots:
             QVERIFY(windowWasShown);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(form->Image1->picture().isEmpty());
-            QCOMPARE(form->Image1->size(), QSize(105, 105));
+            QVERIFY(ui->Image1->picture().isEmpty());
+            QCOMPARE(ui->Image1->size(), QSize(105, 105));
             QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
             // No dialog takes the file that failed.
-            QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+            QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
         }
     }
 
@@ -924,23 +976,23 @@ private slots:
 
         // A choice in Open Str: Save as Bitmap, never used, opens in its folder.
         openStr(file("a/one.str"));
-        QCOMPARE(offeredBy(form->SaveasBitmap1).first, QDir(file("a")).absolutePath());
+        QCOMPARE(offeredBy(ui->SaveasBitmap1).first, QDir(file("a")).absolutePath());
         // A choice in a save dialog counts as well.
-        runWithTypedName(form->SaveasBitmap1, file("c/copy.bmp"));
-        QCOMPARE(offeredBy(form->SaveasStr1).first, QDir(file("c")).absolutePath());
+        runWithTypedName(ui->SaveasBitmap1, file("c/copy.bmp"));
+        QCOMPARE(offeredBy(ui->SaveasStr1).first, QDir(file("c")).absolutePath());
         // A dialog that remembers a choice keeps offering it.
-        QCOMPARE(offeredBy(form->OpenStr1).first, QDir(file("a")).absolutePath());
+        QCOMPARE(offeredBy(ui->OpenStr1).first, QDir(file("a")).absolutePath());
 
         // A drop counts as a choice in its open dialog.
         QVERIFY(dropOn(*form, fileUrls({file("b/two.wad")})).dropAccepted);
-        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
-        QCOMPARE(offeredBy(form->SaveinWAD1).first, QDir(file("b")).absolutePath());
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+        QCOMPARE(offeredBy(ui->SaveinWAD1).first, QDir(file("b")).absolutePath());
 
         // So does a file on the command line.
         form.reset();
         restartWith(file("c/three.str"));
-        QTRY_COMPARE(form->Image1->size(), QSize(640, 2));
-        QCOMPARE(offeredBy(form->OpenBitmap2).first, QDir(file("c")).absolutePath());
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
+        QCOMPARE(offeredBy(ui->OpenBitmap2).first, QDir(file("c")).absolutePath());
     }
 
     void zoomsWithTheKeysAndTheWheel()
@@ -957,21 +1009,21 @@ private slots:
 
         // The wheel, five notches to 8:1, keeps the pixel under the mouse.
         QPoint mouse(100, 200);
-        QTest::mouseMove(form->Image1, mouse);
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
-        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), mouse);
+        const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), mouse);
         const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
         for (const QString& step : steps) {
-            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            ctrlWheel(ui->ScrollBox1->viewport(), inViewport, 1);
             QCOMPARE(zoomText(), step);
-            mouse = form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport);
-            QCOMPARE(form->Image1->pictureAt(mouse), QPoint(100, 200));
+            mouse = ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport);
+            QCOMPARE(ui->Image1->pictureAt(mouse), QPoint(100, 200));
         }
-        QCOMPARE(form->Image1->size(), QSize(640 * 8, 400 * 8));
-        QTest::mouseMove(form->Image1, mouse);
+        QCOMPARE(ui->Image1->size(), QSize(640 * 8, 400 * 8));
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
-        const QImage eight = form->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
+        const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
         QCOMPARE(eight.pixelColor(0, 1), QColor(0, 0, 0));
         QCOMPARE(eight.pixelColor(1, 0), QColor(0, 0, 0));
         for (int y = 1; y <= 8; ++y)
@@ -983,19 +1035,19 @@ private slots:
         // Ctrl+0 goes back to 1:1, then Ctrl+Minus twice to 1:4, and no further.
         press(Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(zoomText(), QString());
-        QCOMPARE(form->Image1->size(), QSize(640, 400));
+        QCOMPARE(ui->Image1->size(), QSize(640, 400));
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
-        QCOMPARE(form->Image1->size(), QSize(160, 100));
+        QCOMPARE(ui->Image1->size(), QSize(160, 100));
         // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
-        QTest::mouseMove(form->Image1, QPoint(25, 50));
+        QTest::mouseMove(ui->Image1, QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
-        const QImage quarter = form->Image1->grab(QRect(24, 50, 3, 1)).toImage();
+        const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
         QCOMPARE(quarter.pixelColor(1, 0), QColor(255, 0, 0));
         QCOMPARE(quarter.pixelColor(0, 0), QColor(0, 0, 0));
         QCOMPARE(quarter.pixelColor(2, 0), QColor(0, 0, 0));
-        QTest::mouseMove(form->Image1, QPoint(26, 50));
+        QTest::mouseMove(ui->Image1, QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
         // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
@@ -1005,14 +1057,14 @@ private slots:
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
-        const QImage three = form->Image1->grab(QRect(301, 601, 6, 2)).toImage();
+        const QImage three = ui->Image1->grab(QRect(301, 601, 6, 2)).toImage();
         for (int x = 0; x < 6; ++x)
             QCOMPARE(three.pixelColor(x, 0), x < 2 ? QColor(255, 0, 0) : x < 5 ? QColor(0, 255, 0) : QColor(0, 0, 0));
 
         // The zoom holds for the next picture.
         writeFile(file("next.str"), strWithWord(5, 0, 0, 0));
         openStr(file("next.str"));
-        QCOMPARE(form->Image1->size(), QSize(640 * 3, 5 * 3));
+        QCOMPARE(ui->Image1->size(), QSize(640 * 3, 5 * 3));
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
     }
 
@@ -1021,12 +1073,12 @@ private slots:
         // 256 wide fits in the viewport up to 2:1, where it can't move across,
         // and at 3:1 it can't move far enough; from 4:1 on, the pixel first
         // under the mouse is under it again. It can move down all the time.
-        form->Image1->show(Picture::blank(PixelForm::bgr24(), 256, 256));
-        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 256, 256));
+        const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), QPoint(120, 130));
         for (const bool fromFourToOne : {false, false, true, true, true}) {
-            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            ctrlWheel(ui->ScrollBox1->viewport(), inViewport, 1);
             const QPoint pixel =
-                form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
+                ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport));
             QCOMPARE(pixel.y(), 130);
             if (fromFourToOne)
                 QCOMPARE(pixel.x(), 120);
@@ -1035,25 +1087,25 @@ private slots:
         }
         QCOMPARE(zoomText(), QStringLiteral("Zoom 8:1"));
         // Once the view has moved some other way, the point under the mouse is the one kept.
-        form->ScrollBox1->horizontalScrollBar()->setValue(form->ScrollBox1->horizontalScrollBar()->value() - 80);
-        ctrlWheel(form->ScrollBox1->viewport(), inViewport, -1);
-        QCOMPARE(form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport)),
+        ui->ScrollBox1->horizontalScrollBar()->setValue(ui->ScrollBox1->horizontalScrollBar()->value() - 80);
+        ctrlWheel(ui->ScrollBox1->viewport(), inViewport, -1);
+        QCOMPARE(ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport)),
                  QPoint(110, 130));
     }
 
     void theKeysKeepTheCentreOfTheViewCentred()
     {
         // Wider and taller than the viewport at every zoom it passes.
-        form->Image1->show(Picture::blank(PixelForm::rgb15(), 2000, 5000));
+        ui->Image1->show(Picture::blank(PixelForm::rgb15(), 2000, 5000));
         activate();
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
-        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
         QTRY_VERIFY(down->isVisible() && across->isVisible());
         down->setValue(1000);
         across->setValue(300);
-        const QSize seen = form->ScrollBox1->viewport()->size();
+        const QSize seen = ui->ScrollBox1->viewport()->size();
         const auto centre = [&] {
-            const Zoom z = form->Image1->zoom();
+            const Zoom z = ui->Image1->zoom();
             return QPointF((across->value() + seen.width() / 2.0) * z.den / z.num,
                            (down->value() + seen.height() / 2.0) * z.den / z.num);
         };
@@ -1074,57 +1126,57 @@ private slots:
         press(Qt::Key_F5);
         QTest::qWait(50);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(form->Image1->picture().isEmpty());
+        QVERIFY(ui->Image1->picture().isEmpty());
 
         writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x001F));
         openStr(file("page.str"));
         activate();
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
         QTRY_VERIFY(down->isVisible());
         down->setValue(500);
 
         // Edited elsewhere: F5 shows the new pixels where the view was.
         writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x7C00));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->picture().pixel(5, 600).r, 255);
+        QCOMPARE(ui->Image1->picture().pixel(5, 600).r, 255);
         QCOMPARE(down->value(), 500);
         QCOMPARE(form->windowTitle(), "page.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
         // Shorter now: the view goes as far down as the picture lets it.
         writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->picture().height(), 600);
+        QCOMPARE(ui->Image1->picture().height(), 600);
         QCOMPARE(down->value(), down->maximum());
         QVERIFY(down->maximum() < 500);
 
         // Gone: the error box, and the shown picture stays.
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         QVERIFY(QFile::remove(file("page.str")));
         SeenBox seen;
         readErrorBox(seen);
         press(Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text, QStringLiteral("File not found."));
-        QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
 
         // A bitmap opens again as a bitmap, a WAD as a WAD.
         writeFile(file("tiles.bmp"), bmp8WithPalette());
-        runWithTypedName(form->OpenBitmap2, file("tiles.bmp"));
+        runWithTypedName(ui->OpenBitmap2, file("tiles.bmp"));
         activate();
         QByteArray edited = bmp8WithPalette();
         edited[edited.size() - 2] = 0;  // pixel (2, 0): index 7 -> 0
         writeFile(file("tiles.bmp"), edited);
         press(Qt::Key_F5);
-        QCOMPARE(storedPixelValue(form->Image1->picture(), 2, 0), 0u);
+        QCOMPARE(storedPixelValue(ui->Image1->picture(), 2, 0), 0u);
         QCOMPARE(pictureText(), QStringLiteral("4 x 2 pixels, 8-bit, 8-colour table, tiles.bmp"));
 
         writeFile(file("level.wad"), wadWithPixel(2, 1, 1, 9, 8, 7));
         QVERIFY(dropOn(*form, fileUrls({file("level.wad")})).dropAccepted);
-        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
         activate();
         writeFile(file("level.wad"), wadWithPixel(3, 1, 1, 70, 80, 90));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->size(), QSize(256, 3));
-        QCOMPARE(form->Image1->picture().pixel(1, 1).r, 70);
+        QCOMPARE(ui->Image1->size(), QSize(256, 3));
+        QCOMPARE(ui->Image1->picture().pixel(1, 1).r, 70);
     }
 
     void theWindowShowsTheProgramsOwnIcon()
@@ -1140,7 +1192,7 @@ private slots:
 
     void exitClosesTheWindow()
     {
-        clickMenuItem(form->Exit1);
+        clickMenuItem(ui->Exit1);
         QTRY_VERIFY(!form->isVisible());
     }
 };

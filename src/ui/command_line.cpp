@@ -1,5 +1,6 @@
 #include "ui/command_line.h"
 
+#include <QCommandLineParser>
 #include <QFile>
 
 #include <cstdio>
@@ -37,31 +38,56 @@ CommandLine usageError(const QString& problem)
     return line;
 }
 
+// What the arguments ask for, or nothing while they settle nothing yet (no
+// option but files, and at most one file).
+std::optional<CommandLine> verdict(const QStringList& arguments, bool countFiles)
+{
+    QCommandLineParser parser;
+    // "-help" is no --help: a single dash starts short options, none of which
+    // strview has, so it is refused as the unknown option it is.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOption(help);
+    parser.addOption(version);
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList(QStringLiteral("strview")) + arguments))
+        return usageError(QStringLiteral("unknown option %1").arg(arguments.constLast()));
+    if (parser.isSet(help))
+        return CommandLine{CommandLine::Request::help, std::nullopt, QString()};
+    if (parser.isSet(version))
+        return CommandLine{CommandLine::Request::version, std::nullopt, QString()};
+    if (countFiles && parser.positionalArguments().size() > 1)
+        return usageError(QStringLiteral("one file at a time"));
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments, bool beforeQt)
 {
-    CommandLine line;
-    bool options = true;
+    // Before Qt has run, a single "-" may start one of its options and the
+    // next argument may be that option's value: only the long options before
+    // "--" count then, and no file.
+    QStringList taken;
     for (const QString& argument : arguments) {
-        const bool isOption = options && argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
-        if (isOption && argument == QLatin1String("--")) {
-            options = false;
-        } else if (isOption && argument == QLatin1String("--help")) {
-            return CommandLine{CommandLine::Request::help, std::nullopt, QString()};
-        } else if (isOption && argument == QLatin1String("--version")) {
-            return CommandLine{CommandLine::Request::version, std::nullopt, QString()};
-        } else if (isOption) {
-            // Before Qt has run, a single "-" may start one of its options,
-            // and the next argument may be that option's value.
-            if (beforeQt && !argument.startsWith(QLatin1String("--")))
-                continue;
-            return usageError(QStringLiteral("unknown option %1").arg(argument));
-        } else if (!beforeQt) {
-            if (line.file)
-                return usageError(QStringLiteral("one file at a time"));
-            line.file = argument;
-        }
+        if (beforeQt && argument == QLatin1String("--"))
+            break;
+        if (!beforeQt || argument.startsWith(QLatin1String("--")))
+            taken << argument;
+    }
+    // The arguments count in their order: the first one that settles the
+    // request (--help, --version, an unknown option, a second file) decides,
+    // whatever follows it. Lines are short; each longer start is parsed anew.
+    for (qsizetype count = 1; count <= taken.size(); ++count)
+        if (std::optional<CommandLine> settled = verdict(taken.first(count), !beforeQt))
+            return *settled;
+    CommandLine line;
+    if (!beforeQt) {
+        QCommandLineParser parser;
+        parser.parse(QStringList(QStringLiteral("strview")) + taken);
+        if (!parser.positionalArguments().isEmpty())
+            line.file = parser.positionalArguments().constFirst();
     }
     return line;
 }
