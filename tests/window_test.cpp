@@ -2,6 +2,7 @@
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.
 
+#include "formats/registry.h"
 #include "formats/str/str_file.h"
 #include "picture_files.h"
 #include "ui/app_title.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -268,6 +271,14 @@ private:
     std::optional<Parts> ui;
     std::unique_ptr<QTemporaryDir> dir;
     QString startFolder;
+    // strview's settings go here, never to the user's own.
+    QTemporaryDir settingsDir;
+
+    QString settingsFile() const { return settingsDir.filePath(QStringLiteral("strview/strview.ini")); }
+    QAction* viewAction(const char* name) const { return part<QAction>(*form, name); }
+    QMenu* viewMenu() const { return part<QMenu>(*form, "viewMenu"); }
+    // What the status bar says for a while, over its usual texts.
+    QString statusMessage() const { return ui->StatusBar1->currentMessage(); }
 
     QString file(const QString& name) const { return dir->filePath(name); }
 
@@ -339,10 +350,14 @@ private slots:
     void initTestCase()
     {
         startFolder = QDir::currentPath();
+        QVERIFY(settingsDir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     }
 
     void init()
     {
+        // Every test starts as a first run does.
+        QFile::remove(settingsFile());
         dir = std::make_unique<QTemporaryDir>();
         form = std::make_unique<MainWindow>();
         ui.emplace(*form);
@@ -689,7 +704,7 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         writeFile(file("other.str"), plainStr(2));
-        writeBytes(file("photo.png"), 100);
+        writeBytes(file("photo.jpg"), 100);
         writeBytes(file("noextension"), 100);
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
         openStr(file("good.str"));
@@ -701,7 +716,7 @@ private slots:
             const char* what;
             QList<QUrl> urls;
         } cases[] = {
-            {"another extension", fileUrls({file("photo.png")})},
+            {"another extension", fileUrls({file("photo.jpg")})},
             {"no extension", fileUrls({file("noextension")})},
             {"two files", fileUrls({file("good.str"), file("other.str")})},
             {"a folder", fileUrls({file("folder.str")})},
@@ -714,7 +729,7 @@ private slots:
             QVERIFY2(result.enterAccepted, c.what);
             QVERIFY2(!result.dropAccepted, c.what);
             QTRY_VERIFY2(seen.seen, c.what);
-            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad and .bmp files; drop one file at a time."));
+            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY2(ui->Image1->picture().sharesPixelsWith(before), c.what);
             QCOMPARE(form->windowTitle(), title);
@@ -934,13 +949,14 @@ private slots:
 
     void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
     {
-        writeBytes(file("photo.png"), 100);
+        writeBytes(file("photo.jpg"), 100);
         const struct {
             QString name;
             QString message;
         } cases[] = {
-            {file("missing.wad"), "File not found."},
-            {file("photo.png"), "Cannot open " + file("photo.png") + ": strview opens .str, .wad and .bmp files."},
+            // The box names the file, which the command line may have named long ago.
+            {file("missing.wad"), "Cannot open " + file("missing.wad") + ": File not found."},
+            {file("photo.jpg"), "Cannot open " + file("photo.jpg") + ": strview opens .str, .wad, .bmp and .png files."},
         };
         for (const auto& c : cases) {
             form.reset();
@@ -1177,6 +1193,274 @@ private slots:
         press(Qt::Key_F5);
         QCOMPARE(ui->Image1->size(), QSize(256, 3));
         QCOMPARE(ui->Image1->picture().pixel(1, 1).r, 70);
+    }
+
+    void theViewMenuHoldsTheWindowsKeys()
+    {
+        QStringList items;
+        for (QAction* a : viewMenu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('=') +
+                                             a->shortcut().toString() + (a->isCheckable() ? "=check" : ""));
+        QCOMPARE(items, QStringList({"zoomIn=Zoom &in=Ctrl++", "zoomOut=Zoom &out=Ctrl+-",
+                                     "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
+                                     "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
+                                     "-", "reload=&Reload=F5", "followFile=Follow file &changes==check"}));
+        for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
+            QVERIFY(!viewAction(name)->isChecked());
+
+        // A right click on the view opens it, and so does the Menu key.
+        activate();
+        const QPoint inside = ui->ScrollBox1->viewport()->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, ui->ScrollBox1->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(ui->ScrollBox1->viewport(), &click);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        viewMenu()->hide();
+        QTRY_VERIFY(!viewMenu()->isVisible());
+        // The Menu key, which the system turns into a request from the
+        // keyboard to the widget that has the focus.
+        activate();
+        QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, QPoint(1, 1));
+        QTRY_VERIFY(ui->Image1->hasFocus());
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), ui->Image1->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(ui->Image1, &key);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        viewMenu()->hide();
+    }
+
+    void viewFillsTheWindowWhenAskedAndRemembersIt()
+    {
+        activate();
+        press(Qt::Key_W);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        const auto filled = [this] {
+            const QSize client = form->centralWidget()->size();
+            return QRect(12, 33, client.width() - 24, client.height() - 45);
+        };
+        QCOMPARE(ui->ScrollBox1->geometry(), filled());
+        // It follows the window's size.
+        form->showNormal();
+        form->resize(900, 700);
+        QTRY_COMPARE(form->size(), QSize(900, 700));
+        QTRY_COMPARE(ui->ScrollBox1->geometry(), filled());
+        QVERIFY(ui->ScrollBox1->width() > 589);
+
+        // The next start remembers it.
+        restartWith(std::nullopt);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QTRY_COMPARE(ui->ScrollBox1->geometry(), filled());
+        // Off again: the fixed box, and the next start has it too.
+        activate();
+        press(Qt::Key_W);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        restartWith(std::nullopt);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+
+        // Without the setting at all, as at the first start.
+        QVERIFY(QFile::exists(settingsFile()));
+        QVERIFY(QFile::remove(settingsFile()));
+        restartWith(std::nullopt);
+        QVERIFY(!viewAction("viewFillsWindow")->isChecked());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+    }
+
+    void aPictureThatWouldFitTheWindowTellsOfTheKey()
+    {
+        // The offscreen screen is 800 x 600: 700 x 400 does not fit the box
+        // but fits the maximized window.
+        form->showMaximized();
+        QTRY_VERIFY(form->centralWidget()->width() > 750);
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 100));
+        writeFile(file("wide.str"), plainStr(400));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(statusMessage(), QStringLiteral("W: let the view fill the window"));
+        // Once a run.
+        ui->StatusBar1->clearMessage();
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->picture().height(), 400);
+        QTest::qWait(50);
+        QCOMPARE(statusMessage(), QString());
+    }
+
+    void fitToViewShowsTheWholePicture()
+    {
+        const struct {
+            QSize picture;
+            QString text;
+        } cases[] = {
+            {{256, 2048}, "Zoom 1:5.61"},  // 365 rows of the viewport for 2048
+            {{2000, 100}, "Zoom 1:3.42"},  // 585 columns for 2000
+            {{40, 30}, "Zoom 12.17:1"},    // 365 rows for 30
+            {{4, 2}, "Zoom 16:1"},         // no further than the last step
+        };
+        activate();
+        for (const auto& c : cases) {
+            ui->Image1->show(Picture::blank(PixelForm::bgr24(), c.picture.width(), c.picture.height()));
+            press(Qt::Key_F);
+            QCOMPARE(zoomText(), c.text);
+            const QSize room = ui->ScrollBox1->maximumViewportSize();
+            QCOMPARE(room, QSize(585, 365));
+            QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
+            // The largest such zoom: one screen pixel more would not fit.
+            const Zoom z = ui->Image1->zoom();
+            QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
+            QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
+            QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+            QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(c.picture.width())), int(z.scaled(c.picture.height()))));
+            // Zooming in goes on from the fitted ratio to the next step.
+            press(Qt::Key_Plus, Qt::ControlModifier);
+            QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
+            press(Qt::Key_0, Qt::ControlModifier);
+        }
+    }
+
+    void aPngOpensByDropAndCommandLineAndGoesIntoAWad()
+    {
+        Picture picture = Picture::blank(PixelForm::bgr24(), 256, 2);
+        picture.mutableRow(1)[3 * 5 + 2] = 200;  // (5, 1) red 200
+        writePicture(FileKind::png, toPath(file("edited.PNG")), picture);
+        QVERIFY(dropOn(*form, fileUrls({file("edited.PNG")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+        QCOMPARE(ui->Image1->picture().pixel(5, 1).r, 200);
+        QTRY_VERIFY(pictureText().endsWith(QStringLiteral("edited.PNG")));
+        QCOMPARE(form->windowTitle(), "edited.PNG - " + applicationTitle(QCoreApplication::applicationFilePath()));
+
+        // Save in WAD writes it into the block and says so.
+        writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
+        bool confirmed = false;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&](QMessageBox* confirm) {
+                confirmed = true;
+                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(ui->SaveinWAD1);
+        QVERIFY(confirmed);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved level.wad: block 256 x 2 rewritten"));
+        const OpenedPicture back = readPicture(FileKind::wad, toPath(file("level.wad")));
+        QCOMPARE(back.picture.pixel(5, 1).r, 200);
+        QCOMPARE(back.picture.pixel(0, 0).r, picture.pixel(0, 0).r);
+
+        // Named on the command line, it opens too.
+        restartWith(file("edited.PNG"));
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+    }
+
+    void savesSayWhatTheyWrote()
+    {
+        writeFile(file("in.str"), plainStr(4, 0x42));
+        openStr(file("in.str"));
+        runWithTypedName(ui->SaveasBitmap1, file("out"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved out.bmp: 640 x 4 pixels, 24-bit"));
+        // A narrow picture goes into an STR file 640 wide.
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 3));
+        runWithTypedName(ui->SaveasStr1, file("narrow"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit"));
+        // A failed save says nothing there.
+        ui->StatusBar1->clearMessage();
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nofolder/x.str"));
+            readErrorBox(seen);
+        });
+        clickMenuItem(ui->SaveasStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(statusMessage(), QString());
+    }
+
+    void theTexturePageGridIsDrawnOverThePictureOnly()
+    {
+        // A WAD block of three texture pages and a bit, all black.
+        writeFile(file("pages.wad"), wadWithPixel(600, 0, 0, 0, 0, 0));
+        QVERIFY(dropOn(*form, fileUrls({file("pages.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 600));
+        activate();
+        press(Qt::Key_G);
+        QVERIFY(viewAction("pageGrid")->isChecked());
+        const QColor cyan(0, 255, 255), black(0, 0, 0);
+        // 1:1: the first row of pages 1 and 2; the picture is one page wide,
+        // so no column has a line.
+        QImage shot = ui->Image1->grab().toImage();
+        for (const int y : {256, 512})
+            for (const int x : {0, 100, 255})
+                QCOMPARE(shot.pixelColor(x, y), cyan);
+        for (const int y : {0, 255, 257, 511, 513, 599})
+            QCOMPARE(shot.pixelColor(100, y), black);
+        // The status bar tells the page under the mouse.
+        QTest::mouseMove(ui->Image1, QPoint(7, 300));
+        QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
+
+        // 4:1 on a wider picture (a blank one is white): one screen pixel
+        // wide, where each page starts.
+        const QColor white(255, 255, 255);
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 600, 300));
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
+        shot = ui->Image1->grab(QRect(1020, 1020, 1030, 8)).toImage();
+        QCOMPARE(shot.pixelColor(4, 0), cyan);     // x 1024: column 256
+        QCOMPARE(shot.pixelColor(3, 0), white);
+        QCOMPARE(shot.pixelColor(5, 0), white);
+        QCOMPARE(shot.pixelColor(1028, 0), cyan);  // x 2048: column 512
+        QCOMPARE(shot.pixelColor(10, 4), cyan);    // y 1024: row 256
+        QCOMPARE(shot.pixelColor(10, 3), white);
+        QCOMPARE(shot.pixelColor(10, 5), white);
+
+        // The grid is not in the picture: a saved bitmap has none.
+        runWithTypedName(ui->SaveasBitmap1, file("saved.bmp"));
+        const Picture saved = readPicture(FileKind::bmp, toPath(file("saved.bmp"))).picture;
+        for (const QPoint at : {QPoint(256, 10), QPoint(10, 256), QPoint(512, 256)})
+            QCOMPARE(saved.pixel(at.x(), at.y()).r, 255);
+        // Off: no lines.
+        activate();
+        press(Qt::Key_G);
+        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), white);
+    }
+
+    void followingTheFileReloadsItWhenItChanges()
+    {
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 10, 0, 0));
+        QVERIFY(dropOn(*form, fileUrls({file("live.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 600));
+        viewAction("followFile")->trigger();
+        QVERIFY(viewAction("followFile")->isChecked());
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QTRY_VERIFY(down->isVisible());
+        down->setValue(700);
+        const auto redAt = [this] { return int{ui->Image1->picture().pixel(5, 500).r}; };
+
+        // A paint program writes a new file and renames it over the old one.
+        writeFile(file("live.tmp"), wadWithPixel(600, 5, 500, 20, 0, 0));
+        std::filesystem::rename(toPath(file("live.tmp")), toPath(file("live.wad")));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 20, 5000);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+        QCOMPARE(down->value(), 700);
+        // Rewritten in place; and again, as the watch moved to the new file.
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 30, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 30, 5000);
+        writeFile(file("live.tmp"), wadWithPixel(600, 5, 500, 40, 0, 0));
+        std::filesystem::rename(toPath(file("live.tmp")), toPath(file("live.wad")));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 40, 5000);
+
+        // Cut short: the picture stays, the status bar says why, no box.
+        const Picture before = ui->Image1->picture();
+        writeBytes(file("live.wad"), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Not reloaded: live.wad: Read beyond end of file."), 5000);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        // Whole again: it reloads.
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 50, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 50, 5000);
+        QCOMPARE(statusMessage(), QString());
+
+        // Off: changes are left alone.
+        viewAction("followFile")->trigger();
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 60, 0, 0));
+        QTest::qWait(800);
+        QCOMPARE(redAt(), 50);
     }
 
     void theWindowShowsTheProgramsOwnIcon()

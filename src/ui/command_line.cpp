@@ -13,15 +13,27 @@ const char* const kUsage = "Usage: strview [--help] [--version] [FILE]\n";
 
 const char* const kHelp =
     "Usage: strview [FILE]\n"
-    "Shows the picture of a Tomb Raider STR or WAD file, or of a BMP file, in a\n"
-    "window, and saves it in the other formats from the File menu. FILE (.str,\n"
-    ".wad or .bmp, in any case) opens as if dropped on the window.\n"
+    "Shows the picture of a Tomb Raider STR or WAD file, or of a BMP or PNG file,\n"
+    "in a window, and saves it in the other formats from the File menu. FILE\n"
+    "(.str, .wad, .bmp or .png, in any case) opens as if dropped on the window.\n"
     "\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
-    "In the window: Ctrl + mouse wheel, Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom;\n"
-    "F5 opens the shown file again.\n";
+    "Keys in the window (right click or the Menu key on the view lists them):\n"
+    "  Ctrl+Plus, Ctrl+=      zoom in (also Ctrl + mouse wheel up)\n"
+    "  Ctrl+Minus             zoom out (also Ctrl + mouse wheel down)\n"
+    "  Ctrl+0                 actual size (1:1)\n"
+    "  F                      fit the picture to the view\n"
+    "  W                      let the view fill the window (remembered)\n"
+    "  G                      texture-page grid: lines every 256 pixels\n"
+    "  F5                     open the shown file again\n"
+    "  Arrows                 scroll by 8 pixels (click the picture first)\n"
+    "  Page Up, Page Down     scroll by a screenful\n"
+    "  Home, End              go to the top, the bottom\n"
+    "  Ctrl+Home, Ctrl+End    go to the top-left, the bottom-right corner\n"
+    "Follow file changes (in the view's menu) reloads the picture by itself\n"
+    "when another program saves its file.\n";
 
 void print(std::FILE* stream, const QString& text)
 {

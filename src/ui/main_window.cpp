@@ -3,13 +3,16 @@
 #include "formats/registry.h"
 #include "ui/app_title.h"
 #include "ui/command_frame.h"
+#include "ui/file_follower.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/scroll_keys.h"
+#include "ui/view_settings.h"
 #include "ui/view_zoom.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -20,7 +23,6 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -42,6 +44,11 @@ struct FileCommand {
     // Whether the status bar tells where a pixel lies in the file. A bitmap's
     // rows may lie bottom-up or compressed, so its pixels are told without.
     bool tellsOffset;
+    // Whether the picture is texture pages stacked (the status bar tells the page).
+    bool stacksPages;
+    // What the status bar says after a save: the file's name, the width and
+    // height and the pixel form of what it now holds.
+    const char* saved;
 };
 
 namespace {
@@ -49,25 +56,32 @@ namespace {
 #define STRVIEW_CAPTION(text) QT_TRANSLATE_NOOP("strview::MainWindow", text)
 
 // In the menu's order.
+constexpr const char* kSavedPicture = STRVIEW_CAPTION("Saved %1: %2 x %3 pixels, %4");
+
 constexpr std::array kFileCommands{
     FileCommand{"OpenStr1", STRVIEW_CAPTION("&Open Str"), nullptr, FileKind::str, true, "OpenDialog1",
-                "Tomb Raider STR file (*.str)", true},
+                "Tomb Raider STR file (*.str)", true, false, nullptr},
     FileCommand{"SaveasBitmap1", STRVIEW_CAPTION("&Save as Bitmap"), nullptr, FileKind::bmp, false, "SaveDialog1",
-                "Windows Bitmaps (*.bmp)", false},
+                "Windows Bitmaps (*.bmp)", false, false, kSavedPicture},
     FileCommand{"OpenBitmap2", STRVIEW_CAPTION("Open Bitmap"), "OpenBitmap1", FileKind::bmp, true, "OpenDialog2",
-                "Windows Bitmap (*.bmp)", false},
+                "Windows Bitmap (*.bmp)", false, false, nullptr},
     FileCommand{"SaveasStr1", STRVIEW_CAPTION("Save as Str"), nullptr, FileKind::str, false, "SaveDialog2",
-                "Tomb Raider Str file (*.str)", false},
+                "Tomb Raider Str file (*.str)", false, false, kSavedPicture},
     FileCommand{"OpenWAD1", STRVIEW_CAPTION("Open WAD"), "N1", FileKind::wad, true, "OpenDialog3",
-                "Tomb Raider WAD (*.wad)", true},
+                "Tomb Raider WAD (*.wad)", true, true, nullptr},
     FileCommand{"SaveinWAD1", STRVIEW_CAPTION("Save in WAD"), nullptr, FileKind::wad, false, "SaveDialog3",
-                "Tomb Raider Wad (*.wad)", false},
+                "Tomb Raider Wad (*.wad)", false, false, STRVIEW_CAPTION("Saved %1: block %2 x %3 rewritten")},
 };
 
 #undef STRVIEW_CAPTION
 
-const char* const kDropRefused = "strview opens .str, .wad and .bmp files; drop one file at a time";
-const char* const kNamedRefused = "Cannot open %1: strview opens .str, .wad and .bmp files";
+const char* const kDropRefused = "strview opens .str, .wad, .bmp and .png files; drop one file at a time";
+const char* const kNamedRefused = "Cannot open %1: strview opens .str, .wad, .bmp and .png files";
+const char* const kNamedFailed = "Cannot open %1: ";
+
+// How long the status bar tells of a save, or of the view's W key.
+constexpr int kSavedMs = 5000;
+constexpr int kHintMs = 4000;
 
 QAction* addItem(QMenu* menu, const char* name, const QString& caption)
 {
@@ -102,11 +116,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     auto* client = new QWidget(this);
     setCentralWidget(client);
+    // Its size, for a view that fills the window.
+    client->installEventFilter(this);
 
     // The viewport keeps its place and size whatever the window's size.
     scrollArea_ = new QScrollArea(client);
     scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
-    scrollArea_->setGeometry(12, 33, 589, 369);
+    scrollArea_->setGeometry(kViewPlace);
     scrollArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     scrollArea_->setLineWidth(2);
     scrollArea_->setWidgetResizable(false);
@@ -126,7 +142,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
     buildMenu();
     buildStatusBar();
-    buildKeys();
+    buildViewMenu();
     setAcceptDrops(true);
 }
 
@@ -144,8 +160,10 @@ void MainWindow::start(const std::optional<QString>& fileName)
 
 void MainWindow::openNamed(const QString& fileName)
 {
+    // The box names the file: the command line may have named it long ago,
+    // in a menu entry or a script.
     if (const std::optional<DroppedFile> named = namedFile(fileName))
-        openDropped(*named);
+        openDropped(*named, tr(kNamedFailed).arg(fileName));
     else
         showErrorBox(this, tr(kNamedRefused).arg(fileName));
 }
@@ -186,12 +204,128 @@ void MainWindow::buildStatusBar()
     statusBar_->addPermanentWidget(zoomText_);
 }
 
-void MainWindow::buildKeys()
+QAction* MainWindow::addViewAction(const char* name, const QString& caption, const QKeySequence& key)
+{
+    QAction* action = viewMenu_->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    // The keys work wherever the focus is in the window, the menu shown or not.
+    addAction(action);
+    return action;
+}
+
+void MainWindow::buildViewMenu()
 {
     zoom_ = new ViewZoom(this, scrollArea_, view_);
     zoom_->setObjectName(QStringLiteral("Zoom1"));
     connect(zoom_, &ViewZoom::zoomed, this, &MainWindow::showZoom);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &MainWindow::reloadShown);
+
+    viewMenu_ = new QMenu(this);
+    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
+    QAction* zoomIn = addViewAction("zoomIn", tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    connect(zoomIn, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
+    connect(addViewAction("zoomOut", tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), &QAction::triggered,
+            zoom_, &ViewZoom::zoomOut);
+    connect(addViewAction("actualSize", tr("&Actual size (1:1)"), QKeySequence(Qt::CTRL | Qt::Key_0)),
+            &QAction::triggered, zoom_, &ViewZoom::actualSize);
+    connect(addViewAction("fitToView", tr("&Fit to view"), QKeySequence(Qt::Key_F)), &QAction::triggered, zoom_,
+            &ViewZoom::fitToView);
+    viewMenu_->addSeparator();
+
+    fillsWindow_ = addViewAction("viewFillsWindow", tr("View fills the &window"), QKeySequence(Qt::Key_W));
+    fillsWindow_->setCheckable(true);
+    fillsWindow_->setChecked(viewFillsWindowSetting());
+    placeView();
+    connect(fillsWindow_, &QAction::toggled, this, &MainWindow::setViewFillsWindow);
+
+    pageGrid_ = addViewAction("pageGrid", tr("Texture-page &grid"), QKeySequence(Qt::Key_G));
+    pageGrid_->setCheckable(true);
+    connect(pageGrid_, &QAction::toggled, this, [this](bool on) {
+        view_->setPageGrid(on);
+        inspector_->setPagesTold(on);
+        inspectUnderMouse();
+    });
+    viewMenu_->addSeparator();
+
+    connect(addViewAction("reload", tr("&Reload"), QKeySequence(Qt::Key_F5)), &QAction::triggered, this,
+            &MainWindow::reloadShown);
+    follower_ = new FileFollower(this);
+    followFile_ = addViewAction("followFile", tr("Follow file &changes"), QKeySequence());
+    followFile_->setCheckable(true);
+    connect(followFile_, &QAction::toggled, follower_, &FileFollower::setOn);
+    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
+}
+
+QRect MainWindow::viewPlace(bool fillsWindow) const
+{
+    if (!fillsWindow)
+        return kViewPlace;
+    // The fixed place's left and top margins, and its left margin on the
+    // right and at the bottom.
+    const QSize client = centralWidget()->size();
+    const int margin = kViewPlace.left();
+    return QRect(kViewPlace.topLeft(), QSize(std::max(1, client.width() - kViewPlace.left() - margin),
+                                             std::max(1, client.height() - kViewPlace.top() - margin)));
+}
+
+void MainWindow::placeView()
+{
+    scrollArea_->setGeometry(viewPlace(fillsWindow_->isChecked()));
+}
+
+void MainWindow::setViewFillsWindow(bool fills)
+{
+    setViewFillsWindowSetting(fills);
+    placeView();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_ && fillsWindow_->isChecked())
+        placeView();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::hintAtFillingTheWindow()
+{
+    if (hintGiven_ || fillsWindow_->isChecked() || view_->picture().isEmpty())
+        return;
+    const QSize shown = view_->size();
+    const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
+    const QSize box = scrollArea_->maximumViewportSize();
+    const QSize window = viewPlace(true).size() - frame;
+    const bool fitsBox = shown.width() <= box.width() && shown.height() <= box.height();
+    const bool fitsWindow = shown.width() <= window.width() && shown.height() <= window.height();
+    if (fitsBox || !fitsWindow)
+        return;
+    hintGiven_ = true;
+    tell(tr("W: let the view fill the window"), kHintMs);
+}
+
+void MainWindow::tell(const QString& message, int milliseconds)
+{
+    // A message hides the picture's and the pixel's texts while it shows;
+    // the window needs no less room for it than for them.
+    if (statusBar_->minimumWidth() == 0)
+        statusBar_->setMinimumWidth(statusBar_->minimumSizeHint().width());
+    statusBar_->showMessage(message, milliseconds);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The view's menu: over the viewport with the mouse, or by the Menu key
+    // anywhere in the window (then at the middle of the viewport).
+    const bool overView = scrollArea_->rect().contains(scrollArea_->mapFrom(this, event->pos()));
+    if (event->reason() == QContextMenuEvent::Mouse && !overView) {
+        QMainWindow::contextMenuEvent(event);
+        return;
+    }
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : scrollArea_->viewport()->mapToGlobal(scrollArea_->viewport()->rect().center());
+    event->accept();
+    viewMenu_->popup(at);
 }
 
 void MainWindow::showZoom()
@@ -199,6 +333,7 @@ void MainWindow::showZoom()
     zoomText_->setText(zoomText(view_->zoom()));
     zoomText_->setVisible(!zoomText_->text().isEmpty());
     inspectUnderMouse();
+    hintAtFillingTheWindow();
 }
 
 const FileCommand* MainWindow::opener(FileKind kind) const
@@ -217,7 +352,7 @@ FileDialog* MainWindow::dialogOf(const FileCommand& command) const
 void MainWindow::run(const FileCommand& command)
 {
     runFileCommand(this, *dialogOf(command), [this, &command](const std::filesystem::path& path) {
-        command.opens ? open(command.kind, path) : save(command.kind, path);
+        command.opens ? open(command.kind, path) : save(command, path);
     });
 }
 
@@ -229,9 +364,20 @@ void MainWindow::open(FileKind kind, const std::filesystem::path& path)
     showOpened(opened.picture, kind, path, tellsOffset ? opened.info.stored : std::nullopt);
 }
 
-void MainWindow::save(FileKind kind, const std::filesystem::path& path)
+void MainWindow::save(const FileCommand& command, const std::filesystem::path& path)
 {
-    writePicture(kind, path, view_->picture());
+    writePicture(command.kind, path, view_->picture());
+    // What the file now holds, from its header: an STR file is 640 wide
+    // whatever the picture's width. Only told; the save has succeeded.
+    const QString name = fromPath(path.filename());
+    QString said = tr("Saved %1").arg(name);
+    try {
+        const PictureInfo info = openReader(command.kind, path)->info();
+        said = tr(command.saved).arg(name, QString::number(info.width), QString::number(info.height),
+                                     pixelFormName(info.form));
+    } catch (const std::exception&) {
+    }
+    tell(said, kSavedMs);
 }
 
 void MainWindow::showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
@@ -242,8 +388,16 @@ void MainWindow::showOpened(const Picture& picture, FileKind kind, const std::fi
     std::function<std::uint64_t(int, int)> byteOffset;
     if (stored)
         byteOffset = [at = *stored](int x, int y) { return at.at(x, y); };
-    inspector_->showPicture(picture, PictureOrigin{fromPath(path), std::move(byteOffset)});
+    const FileCommand* command = opener(kind);
+    inspector_->showPicture(picture,
+                            PictureOrigin{fromPath(path), std::move(byteOffset), command && command->stacksPages});
     inspectUnderMouse();
+    follower_->follow(shownFile_->fileName);
+    if (reloadFailureShown_) {
+        reloadFailureShown_ = false;
+        statusBar_->clearMessage();
+    }
+    hintAtFillingTheWindow();
     setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") +
                    applicationTitle(QCoreApplication::applicationFilePath()));
 }
@@ -261,15 +415,23 @@ bool MainWindow::openWithoutDialog(const DroppedFile& file)
     return runFileWork(this, file.fileName, [this, kind = file.kind](const auto& path) { open(kind, path); });
 }
 
-void MainWindow::openDropped(const DroppedFile& dropped)
+void MainWindow::openDropped(const DroppedFile& dropped, const QString& failurePrefix)
 {
-    if (!openWithoutDialog(dropped))
+    const auto work = [this, kind = dropped.kind](const auto& path) { open(kind, path); };
+    if (!runFileWork(this, dropped.fileName, work, failurePrefix))
         return;
     if (const FileCommand* command = opener(dropped.kind))
         dialogOf(*command)->remember(dropped.fileName);
+    else  // a PNG file: no dialog of its own, but the dialogs start in its folder
+        QDir::setCurrent(QFileInfo(dropped.fileName).absolutePath());
 }
 
 void MainWindow::reloadShown()
+{
+    reopenShown(false);
+}
+
+void MainWindow::reopenShown(bool quietly)
 {
     if (!shownFile_)
         return;
@@ -277,11 +439,22 @@ void MainWindow::reloadShown()
     QScrollBar* down = scrollArea_->verticalScrollBar();
     const QPoint scrolled(across->value(), down->value());
     // A copy: opening replaces the shown file's record.
-    if (openWithoutDialog(DroppedFile(*shownFile_))) {
-        // As far as the picture's new size lets the bars go.
-        across->setValue(scrolled.x());
-        down->setValue(scrolled.y());
+    const DroppedFile shown = *shownFile_;
+    const auto work = [this, kind = shown.kind](const auto& path) { open(kind, path); };
+    if (quietly) {
+        // A file caught half-written, or gone for a moment: the next change
+        // tries again.
+        if (const std::optional<QString> failure = fileWorkFailure(shown.fileName, work)) {
+            reloadFailureShown_ = true;
+            tell(tr("Not reloaded: %1: %2").arg(QFileInfo(shown.fileName).fileName(), withFullStop(*failure)));
+            return;
+        }
+    } else if (!openWithoutDialog(shown)) {
+        return;
     }
+    // As far as the picture's new size lets the bars go.
+    across->setValue(scrolled.x());
+    down->setValue(scrolled.y());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
