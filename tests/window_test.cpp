@@ -3,7 +3,6 @@
 // over the picture, keys pressed, the error box read and dismissed.
 
 #include "formats/registry.h"
-#include "formats/str/str_file.h"
 #include "picture_files.h"
 #include "ui/app_title.h"
 #include "ui/command_frame.h"

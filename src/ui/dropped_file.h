@@ -3,7 +3,7 @@
 // window reads (STR, WAD, BMP as the open commands do, and PNG), told by its
 // extension as the open dialogs' filters tell it.
 
-#include "formats/file_kind.h"
+#include "formats/registry.h"
 
 #include <QString>
 

@@ -10,8 +10,7 @@
 // names, which are those the program has always had (Form1, ScrollBox1,
 // Image1, StatusBar1, File1, OpenStr1 ... Exit1, OpenDialog1 ... SaveDialog3).
 
-#include "formats/file_kind.h"
-#include "formats/picture_reader.h"
+#include "formats/registry.h"
 #include "ui/dropped_file.h"
 
 #include <QMainWindow>
