@@ -9,11 +9,12 @@
 namespace strview::cli {
 
 const char* const kUsage =
-    "Usage: strconv [-fnv] IN OUT\n"
-    "       strconv [-fnv] FILE\n"
-    "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] FILE|FOLDER...\n"
-    "       strconv --into-wad TARGET.wad PICTURE\n"
-    "       strconv --info [-r] [-j N] FILE|FOLDER...\n"
+    "Usage: strconv [-fnqv] [--from FORMAT] [--dither] [--strict] IN OUT\n"
+    "       strconv [-fnqv] [--from FORMAT] [--dither] [--strict] FILE\n"
+    "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] [--from FORMAT]\n"
+    "               [--dither] [--strict] FILE|FOLDER...\n"
+    "       strconv --into-wad WAD PICTURE\n"
+    "       strconv --info [-r] [-j N] [--from FORMAT] FILE|FOLDER...\n"
     "       strconv --from FORMAT - OUT | --to FORMAT IN -\n"
     "\n"
     "Converts pictures between STR, WAD, BMP and PNG files, the formats taken\n"
@@ -30,23 +31,28 @@ const char* const kUsage =
     "  -o, --output-dir DIR  write the outputs of --to into DIR, made if missing\n"
     "  -r, --recursive     take the files of sub-folders too; with -o, their\n"
     "                      outputs go into the same sub-folders of DIR\n"
-    "  --into-wad TARGET PICTURE\n"
+    "  --into-wad WAD PICTURE\n"
     "                      write PICTURE over the pixel block of the existing\n"
-    "                      WAD file TARGET, keeping the rest of the file; a\n"
-    "                      picture of another size is refused and TARGET left\n"
-    "                      untouched, and TARGET is never left half-written\n"
+    "                      WAD file WAD, keeping the rest of the file; a\n"
+    "                      picture of another size is refused and WAD left\n"
+    "                      untouched, and WAD is never left half-written\n"
     "  --info FILE...      print one line a file, fields separated by tabs:\n"
     "                      name, format, width, height, pixel form, then for an\n"
     "                      STR file the number of its words with the top bit\n"
     "                      (bit 15) set, for a WAD file its entry count, block\n"
     "                      offset and block size; folders as for --to\n"
-    "  --from FORMAT       what standard input holds, for - as IN\n"
-    "                      (str, wad, bmp or png); --to FORMAT names what - as\n"
-    "                      OUT gets\n"
+    "  --from FORMAT       what every input holds, whatever its name: str, wad,\n"
+    "                      bmp or png (needed for - as IN); a folder then gives\n"
+    "                      only its files of that kind; --to FORMAT names what\n"
+    "                      - as OUT gets\n"
+    "  --dither            spread what 24-bit colour loses on its way to an STR\n"
+    "                      file's 15 bits over the neighbouring pixels (error\n"
+    "                      diffusion) instead of taking the nearest colour\n"
+    "  --strict            a warning fails its file: nothing is written for it\n"
     "  -f, --force         replace existing output files\n"
     "  -n, --no-clobber    skip outputs that exist, quietly\n"
     "  -j, --jobs N        work on N files at once (default: one per core)\n"
-    "  -q, --quiet         no progress bar\n"
+    "  -q, --quiet         no progress bar, no warnings\n"
     "  -v, --verbose       print 'IN -> OUT' on standard error for each file\n"
     "                      written\n"
     "  -h, --help          show this help\n"
@@ -72,7 +78,7 @@ struct Option {
     bool takesValue;
 };
 
-constexpr std::array<Option, 13> kOptions{{
+constexpr std::array<Option, 15> kOptions{{
     {'h', "help", false},
     {0, "version", false},
     {'f', "force", false},
@@ -86,6 +92,8 @@ constexpr std::array<Option, 13> kOptions{{
     {0, "from", true},
     {0, "into-wad", true},
     {0, "info", false},
+    {0, "dither", false},
+    {0, "strict", false},
 }};
 
 const Option* findLong(std::string_view name)
@@ -221,6 +229,10 @@ private:
             request_.wad = pathFromUtf8(value);
         } else if (name == "info") {
             setMode(Mode::info);
+        } else if (name == "dither") {
+            request_.dither = true;
+        } else if (name == "strict") {
+            request_.strict = true;
         }
     }
 
@@ -240,18 +252,35 @@ private:
 
     // STR and WAD pictures come out as BMP files to edit, and BMP and PNG
     // files go back as STR files.
-    static std::filesystem::path besideOutput(const std::filesystem::path& input)
+    static std::filesystem::path besideOutput(const std::filesystem::path& input, FileKind kind)
     {
-        const FileKind kind = *kindOfName(input);
         const bool toBitmap = kind == FileKind::str || kind == FileKind::wad;
         return std::filesystem::path(input).replace_extension(extensionOf(toBitmap ? FileKind::bmp : FileKind::str));
     }
 
     static bool isStream(const std::filesystem::path& file) { return file == kStandardStream; }
 
+    // Whether the request writes STR files, where --dither has colour to reduce.
+    static bool writesStr(const Request& r)
+    {
+        switch (r.mode) {
+        case Mode::convertMany: return r.to == FileKind::str;
+        case Mode::convertOne: return r.files.size() == 2 && kindOfName(r.files[1]) == FileKind::str;
+        case Mode::convertStream:
+            return isStream(r.files[1]) ? r.to == FileKind::str : kindOfName(r.files[1]) == FileKind::str;
+        default: return false;
+        }
+    }
+
     void check()
     {
         Request& r = request_;
+        // One file alone (as when dropped on the program): beside itself, to
+        // the other side of the exchange.
+        if (r.mode == Mode::convertOne && r.files.size() == 1 && !isStream(r.files[0])) {
+            if (const auto kind = r.from ? r.from : kindOfName(r.files[0]))
+                r.files.push_back(besideOutput(r.files[0], *kind));
+        }
         const bool anyStream = std::any_of(r.files.begin(), r.files.end(), isStream);
         if (anyStream && (r.mode == Mode::convertOne || r.mode == Mode::convertMany) && r.files.size() == 2)
             r.mode = Mode::convertStream;
@@ -263,29 +292,25 @@ private:
             throw UsageError("-o goes with --to");
         if (r.recursive && r.mode != Mode::convertMany && r.mode != Mode::info)
             throw UsageError("-r goes with --to or --info");
-        if (r.from && r.mode != Mode::convertStream)
-            throw UsageError("--from goes with - as the input");
+        if (r.dither && !writesStr(r))
+            throw UsageError("--dither goes with STR outputs (--to str, or an output named .str): only they "
+                             "hold 15-bit colour; BMP, PNG and a WAD's block keep 24 bits");
         switch (r.mode) {
         case Mode::convertOne:
-            // One file alone (as when dropped on the program): beside itself,
-            // to the other side of the exchange.
-            if (r.files.size() == 1 && kindOfName(r.files[0]))
-                r.files.push_back(besideOutput(r.files[0]));
             if (r.files.size() != 2)
                 throw UsageError("give one input and one output file, or one of --to, --into-wad and --info");
-            for (const auto& file : r.files)
-                requireKnownKind(file);
+            if (!r.from)
+                requireKnownKind(r.files[0]);
+            requireKnownKind(r.files[1]);
             if (kindOfName(r.files[1]) == FileKind::wad)
                 throw UsageError("a picture goes into a WAD file with --into-wad");
             break;
         case Mode::convertStream:
             if (isStream(r.files[0]) && !r.from)
                 throw UsageError("- as the input needs --from FORMAT");
-            if (!isStream(r.files[0]) && r.from)
-                throw UsageError("--from goes with - as the input");
             if (isStream(r.files[1]) && !modeSet_)
                 throw UsageError("- as the output needs --to FORMAT");
-            if (!isStream(r.files[0]))
+            if (!isStream(r.files[0]) && !r.from)
                 requireKnownKind(r.files[0]);
             if (!isStream(r.files[1])) {
                 requireKnownKind(r.files[1]);
@@ -295,8 +320,9 @@ private:
             break;
         case Mode::intoWad:
             if (r.files.size() != 1)
-                throw UsageError("--into-wad takes the target WAD file and one picture");
-            requireKnownKind(r.files[0]);
+                throw UsageError("--into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE");
+            if (!r.from)
+                requireKnownKind(r.files[0]);
             break;
         case Mode::convertMany:
         case Mode::info:

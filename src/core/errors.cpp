@@ -37,6 +37,9 @@ std::string messageFor(Fault kind, const std::filesystem::path& path, int code, 
     case Fault::noPicture: return "There is no picture to save";
     case Fault::wadMismatch: return "The picture is " + detail;
     case Fault::refused: return detail;
+    // Only BMP variants are refused this way so far; the window's error box
+    // keeps the text it always showed for them.
+    case Fault::unsupported: return "Bitmap image is not valid";
     }
     return detail;
 }
@@ -72,11 +75,12 @@ std::string Error::describe() const
     // Windows' sharing violation reads as a sentence about the file itself.
     if (code_ == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
-    std::string text = path_.empty() ? message_ : utf8Name(path_) + ": " + message_;
+    const std::string said = kind_ == Fault::unsupported ? detail_ + " are not supported" : message_;
+    std::string text = path_.empty() ? said : utf8Name(path_) + ": " + said;
     if (systemError_ != 0) {
         // Some systems' words are the message's own: said once.
         const std::string reason = systemReason(systemError_);
-        if (reason != message_)
+        if (reason != said)
             text += " (" + reason + ")";
     }
     return text;

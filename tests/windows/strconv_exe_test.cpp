@@ -185,7 +185,10 @@ TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
         const Result elf = strconvLinux(linux.path(), c.linux);
         EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
         EXPECT_EQ(elf.status, 0) << c.what << ": " << elf.err;
-        EXPECT_EQ(exe.err, "") << c.what;
+        // The same warnings, with Windows' line ends and slashes.
+        std::string err = withoutCarriageReturns(exe.err);
+        std::replace(err.begin(), err.end(), '\\', '/');
+        EXPECT_EQ(err, elf.err) << c.what;
         EXPECT_TRUE(exe.out == elf.out) << c.what << ": standard output differs";
         for (const auto& output : c.outputs) {
             ASSERT_TRUE(fs::exists(windows / output)) << c.what << ": no " << output;
