@@ -5,6 +5,7 @@
 // change the file only where a block of one row lies, and no save leaves a
 // scratch file behind.
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include "fuzz_scratch.h"
 
@@ -115,7 +116,7 @@ void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std
     std::vector<std::uint8_t> want(data, data + size);
     bool written = true;
     try {
-        strview::writeIntoWadFile(path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
+        strview::writePicture(strview::FileKind::wad, path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
     } catch (const strview::Error&) {
         written = false;
     }
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = expectedBlock(data, size);
     readFromMemory(data, size, expected);
     try {
-        const strview::Picture picture = strview::readWadFile(path);
+        const strview::Picture picture = strview::readPicture(strview::FileKind::wad, path).picture;
         if (expected.rows < 0 || picture.width() != 256 || picture.height() != expected.rows)
             __builtin_trap();
         const std::uint8_t* block = data + expected.blockOffset;
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < picture.byteCount(); i += 3)
             if (bits[i] != block[i + 2] || bits[i + 1] != block[i + 1] || bits[i + 2] != block[i])
                 __builtin_trap();
-        strview::writeIntoWadFile(path, picture);
+        strview::writePicture(strview::FileKind::wad, path, picture);
         const std::vector<std::uint8_t> after = readBytes(path);
         if (after.size() != size || !std::equal(after.begin(), after.end(), data))
             __builtin_trap();

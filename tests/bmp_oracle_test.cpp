@@ -3,7 +3,7 @@
 // (The suite's run-length files skip no pixels; for skipped pixels Qt leaves
 // its memory as it was, so it can't judge those: the hand-made cases in
 // bmp_file_test.cpp do.)
-#include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
 #include <QImage>
 #include <QString>
@@ -39,7 +39,7 @@ class AgreesWithQt : public testing::TestWithParam<std::string> {};
 TEST_P(AgreesWithQt, SameSizeAndColours)
 {
     const auto path = kGood / GetParam();
-    const Picture ours = readBmpFile(path);
+    const Picture ours = readPicture(FileKind::bmp, path).picture;
     QImage theirs(QString::fromStdString(path.string()));
     ASSERT_FALSE(theirs.isNull()) << "Qt could not read " << path;
     ASSERT_EQ(ours.width(), theirs.width());

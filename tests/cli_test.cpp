@@ -3,9 +3,7 @@
 // error checked, and its outputs compared with what the window writes.
 #include "picture_files.h"
 #include "test_support.h"
-#include "formats/bmp/bmp_file.h"
-#include "formats/str/str_file.h"
-#include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +128,12 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         const char* out;
         WindowSave window;
     };
-    const WindowSave strToBmp = [](auto& in, auto& out) { writeBmpFile(out, readStrFile(in)); };
-    const WindowSave wadToBmp = [](auto& in, auto& out) { writeBmpFile(out, readWadFile(in)); };
-    const WindowSave bmpToStr = [](auto& in, auto& out) { writeStrFile(out, readBmpFile(in)); };
-    const WindowSave wadToStr = [](auto& in, auto& out) { writeStrFile(out, readWadFile(in)); };
-    const WindowSave strToStr = [](auto& in, auto& out) { writeStrFile(out, readStrFile(in)); };
-    const WindowSave bmpToBmp = [](auto& in, auto& out) { writeBmpFile(out, readBmpFile(in)); };
+    const WindowSave strToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
+    const WindowSave wadToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
+    const WindowSave bmpToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
+    const WindowSave wadToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::wad, in).picture); };
+    const WindowSave strToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::str, in).picture); };
+    const WindowSave bmpToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::bmp, in).picture); };
     // As long a name as the file system takes: the temporary name must fit too.
     const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
@@ -269,7 +267,7 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file", "missing.str: File not found (No such file or directory)",
                                                 "notes.txt: Unknown file type (use .str, .wad, .bmp or .png)"}));
     EXPECT_EQ(test::listFolder(dir / "out"), (std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp"}));
-    writeBmpFile(dir / "window.bmp", readStrFile(dir / "c.str"));
+    writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::str, dir / "c.str").picture);
     EXPECT_TRUE(test::readFile(dir / "out" / "c.bmp") == test::readFile(dir / "window.bmp"));
 
     // Beside the inputs by default; two inputs of one name share an output,
@@ -340,7 +338,7 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
     const Result fits = strconv(dir.path(), {"--into-wad", "t.wad", "fits.bmp"});
     EXPECT_EQ(fits.status, 0) << fits.err;
     test::writeFile(dir / "window.wad", original);
-    writeIntoWadFile(dir / "window.wad", readBmpFile(dir / "fits.bmp"));
+    writePicture(FileKind::wad, dir / "window.wad", readPicture(FileKind::bmp, dir / "fits.bmp").picture);
     EXPECT_EQ(test::readFile(dir / "t.wad"), test::readFile(dir / "window.wad"));
 }
 
@@ -403,7 +401,7 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         fs::resize_file(dir / big, 1280u * 100000);
     }
     TempDir window;
-    writeBmpFile(window / "small.bmp", readStrFile(dir / "small.str"));
+    writePicture(FileKind::bmp, window / "small.bmp", readPicture(FileKind::str, dir / "small.str").picture);
     const Bytes old{9, 8, 7};
 
     const auto temporaries = [&] {
@@ -625,7 +623,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     fs::create_directories(dir / "lv/sub");
     test::writeFile(dir / "lv/sub/c.str", fixture::strFile(3));
     EXPECT_EQ(strconv(dir.path(), {"-r", "--to", "bmp", "-o", "out", "lv"}).status, 0);
-    writeBmpFile(dir / "window.bmp", readStrFile(dir / "lv/sub/c.str"));
+    writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::str, dir / "lv/sub/c.str").picture);
     EXPECT_TRUE(test::readFile(dir / "out/sub/c.bmp") == test::readFile(dir / "window.bmp"));
 
     // An output folder that can't be made fails the batch before any work.

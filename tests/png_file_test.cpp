@@ -2,6 +2,7 @@
 // as the converter always read it, broken files refused with the right
 // message, bands read as the whole.
 #include "formats/png/png_file.h"
+#include "formats/transfer.h"
 
 #include "core/draw.h"
 #include "core/errors.h"
@@ -58,8 +59,8 @@ TEST(PngFile, RoundTripKeepsEvery15BitColour)
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
     const Picture str = test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
     TempDir dir;
-    writePngFile(dir / "all.png", str);
-    const Picture back = readPngFile(dir / "all.png");
+    writeWholePicture(str, *createPngWriter(dir / "all.png", str.width(), str.height()));
+    const Picture back = readWholePicture(*openPngReader(dir / "all.png"));
     Picture expected = Picture::blank(PixelForm::bgr24(), 640, 52);
     test::drawOnto(expected, str);
     EXPECT_TRUE(samePixels(back, expected));
@@ -233,11 +234,11 @@ TEST(PngFile, BrokenFilesAreRefused)
 TEST(PngFile, FileFailuresAreTheFilesOwn)
 {
     TempDir dir;
-    EXPECT_EQ(messageOf([&] { readPngFile(dir / "missing.png"); }), "File not found");
+    EXPECT_EQ(messageOf([&] { readWholePicture(*openPngReader(dir / "missing.png")); }), "File not found");
     EXPECT_EQ(messageOf([&] { openPngReader(dir.path()); }), "File access denied");
 
     // An empty picture: refused before any file is made.
-    EXPECT_EQ(messageOf([&] { writePngFile(dir / "empty.png", Picture()); }), "There is no picture to save");
+    EXPECT_EQ(messageOf([&] { writeWholePicture(Picture(), *createPngWriter(dir / "empty.png", 0, 0)); }), "There is no picture to save");
     EXPECT_EQ(messageOf([&] { createPngWriter(dir / "empty.png", 5, 0); }), "There is no picture to save");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 
@@ -247,7 +248,7 @@ TEST(PngFile, FileFailuresAreTheFilesOwn)
     const Picture noise = test::make15(300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
     EXPECT_EQ(messageOf([&] {
                   test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
-                  writePngFile(dir / "keep.png", noise);
+                  writeWholePicture(noise, *createPngWriter(dir / "keep.png", noise.width(), noise.height()));
               }),
               "Disk full");
     {

@@ -3,9 +3,8 @@
 #include "picture_files.h"
 #include "test_support.h"
 #include "core/errors.h"
-#include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 #include "formats/str/str_file.h"
-#include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +20,14 @@ using Conversion = std::function<void(const std::filesystem::path&, const std::f
 
 // What the window writes: the input opened with its format's reader, then
 // saved with the output's writer.
-const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readStrFile(in)); };
-const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readWadFile(in)); };
-const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writeStrFile(out, readBmpFile(in)); };
+const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
+const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
+const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
 
 // What strconv writes: the input's reader piped into the output's writer.
 Conversion piped(FileKind from, FileKind to)
 {
-    return [from, to](const auto& in, const auto& out) { convertPicture({in, from}, {out, to}); };
+    return [from, to](const auto& in, const auto& out) { convertFile({in, from}, {out, to}); };
 }
 const Conversion streamStrToBmp = piped(FileKind::str, FileKind::bmp);
 const Conversion streamWadToBmp = piped(FileKind::wad, FileKind::bmp);

@@ -1,6 +1,7 @@
 // Save in WAD as all or nothing: whatever happens part-way, the file is the
 // old one or the new one byte for byte, and no scratch file stays behind.
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include "core/errors.h"
 #include "test_support.h"
@@ -92,7 +93,7 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
         const Bytes old = wadFile(c.entries, c.blockSize, c.present, c.tail);
         test::writeFile(dir / "a.wad", old);
         const Picture picture = pictureOf(static_cast<int>(c.blockSize / 768), c.entries);
-        writeIntoWadFile(dir / "a.wad", picture);
+        writePicture(FileKind::wad, dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), writtenInPlace(old, 12 + 8 * std::uint64_t{c.entries}, picture))
             << c.what;
         EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << c.what;
@@ -163,7 +164,7 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
         EXPECT_EXIT(
             {
                 test::ScopedLimit cut(RLIMIT_FSIZE, limit);
-                ::_exit(messageOf([&] { writeIntoWadFile(dir / "a.wad", picture); }) == "Disk full" ? 0 : 1);
+                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "Disk full" ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
             << limit;
@@ -200,7 +201,7 @@ TEST(SaveInWad, WritesThroughALinkAndKeepsThePermissions)
                                                        std::filesystem::perms::group_read);
     std::filesystem::create_symlink("real.wad", dir / "link.wad");
     const Picture picture = pictureOf(2, 9);
-    writeIntoWadFile(dir / "link.wad", picture);
+    writePicture(FileKind::wad, dir / "link.wad", picture);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wad"));
     EXPECT_EQ(test::readFile(dir / "real.wad"), writtenInPlace(old, 20, picture));
     EXPECT_EQ(std::filesystem::status(dir / "real.wad").permissions(),
@@ -249,7 +250,7 @@ TEST(SaveInWad, AKilledSaveLeavesTheOldFileOrTheNewOne)
         const pid_t pid = ::fork();
         if (pid == 0) {
             try {
-                writeIntoWadFile(path, picture);
+                writePicture(FileKind::wad, path, picture);
             } catch (...) {
                 ::_exit(3);
             }

@@ -2,15 +2,17 @@
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
-#include "cli/conversions.h"
+#include "cli/describe_file.h"
 #include "cli/input_files.h"
 #include "cli/standard_output.h"
+#include "convert/conversion.h"
 #include "core/errors.h"
 #include "core/file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -55,7 +57,7 @@ FileKind requireKind(const fs::path& path)
     // "levelz" for "levels": the folder that isn't there is the news.
     if (!pathExists(path))
         throw ioError(ioCodeFor(ENOENT, path), path, ENOENT);
-    throw Error(Fault::refused, path, 0, 0, "Unknown file type (use .str, .wad, .bmp or .png)");
+    throw Error(Refusal::unknownFileType, path);
 }
 
 // Makes a folder and its parents, as mkdir -p does.
@@ -65,20 +67,28 @@ void makeFolder(const fs::path& folder)
     if (fs::create_directories(folder, ec) || fs::is_directory(folder))
         return;
     if (fs::exists(folder))
-        throw Error(Fault::refused, folder, 0, 0, "Not a folder");
+        throw Error(Refusal::notAFolder, folder);
     throw ioError(ioCodeFor(ec.value(), folder), folder, ec.value());
 }
 
 // One conversion with the options that every conversion shares: -n skips an
-// existing output, -v tells of each file written.
-ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKind inputKind, const fs::path& output,
-                          FileKind outputKind)
+// existing output, -f replaces one (never the input itself), -v tells of each
+// file written.
+ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output)
 {
-    if (request.noClobber && output != kStandardStream && pathExists(output))
+    struct stat in {}, out {};
+    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
-    convertFile(input, inputKind, output, outputKind, request.force);
+    if (!output.isStandardStream() && ::stat(output.path.c_str(), &out) == 0) {
+        if (!input.isStandardStream() && ::stat(input.path.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+            in.st_ino == out.st_ino)
+            throw Error(Refusal::outputIsInput, output.path);
+        if (!request.force)
+            throw Error(Refusal::outputExists, output.path);
+    }
+    convertFile(input, output);
     if (request.verbose)
-        return {std::nullopt, input.string() + " -> " + output.string()};
+        return {std::nullopt, input.path.string() + " -> " + output.path.string()};
     return {};
 }
 
@@ -120,10 +130,10 @@ int convertMany(const Request& request)
             throw *input.fault;
         const FileKind kind = requireKind(input.path);
         if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw Error(Fault::refused, input.path, 0, 0, "Another input has the same output, " + outputs[i].string());
+            throw Error(Refusal::sameOutput, input.path, outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
-        return convertOneFile(request, input.path, kind, outputs[i], request.to);
+        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to});
     };
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
@@ -145,7 +155,7 @@ int convertOne(const Request& request)
     const auto& input = request.files[0];
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
-        return convertOneFile(request, input, *kindOfName(input), output, *kindOfName(output));
+        return convertOneFile(request, {input, *kindOfName(input)}, {output, *kindOfName(output)});
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -164,7 +174,7 @@ int convertStream(const Request& request)
     const FileKind inputKind = input == kStandardStream ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
-        return convertOneFile(request, input, inputKind, output, outputKind);
+        return convertOneFile(request, {input, inputKind}, {output, outputKind});
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -173,7 +183,7 @@ int intoWad(const Request& request)
 {
     const auto& picture = request.files[0];
     const auto work = [&](std::size_t) -> ItemOutput {
-        putIntoWad(request.wad, picture, *kindOfName(picture));
+        convertFile({picture, *kindOfName(picture)}, {request.wad, FileKind::wad});
         if (request.verbose)
             return {std::nullopt, picture.string() + " -> " + request.wad.string()};
         return {};

@@ -1,8 +1,8 @@
 #include "convert/conversion.h"
 
-#include "formats/registry.h"
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
+#include "formats/registry.h"
 #include "formats/transfer.h"
 
 namespace strview {
@@ -16,37 +16,22 @@ std::unique_ptr<PictureReader> openInput(const PictureFile& input)
     });
 }
 
-namespace {
-
-void pipe(PictureReader& reader, const PictureFile& input, FileKind outputKind, const std::filesystem::path& output)
+void convertFile(const PictureFile& input, const PictureFile& output)
 {
-    const PictureInfo& info = reader.info();
-    auto writer = onFile(output, [&] {
+    const auto reader = openInput(input);
+    const PictureInfo& info = reader->info();
+    const auto create = [&] {
         try {
-            return createWriter(outputKind, output, info.width, info.height);
+            return createWriter(output.kind, output.path, info.width, info.height);
         } catch (const Error& e) {
             // A writer that refuses an empty picture: the input has none to give.
             if (e.kind() == Fault::noPicture)
                 throw Error(Fault::noPicture, input.path);
             throw;
         }
-    });
-    PinnedWriter pinned(std::move(writer), output);
-    transferPicture(reader, pinned);
-}
-
-}  // namespace
-
-void convertPicture(const PictureFile& input, const PictureFile& output)
-{
-    const auto reader = openInput(input);
-    pipe(*reader, input, output.kind, output.path);
-}
-
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad)
-{
-    const auto reader = openInput(picture);
-    pipe(*reader, picture, FileKind::wad, wad);
+    };
+    PinnedWriter writer(onFile(output.path, create), output.path);
+    transferPicture(*reader, writer);
 }
 
 }  // namespace strview

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/interrupted_call.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -15,10 +16,8 @@ std::unique_ptr<ByteSource> readStandardInput()
     File spool = File::unnamedTemporary(name);
     std::vector<std::uint8_t> chunk(1 << 20);
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        const ssize_t got = retryInterrupted([&] { return ::read(STDIN_FILENO, chunk.data(), chunk.size()); });
         if (got < 0) {
-            if (errno == EINTR)
-                continue;
             const int error = errno;
             throw ioError(ioCodeFor(error, name), name, error);
         }

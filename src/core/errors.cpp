@@ -21,41 +21,97 @@ std::string ioMessage(int code)
 
 namespace {
 
-std::string messageFor(Fault kind, const std::filesystem::path& path, int code, const std::string& detail)
+std::string unsupportedName(Unsupported variant)
 {
-    switch (kind) {
-    case Fault::io: return ioMessage(code);
-    case Fault::cannotOpen: return "Cannot open file " + path.string();
-    case Fault::cannotCreate: return "Cannot create file " + path.string();
-    case Fault::streamRead: return "Stream read error";
-    case Fault::streamWrite: return "Stream write error";
-    case Fault::bitmapNotValid: return "Bitmap image is not valid";
-    case Fault::pngNotValid: return "PNG image is not valid";
-    case Fault::outOfResources: return kOutOfResources;
-    case Fault::outOfMemory: return kOutOfMemory;
-    case Fault::noPicture: return "There is no picture to save";
-    case Fault::wadMismatch: return "The picture is " + detail;
-    case Fault::refused: return detail;
+    switch (variant) {
+    case Unsupported::jpegBmp: return "JPEG-compressed BMP";
+    case Unsupported::pngBmp: return "PNG-compressed BMP";
+    case Unsupported::bits64: return "64-bit BMP";
+    case Unsupported::twoBitTable: return "2-bit colour table";
+    case Unsupported::os2Huffman: return "OS/2 Huffman-coded BMP";
+    case Unsupported::os2RunLength24: return "OS/2 24-bit run-length BMP";
     }
-    return detail;
+    return "BMP variant";
+}
+
+std::string refusalText(Refusal reason, const std::filesystem::path& other)
+{
+    switch (reason) {
+    case Refusal::outputIsInput: return "The output is the input file itself";
+    case Refusal::outputExists: return "File exists (use -f to replace it)";
+    case Refusal::unknownFileType: return "Unknown file type (use .str, .wad, .bmp or .png)";
+    case Refusal::notAFolder: return "Not a folder";
+    case Refusal::sameOutput: return "Another input has the same output, " + other.string();
+    }
+    return "Refused";
+}
+
+std::string sizeText(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
 
-Error::Error(Fault kind, std::filesystem::path path, int systemError, int code, std::string detail)
-    : std::runtime_error(messageFor(kind, path, code, detail)),
+std::string Error::messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload)
+{
+    switch (kind) {
+    case Fault::io: return ioMessage(payload.code);
+    case Fault::cannotOpen: return "Cannot open file " + path.string();
+    case Fault::cannotCreate: return "Cannot create file " + path.string();
+    case Fault::streamRead: return "Stream read error";
+    case Fault::streamWrite: return "Stream write error";
+    // The window has always told a bitmap it can't open this way.
+    case Fault::bitmapNotValid:
+    case Fault::unsupported: return "Bitmap image is not valid";
+    case Fault::pngNotValid: return "PNG image is not valid";
+    case Fault::outOfResources: return kOutOfResources;
+    case Fault::outOfMemory: return kOutOfMemory;
+    case Fault::noPicture: return "There is no picture to save";
+    case Fault::wadMismatch: {
+        const auto& [width, height, blockWidth, blockRows] = payload.sizes;
+        return "The picture is " + sizeText(width, height) + " pixels, but the WAD file's block holds " +
+               sizeText(blockWidth, blockRows);
+    }
+    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.other);
+    }
+    return "Unknown failure";
+}
+
+Error::Error(Fault kind, std::filesystem::path path, int systemError, Payload payload)
+    : std::runtime_error(messageFor(kind, path, payload)),
       kind_(kind),
       path_(std::move(path)),
       systemError_(systemError),
-      code_(code),
-      detail_(std::move(detail)),
+      payload_(std::move(payload)),
       message_(std::runtime_error::what())
 {
 }
 
+Error::Error(Fault kind, std::filesystem::path path, int systemError, int code)
+    : Error(kind, std::move(path), systemError, Payload{code, {}, {}})
+{
+}
+
+Error::Error(Unsupported variant, std::filesystem::path path)
+    : Error(Fault::unsupported, std::move(path), 0, Payload{static_cast<int>(variant), {}, {}})
+{
+}
+
+Error::Error(Refusal reason, std::filesystem::path path, std::filesystem::path other)
+    : Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(reason), std::move(other), {}})
+{
+}
+
+Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
+                         std::int64_t blockWidth, std::int64_t blockRows)
+{
+    return Error(Fault::wadMismatch, std::move(path), 0, Payload{0, {}, {width, height, blockWidth, blockRows}});
+}
+
 Error Error::as(Fault kind) const
 {
-    return Error(kind, path_, systemError_, code_, detail_);
+    return Error(kind, path_, systemError_, payload_);
 }
 
 Error Error::on(const std::filesystem::path& path) const
@@ -63,12 +119,14 @@ Error Error::on(const std::filesystem::path& path) const
     if (!path_.empty())
         return *this;
     // A message that names its file names the new one.
-    return Error(kind_, path, systemError_, code_, detail_);
+    return Error(kind_, path, systemError_, payload_);
 }
 
 std::string Error::describe() const
 {
-    std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
+    const std::string reason =
+        kind_ == Fault::unsupported ? "Not supported: " + unsupportedName(unsupported()) : message_;
+    std::string text = path_.empty() ? reason : path_.string() + ": " + reason;
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;

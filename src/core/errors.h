@@ -1,10 +1,13 @@
 #pragma once
 // The failures of both programs, in one catalogue. A failure has a kind, the
-// file it concerns and, where a system call failed, the system's error code.
-// The text a person reads is made from them in one place (errors.cpp): the
-// window shows message(), which never changed; strconv adds the file and the
-// system's reason (describe()).
+// file it concerns and, where a system call failed, the system's error code;
+// a few kinds say more in closed sets of their own (which BMP variant, which
+// refusal, which sizes). The text a person reads is made from them in one
+// place (errors.cpp): the window shows message(), which never changed;
+// strconv adds the file and the system's reason (describe()).
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,12 +21,33 @@ enum class Fault {
     streamRead,      // the BMP reader's read failed
     streamWrite,     // the BMP writer's write failed
     bitmapNotValid,  // a BMP header that cannot be right
+    unsupported,     // a real BMP variant the program doesn't read (which: unsupported())
     pngNotValid,     // a PNG file its library refuses
     outOfResources,  // a picture too large to make
     outOfMemory,
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
-    refused,         // strconv refused a file for a reason of its own (detail)
+    refused,         // strconv refused a file for a reason of its own (which: refusal())
+};
+
+// BMP files of variants that exist but that the program doesn't read. The
+// window tells them as any bitmap it can't open; strconv names them.
+enum class Unsupported {
+    jpegBmp,         // compression code 4: a JPEG file inside
+    pngBmp,          // compression code 5: a PNG file inside
+    bits64,          // 64 bits a pixel
+    twoBitTable,     // 2 bits a pixel, a 4-colour table
+    os2Huffman,      // OS/2 2.x header, code 3: Huffman-coded 1-bit rows
+    os2RunLength24,  // OS/2 2.x header, code 4: run-length coded 24-bit rows
+};
+
+// strconv's own refusals of a file.
+enum class Refusal {
+    outputIsInput,    // the output is the input file itself
+    outputExists,     // an existing output without -f
+    unknownFileType,  // a name without a known extension
+    notAFolder,       // -o names something that isn't a folder
+    sameOutput,       // another input has the same output (other(): that output)
 };
 
 // Codes of the file operations, as the user knows them.
@@ -40,15 +64,25 @@ inline constexpr int invalidNumericInput = 106;
 class Error : public std::runtime_error {
 public:
     // `code` is the I/O code of Fault::io; `systemError` the errno behind
-    // the failure (0: none); `detail` the free text of Fault::refused and the
-    // sizes of Fault::wadMismatch.
-    explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
-                   std::string detail = {});
+    // the failure (0: none).
+    explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0);
+    // Fault::unsupported: a BMP file of that variant.
+    explicit Error(Unsupported variant, std::filesystem::path path = {});
+    // Fault::refused: strconv's refusal of `path`; `other` is the output
+    // another input has too (Refusal::sameOutput).
+    Error(Refusal reason, std::filesystem::path path, std::filesystem::path other = {});
+    // Fault::wadMismatch: Save in WAD of a width x height picture into a block
+    // of blockWidth x blockRows pixels.
+    static Error wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
+                             std::int64_t blockWidth, std::int64_t blockRows);
 
     Fault kind() const noexcept { return kind_; }
     const std::filesystem::path& path() const noexcept { return path_; }
     int systemError() const noexcept { return systemError_; }
-    int code() const noexcept { return code_; }
+    int code() const noexcept { return payload_.code; }
+    Unsupported unsupported() const noexcept { return static_cast<Unsupported>(payload_.code); }
+    Refusal refusal() const noexcept { return static_cast<Refusal>(payload_.code); }
+    const std::filesystem::path& other() const noexcept { return payload_.other; }
 
     // The same failure as another kind: a read that fails inside the BMP
     // reader is its "Stream read error", with the file and reason kept.
@@ -58,15 +92,24 @@ public:
 
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
     const std::string& message() const noexcept { return message_; }
-    // For strconv: "FILE: message (system's reason)".
+    // For strconv: "FILE: message (system's reason)"; a BMP variant that
+    // isn't read is named: "FILE: Not supported: JPEG-compressed BMP".
     std::string describe() const;
 
 private:
+    // What a kind says beyond the file and the system's error.
+    struct Payload {
+        int code = 0;                       // the I/O code, Unsupported or Refusal
+        std::filesystem::path other;        // Refusal::sameOutput
+        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
+    };
+    Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);
+    static std::string messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload);
+
     Fault kind_;
     std::filesystem::path path_;
     int systemError_;
-    int code_;
-    std::string detail_;
+    Payload payload_;
     std::string message_;
 };
 

@@ -1,6 +1,7 @@
 #include "core/file.h"
 
 #include "core/errors.h"
+#include "core/interrupted_call.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -145,12 +146,9 @@ void transferAll(std::size_t n, int shortCode, const std::filesystem::path& path
 {
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t moved = step(done, n - done);
-        if (moved < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t moved = retryInterrupted([&] { return step(done, n - done); });
+        if (moved < 0)
             raiseSystemError(path);
-        }
         if (moved == 0)
             throw ioError(shortCode, path);
         done += static_cast<std::size_t>(moved);

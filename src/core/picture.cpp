@@ -16,10 +16,11 @@ bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t heig
            kMaxPixelBytes;
 }
 
-void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height)
+void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height,
+                          const std::filesystem::path& path)
 {
     if (!withinPictureLimits(bitsPerPixel, width, height))
-        throw Error(Fault::outOfResources);
+        throw Error(Fault::outOfResources, path);
 }
 
 Picture Picture::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)

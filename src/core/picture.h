@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace strview {
@@ -23,8 +24,10 @@ inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 30;
 // a header asks for with these before taking any memory, and a conversion that
 // never makes the whole picture refuses what the window would refuse.
 bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height) noexcept;
-// Raises "Out of system resources" where withinPictureLimits says no.
-void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height);
+// Raises "Out of system resources" (naming `path`, if any) where
+// withinPictureLimits says no: the one check of every picture's size.
+void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height,
+                          const std::filesystem::path& path = {});
 
 class Picture {
 public:

@@ -1,6 +1,7 @@
 #include "core/replacing_file.h"
 
 #include "core/errors.h"
+#include "core/interrupted_call.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -121,9 +122,7 @@ void copyToStandardOutput(File& file)
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done));
         file.read(chunk.data(), n);
         for (std::size_t sent = 0; sent < n;) {
-            const ssize_t m = ::write(STDOUT_FILENO, chunk.data() + sent, n - sent);
-            if (m < 0 && errno == EINTR)
-                continue;
+            const ssize_t m = retryInterrupted([&] { return ::write(STDOUT_FILENO, chunk.data() + sent, n - sent); });
             if (m <= 0) {
                 const int error = m < 0 ? errno : ENOSPC;
                 throw ioError(ioCodeFor(error, out), out, error);

@@ -1,8 +1,6 @@
 #include "ui/main_window.h"
 
-#include "formats/bmp/bmp_file.h"
-#include "formats/str/str_file.h"
-#include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 #include "ui/app_title.h"
 #include "ui/scroll_keys.h"
 
@@ -203,19 +201,19 @@ void MainWindow::inspectUnderMouse()
 
 void MainWindow::openStr(const std::filesystem::path& path)
 {
-    showOpened(readStrFile(path), FileKind::str, path, strPixelOffset);
+    const OpenedPicture read = readPicture(FileKind::str, path);
+    showOpened(read.picture, FileKind::str, path, [at = *read.info.stored](int x, int y) { return at.at(x, y); });
 }
 
 void MainWindow::openWad(const std::filesystem::path& path)
 {
-    const WadPicture read = readWadPicture(path);
-    showOpened(read.picture, FileKind::wad, path,
-               [block = read.blockOffset](int x, int y) { return wadPixelOffset(block, x, y); });
+    const OpenedPicture read = readPicture(FileKind::wad, path);
+    showOpened(read.picture, FileKind::wad, path, [at = *read.info.stored](int x, int y) { return at.at(x, y); });
 }
 
 void MainWindow::openBitmap(const std::filesystem::path& path)
 {
-    showOpened(readBmpFile(path), FileKind::bmp, path, {});
+    showOpened(readPicture(FileKind::bmp, path).picture, FileKind::bmp, path, {});
 }
 
 bool MainWindow::openWithoutDialog(const DroppedFile& file)
@@ -308,12 +306,12 @@ void MainWindow::OpenStr1Click()
 
 void MainWindow::SaveasStr1Click()
 {
-    runFileCommand(this, *SaveDialog2, [this](const auto& path) { writeStrFile(path, Image1->picture()); });
+    runFileCommand(this, *SaveDialog2, [this](const auto& path) { writePicture(FileKind::str, path, Image1->picture()); });
 }
 
 void MainWindow::SaveasBitmap1Click()
 {
-    runFileCommand(this, *SaveDialog1, [this](const auto& path) { writeBmpFile(path, Image1->picture()); });
+    runFileCommand(this, *SaveDialog1, [this](const auto& path) { writePicture(FileKind::bmp, path, Image1->picture()); });
 }
 
 void MainWindow::OpenBitmap2Click()
@@ -328,7 +326,7 @@ void MainWindow::OpenWAD1Click()
 
 void MainWindow::SaveinWAD1Click()
 {
-    runFileCommand(this, *SaveDialog3, [this](const auto& path) { writeIntoWadFile(path, Image1->picture()); });
+    runFileCommand(this, *SaveDialog3, [this](const auto& path) { writePicture(FileKind::wad, path, Image1->picture()); });
 }
 
 void MainWindow::Exit1Click()

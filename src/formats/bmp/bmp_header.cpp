@@ -65,10 +65,14 @@ enum Compression : std::uint32_t {
     kRle8 = 1,
     kRle4 = 2,
     kBitFields = 3,  // in an OS/2 2.x header this code means Huffman coding
+    kJpeg = 4,       // in an OS/2 2.x header: 24-bit run-length coding
+    kPng = 5,
     kAlphaBitFields = 6,
 };
 
 [[noreturn]] void notValid() { throw Error(Fault::bitmapNotValid); }
+// A real variant, written by some program on purpose, that this one doesn't read.
+[[noreturn]] void unsupported(Unsupported variant) { throw Error(variant); }
 [[noreturn]] void endsTooSoon() { throw Error(Fault::streamRead); }
 
 // Little-endian fields taken one after another from bytes already in hand.
@@ -208,7 +212,12 @@ Common commonFields(const std::uint8_t* headerBytes, std::uint32_t headerSize)
     }
     const InfoHeader h = parseInfoHeader(headerBytes);
     // The OS/2 2.x header shares the first 40 bytes, but its codes 3 and 4 are
-    // Huffman and 24-bit run-length coding, which no common program writes.
+    // Huffman coding of 1-bit rows and run-length coding of 24-bit ones, which
+    // no common program writes.
+    if (headerSize == 64 && h.compression == kBitFields && h.bitCount == 1)
+        unsupported(Unsupported::os2Huffman);
+    if (headerSize == 64 && h.compression == kJpeg && h.bitCount == 24)
+        unsupported(Unsupported::os2RunLength24);
     if (headerSize == 64 && h.compression >= kBitFields)
         notValid();
     return {h.width, h.height, h.planes, h.bitCount, h.compression, h.coloursUsed, 4};
@@ -216,8 +225,16 @@ Common commonFields(const std::uint8_t* headerBytes, std::uint32_t headerSize)
 
 void checkCoding(int bitsPerPixel, std::uint32_t compression)
 {
+    // A JPEG or PNG file inside, for printers, whatever the bits say.
+    if (compression == kJpeg)
+        unsupported(Unsupported::jpegBmp);
+    if (compression == kPng)
+        unsupported(Unsupported::pngBmp);
     switch (bitsPerPixel) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
+    // Windows CE's 4-colour files, and 16 bits a channel.
+    case 2: if (compression == kRgb) unsupported(Unsupported::twoBitTable); notValid();
+    case 64: if (compression == kRgb) unsupported(Unsupported::bits64); notValid();
     default: notValid();
     }
     switch (compression) {
@@ -226,7 +243,7 @@ void checkCoding(int bitsPerPixel, std::uint32_t compression)
     case kRle4: if (bitsPerPixel == 4) return; break;
     case kBitFields:
     case kAlphaBitFields: if (bitsPerPixel == 16 || bitsPerPixel == 32) return; break;
-    default: break;  // JPEG, PNG and the printer codes: not pictures this program shows
+    default: break;  // the printers' CMYK codes and unknown ones
     }
     notValid();
 }
@@ -319,12 +336,6 @@ Layout readLayout(ByteSource& source)
         }
     }
 
-    // Refused before the row size is worked out and before anything is made.
-    if (layout.width > kMaxDimension || layout.height > kMaxDimension)
-        throw Error(Fault::outOfResources);
-    layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
-                                      static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
-
     if (layout.coding != Coding::plain)
         layout.form = PixelForm::bgr24();
     else if (indexed)
@@ -338,8 +349,11 @@ Layout readLayout(ByteSource& source)
     else
         layout.form = PixelForm::xrgb32();
     // The picture the rows make must be one the program could hold, even
-    // when they are only ever read a band at a time.
+    // when they are only ever read a band at a time: refused before the row
+    // size is worked out and before anything is made.
     requirePictureLimits(layout.form.bitsPerPixel, layout.width, layout.height);
+    layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
+                                      static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
     return layout;
 }
 

@@ -7,12 +7,10 @@
 #include "core/file.h"
 #include "formats/bmp/bmp_header.h"
 #include "formats/bmp/bmp_rle.h"
-#include "formats/transfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 namespace strview {
 
@@ -74,8 +72,7 @@ public:
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
-        if (top < 0 || count < 0 || top > info_.height - count)
-            throw std::out_of_range("rows outside the picture");
+        requireRowsWithin(top, count, info_.height);
         if (count == 0 || info_.width == 0)
             return;
         if (runLength_)
@@ -131,21 +128,15 @@ private:
     }
 
     // Exchanges the first row with the last, the second with the one before...
-    void turnOver(std::uint8_t* rows, int count)
+    void turnOver(std::uint8_t* rows, int count) const
     {
-        std::vector<std::uint8_t>& spare = spareRow_;
-        spare.resize(rowBytes_);
         for (int i = 0, j = count - 1; i < j; ++i, --j) {
             std::uint8_t* a = rows + rowBytes_ * static_cast<std::size_t>(i);
-            std::uint8_t* b = rows + rowBytes_ * static_cast<std::size_t>(j);
-            std::memcpy(spare.data(), a, rowBytes_);
-            std::memcpy(a, b, rowBytes_);
-            std::memcpy(b, spare.data(), rowBytes_);
+            std::swap_ranges(a, a + rowBytes_, rows + rowBytes_ * static_cast<std::size_t>(j));
         }
     }
 
     ReadFaults source_;
-    std::vector<std::uint8_t> spareRow_;
     bmp::Layout layout_;
     std::optional<bmp::RunLengthRows> runLength_;
     std::size_t rowBytes_ = 0;
@@ -175,16 +166,6 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
         // strconv names the file whose header is wrong.
         throw e.on(path);
     }
-}
-
-Picture readBmpFile(const std::filesystem::path& path)
-{
-    return readWholePicture(*openBmpReader(path));
-}
-
-Picture decodeBmp(std::span<const std::uint8_t> bytes)
-{
-    return readWholePicture(*openBmpReader(std::make_unique<MemorySource>(bytes)));
 }
 
 }  // namespace strview

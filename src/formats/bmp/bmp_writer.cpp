@@ -4,13 +4,12 @@
 
 #include "core/errors.h"
 #include "core/little_endian.h"
+#include "core/picture.h"
 #include "core/replacing_file.h"
-#include "formats/transfer.h"
 
 #include <array>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace strview {
@@ -70,8 +69,7 @@ public:
     // that it goes out in one write.
     RowSpan band(int top, int count) override
     {
-        if (top < 0 || count <= 0 || top > height_ - count)
-            throw std::out_of_range("rows outside the picture");
+        requireRowsWithin(top, count, height_);
         bandTop_ = top;
         bandCount_ = count;
         rows_.resize(fileRowBytes_ * static_cast<std::size_t>(count));
@@ -133,11 +131,6 @@ std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path
     // fields of the header need.
     requirePictureLimits(24, width, height);
     return std::make_unique<BmpWriter>(path, width, height);
-}
-
-void writeBmpFile(const std::filesystem::path& path, const Picture& picture)
-{
-    writeWholePicture(picture, *createBmpWriter(path, picture.width(), picture.height()));
 }
 
 }  // namespace strview

@@ -3,6 +3,7 @@
 // by one straight into the caller's band.
 #include "formats/png/png_file.h"
 
+#include "core/picture.h"
 #include "formats/png/spng_context.h"
 
 #include <cstring>
@@ -84,10 +85,8 @@ PngReader::PngReader(std::unique_ptr<ByteSource> source)
     check(spng_get_ihdr(context, &header_));
     const auto width = static_cast<std::int64_t>(header_.width);
     const auto height = static_cast<std::int64_t>(header_.height);
+    requirePictureLimits(24, width, height, source_->path());
     rowBytes_ = paddedRowBytes(24, width);
-    if (width > kMaxDimension || height > kMaxDimension ||
-        static_cast<std::uint64_t>(rowBytes_) * static_cast<std::uint64_t>(height) > kMaxPixelBytes)
-        throw Error(Fault::outOfResources, source_->path());
     // The chunks before the image data (the palette among them) are checked
     // now, so that a file that opens has everything its rows need.
     check(spng_decode_chunks(context));
@@ -170,7 +169,7 @@ void PngReader::place(const std::uint8_t* scanline, int count, std::uint8_t* row
 
 void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
 {
-    if (top != nextRow_ || count < 0 || count > info_.height - top)
+    if (top != nextRow_ || !rowsWithin(top, count, info_.height))
         throw std::logic_error("PNG rows are read once each, from the top down");
     if (count == 0)
         return;

@@ -3,6 +3,7 @@
 // callback as it goes; memory stays that of one band.
 #include "formats/png/png_file.h"
 
+#include "core/picture.h"
 #include "core/replacing_file.h"
 #include "formats/png/spng_context.h"
 
@@ -97,7 +98,7 @@ int PngWriter::writeBytes(spng_ctx*, void* user, void* source, std::size_t lengt
 
 RowSpan PngWriter::band(int top, int count)
 {
-    if (top != nextRow_ || count < 0 || count > height_ - top)
+    if (top != nextRow_ || !rowsWithin(top, count, height_))
         throw std::logic_error("PNG rows are written once each, from the top down");
     band_.resize(rowBytes_ * static_cast<std::size_t>(count));
     bandTop_ = top;

@@ -2,8 +2,8 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/picture.h"
 #include "core/replacing_file.h"
-#include "formats/transfer.h"
 
 #include <algorithm>
 #include <vector>
@@ -27,6 +27,7 @@ public:
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
+        requireRowsWithin(top, count, info_.height);
         const std::uint64_t at = static_cast<std::uint64_t>(top) * kStrRowBytes;
         if (stride == kStrRowBytes) {
             // The file's rows are the picture's: one read, straight into place.
@@ -62,6 +63,7 @@ public:
 
     RowSpan band(int top, int count) override
     {
+        requireRowsWithin(top, count, height_);
         band_.resize(kStrRowBytes * static_cast<std::size_t>(count));
         top_ = top;
         return RowSpan{band_.data(), static_cast<std::ptrdiff_t>(kStrRowBytes)};
@@ -71,6 +73,7 @@ public:
 
     bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
     {
+        requireRowsWithin(top, count, height_);
         if (stride != kStrRowBytes)
             return false;
         write(top, rows, kStrRowBytes * static_cast<std::size_t>(count));
@@ -107,16 +110,6 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
 std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height)
 {
     return std::make_unique<StrWriter>(path, height);
-}
-
-Picture readStrFile(const std::filesystem::path& path)
-{
-    return readWholePicture(*openStrReader(path));
-}
-
-void writeStrFile(const std::filesystem::path& path, const Picture& picture)
-{
-    writeWholePicture(picture, *createStrWriter(path, picture.height()));
 }
 
 }  // namespace strview

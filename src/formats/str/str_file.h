@@ -3,7 +3,6 @@
 // (1280 bytes) a row, rows from the top down, no header. The height is the
 // file size divided by 1280; trailing bytes that make no whole row are ignored.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -28,19 +27,5 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
 // form a row (a narrower picture is filled with white, a wider one cut). The
 // old file, if any, is replaced only at commit().
 std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height);
-
-// Reads an STR file as a 640-wide picture of the 15-bit form.
-Picture readStrFile(const std::filesystem::path& path);
-
-// Where pixel (x, y) of a picture read from an STR file lies in the file:
-// the file is the picture's pixel bytes and nothing else.
-constexpr std::uint64_t strPixelOffset(int x, int y) noexcept
-{
-    return static_cast<std::uint64_t>(y) * kStrRowBytes + static_cast<std::uint64_t>(x) * 2;
-}
-
-// Writes a picture as an STR file: its first 640 columns, converted to the
-// 15-bit form, white where it is narrower.
-void writeStrFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -1,6 +1,7 @@
 #include "formats/wad/range_copy.h"
 
 #include "core/errors.h"
+#include "core/interrupted_call.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,14 +38,14 @@ void copySameRange(int from, int toFd, File& to, std::uint64_t offset, std::uint
     std::uint64_t done = 0;
     while (toFd >= 0 && done < length) {
         auto in = static_cast<off_t>(offset + done), out = in;
-        const ssize_t moved =
-            ::copy_file_range(from, &in, toFd, &out, static_cast<std::size_t>(std::min(kKernelChunk, length - done)), 0);
+        const ssize_t moved = retryInterrupted([&] {
+            return ::copy_file_range(from, &in, toFd, &out,
+                                     static_cast<std::size_t>(std::min(kKernelChunk, length - done)), 0);
+        });
         if (moved > 0) {
             done += static_cast<std::uint64_t>(moved);
             continue;
         }
-        if (moved < 0 && errno == EINTR)
-            continue;
         if (moved < 0 && !kernelCannotCopy(errno))
             raiseSystemError(path);
         // Refused, or nothing copied: the plain copy tells an early end from
@@ -57,9 +58,8 @@ void copySameRange(int from, int toFd, File& to, std::uint64_t offset, std::uint
         static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, length - done)));
     while (done < length) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBufferBytes, length - done));
-        const ssize_t got = ::pread(from, buffer.get(), n, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got =
+            retryInterrupted([&] { return ::pread(from, buffer.get(), n, static_cast<off_t>(offset + done)); });
         if (got < 0)
             raiseSystemError(path);
         if (got == 0)

@@ -14,7 +14,6 @@
 // in 64 bits: 8 + 8N is below 2^35 and a row count times 768 below 2^32, so
 // no sum of them can wrap.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -82,23 +81,5 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // one that ends inside the rows grows to hold them. A link is written
 // through; a hard link to the file keeps the old bytes.
 std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height);
-
-// Opens a WAD file's pixel block as a picture, as WadReader reads it.
-Picture readWadFile(const std::filesystem::path& path);
-
-// The same picture together with the place of the pixel block in the file,
-// for showing where a pixel came from.
-struct WadPicture {
-    Picture picture;
-    std::uint64_t blockOffset = 0;  // the block's first byte
-};
-WadPicture readWadPicture(const std::filesystem::path& path);
-
-// Where pixel (x, y) of a picture read from a WAD file lies in the file.
-std::uint64_t wadPixelOffset(std::uint64_t blockOffset, int x, int y) noexcept;
-
-// Save in WAD of a picture in memory, of any form (converted to 24 bits), as
-// createWadWriter() describes.
-void writeIntoWadFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/picture.h"
 #include "formats/wad/wad_layout.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace strview {
@@ -31,8 +31,7 @@ WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(sou
 
 void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
 {
-    if (top < 0 || count < 0 || top > info_.height - count)
-        throw std::out_of_range("rows outside the WAD picture");
+    requireRowsWithin(top, count, info_.height);
     // A row of 256 pixels of three bytes needs no padding, so rows that lie
     // end to end in memory take a whole band in one copy.
     const int bandRows = stride == kWadRowBytes ? kBandRows : 1;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <string>
 
 namespace strview {
 
@@ -22,9 +21,7 @@ void requireFit(int width, int height, const WadBlock& block, const std::filesys
 {
     if (width == kWadWidth && height == block.rows())
         return;
-    throw Error(Fault::wadMismatch, path, 0, 0,
-                std::to_string(width) + " x " + std::to_string(height) + " pixels, but the WAD file's block holds " +
-                    std::to_string(kWadWidth) + " x " + std::to_string(block.rows()));
+    throw Error::wadMismatch(path, width, height, kWadWidth, block.rows());
 }
 
 // Writing the block in place would leave a mixture of old and new rows after
@@ -69,8 +66,7 @@ public:
 
     RowSpan band(int top, int count) override
     {
-        if (top < 0 || count < 0 || top > height_ - count)
-            throw std::out_of_range("rows outside the WAD picture");
+        requireRowsWithin(top, count, height_);
         const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(count);
         if (bytes > capacity_) {
             buffer_.reset();
