@@ -42,6 +42,8 @@ std::string refusalText(Refusal reason, const std::filesystem::path& other)
     case Refusal::unknownFileType: return "Unknown file type (use .str, .wad, .bmp or .png)";
     case Refusal::notAFolder: return "Not a folder";
     case Refusal::sameOutput: return "Another input has the same output, " + other.string();
+    case Refusal::noWholeRow: return "The file holds no whole row of pixels";
+    case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
     }
     return "Refused";
 }

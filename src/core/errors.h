@@ -27,7 +27,7 @@ enum class Fault {
     outOfMemory,
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
-    refused,         // strconv refused a file for a reason of its own (which: refusal())
+    refused,         // strconv or a plug-in refused a file for a reason of its own (which: refusal())
 };
 
 // BMP files of variants that exist but that the program doesn't read. The
@@ -41,13 +41,15 @@ enum class Unsupported {
     os2RunLength24,  // OS/2 2.x header, code 4: run-length coded 24-bit rows
 };
 
-// strconv's own refusals of a file.
+// Refusals of a file for reasons of strconv's or a plug-in's own.
 enum class Refusal {
-    outputIsInput,    // the output is the input file itself
-    outputExists,     // an existing output without -f
-    unknownFileType,  // a name without a known extension
-    notAFolder,       // -o names something that isn't a folder
-    sameOutput,       // another input has the same output (other(): that output)
+    outputIsInput,      // strconv: the output is the input file itself
+    outputExists,       // strconv: an existing output without -f
+    unknownFileType,    // strconv: a name without a known extension
+    notAFolder,         // strconv: -o names something that isn't a folder
+    sameOutput,         // strconv: another input has the same output (other(): that output)
+    noWholeRow,         // a plug-in: an STR file of less than one row
+    tooLargeForStream,  // a plug-in: a stream longer than it will hold
 };
 
 // Codes of the file operations, as the user knows them.
