@@ -5,6 +5,7 @@
 #include "convert/conversion.h"
 
 #include "core/errors.h"
+#include "formats/bmp/bmp_file.h"
 #include "formats/registry.h"
 #include "fuzz_scratch.h"
 
