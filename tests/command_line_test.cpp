@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,18 @@ TEST(CommandLine, OptionsCombineAndMixWithOperandsAsPeopleTypeThem)
         {{"-fh", "x"}, "help f"},
         {{"--bogus", "--help"}, "error: unknown option --bogus"},
     });
+}
+
+// POSIXLY_CORRECT asks getopt to end the options at the first operand; strconv
+// reads its command line one way whatever the environment says.
+TEST(CommandLine, OptionsStillMixWithOperandsUnderPosixlyCorrect)
+{
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    check({
+        {{"a.str", "--to", "bmp", "b.str", "-f"}, "many to=bmp f [a.str|b.str]"},
+        {{"a.str", "b.txt", "-h"}, "help"},
+    });
+    ::unsetenv("POSIXLY_CORRECT");
 }
 
 TEST(CommandLine, AWrongWordIsNamedInTheMessage)

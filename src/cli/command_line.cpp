@@ -126,6 +126,11 @@ public:
             // done with it, also after the last letter of "-fj2".
             const int word = std::max(::optind, 1);
             const int code = ::getopt_long(argc_, argv_, kShortOptions, kLongOptions, nullptr);
+            // mingw-w64's getopt_long ends the options at a "-" that ends a
+            // group of letters ("-f-"), without moving on; glibc's calls it
+            // unknown. It is unknown on both.
+            if (code == -1 && ::optind == word && word < argc_)
+                shortOption('?', argv_[word], '-');
             if (code == -1)
                 break;
             if (code == 1) {
@@ -169,14 +174,14 @@ private:
 
     // "-fnj4" is "-f -n -j 4", the last one taking the rest of the word, or
     // the next word, as its value: getopt_long's own reading of short options.
-    void shortOption(int code, std::string_view arg)
+    void shortOption(int code, std::string_view arg, int letter = ::optopt)
     {
         if (code == '?') {
-            const std::string shown = shortName(::optopt);
+            const std::string shown = shortName(letter);
             throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
         }
         if (code == ':')
-            throw UsageError("option " + shortName(::optopt) + " needs a value");
+            throw UsageError("option " + shortName(letter) + " needs a value");
         apply(code, shortName(code), ::optarg ? ::optarg : "");
     }
 
