@@ -298,7 +298,7 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
         {"planes 0", with([](Fixture& f) { f.planes = 0; }), kNotValid},
         {"planes 3", with([](Fixture& f) { f.planes = 3; }), kNotValid},
         {"0 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 0; }), kNotValid},
-        {"2 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 2; }), kNotValid},
+        {"3 bits per pixel (2 bits open: bmp_variants_test)", with([](Fixture& f) { f.bitsPerPixel = 3; }), kNotValid},
         {"64 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 64; }), kNotValid},
         {"JPEG inside", with([](Fixture& f) { f.compression = 4; }), kNotValid},
         {"PNG inside", with([](Fixture& f) { f.compression = 5; }), kNotValid},
@@ -336,14 +336,11 @@ TEST(OpenBitmap, UnsupportedVariantsAreToldApartFromBrokenFiles)
         const char* told;
     };
     const Case cases[] = {
-        {{.bitsPerPixel = 0, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP"},
-        {{.bitsPerPixel = 24, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP"},
-        {{.bitsPerPixel = 0, .compression = 5}, Unsupported::pngBmp, "PNG-compressed BMP"},
-        {{.bitsPerPixel = 64}, Unsupported::bits64, "64-bit BMP"},
-        {{.bitsPerPixel = 2}, Unsupported::twoBitTable, "2-bit colour table"},
-        {{.headerSize = 64, .bitsPerPixel = 1, .compression = 3}, Unsupported::os2Huffman, "OS/2 Huffman-coded BMP"},
-        {{.headerSize = 64, .bitsPerPixel = 24, .compression = 4}, Unsupported::os2RunLength24,
-         "OS/2 24-bit run-length BMP"},
+        {{.bitsPerPixel = 0, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
+        {{.bitsPerPixel = 24, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
+        {{.bitsPerPixel = 64}, Unsupported::bits64, "64-bit BMP files"},
+        {{.headerSize = 64, .bitsPerPixel = 1, .compression = 3}, Unsupported::os2Huffman,
+         "Huffman-coded (OS/2) BMP files"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -355,14 +352,13 @@ TEST(OpenBitmap, UnsupportedVariantsAreToldApartFromBrokenFiles)
             EXPECT_EQ(e.kind(), Fault::unsupported) << c.told;
             EXPECT_EQ(e.unsupported(), c.variant) << c.told;
             EXPECT_EQ(e.message(), kNotValid) << c.told;
-            EXPECT_EQ(e.describe(), (dir / "v.bmp").string() + ": Not supported: " + c.told);
+            EXPECT_EQ(e.describe(), (dir / "v.bmp").string() + ": " + c.told + " are not supported");
         }
     }
-    // Broken files stay broken: a 2-bit run-length file, an OS/2 code past 4,
-    // a bit count no variant has.
+    // Broken files stay broken: a 2-bit run-length file, OS/2 run-length
+    // coding of 8-bit rows, a bit count no variant has.
     for (const Fixture& broken : {Fixture{.bitsPerPixel = 2, .compression = 1},
-                                  Fixture{.headerSize = 64, .bitsPerPixel = 24, .compression = 5},
-                                  Fixture{.headerSize = 64, .bitsPerPixel = 8, .compression = 3},
+                                  Fixture{.headerSize = 64, .bitsPerPixel = 8, .compression = 4},
                                   Fixture{.bitsPerPixel = 7}}) {
         try {
             readPicture(FileKind::bmp, std::make_unique<MemorySource>(broken.build()));

@@ -7,11 +7,14 @@
 #include "cli/standard_output.h"
 #include "convert/conversion.h"
 #include "core/errors.h"
+#include "core/byte_source.h"
 #include "core/file.h"
+#include "formats/wad/wad_file.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -71,14 +74,38 @@ void makeFolder(const fs::path& folder)
     throw ioError(ioCodeFor(ec.value(), folder), folder, ec.value());
 }
 
+// The kind of an input: the one --from gives, or its name's.
+FileKind inputKindOf(const Request& request, const fs::path& path)
+{
+    return request.from ? *request.from : requireKind(path);
+}
+
+// Warnings of one file (none told with -q, each a failure with --strict) and
+// -v's line, for standard error once the file is done.
+ItemOutput notesOf(const Request& request, const Warnings& warnings, std::optional<std::string> verbose)
+{
+    std::string note;
+    if (!request.quiet)
+        for (const std::string& line : warnings.lines())
+            note += (note.empty() ? "" : "\n") + line;
+    if (verbose)
+        note += (note.empty() ? "" : "\n") + *verbose;
+    if (note.empty())
+        return {};
+    return {std::nullopt, note};
+}
+
 // One conversion with the options that every conversion shares: -n skips an
 // existing output, -f replaces one (never the input itself), -v tells of each
-// file written.
+// file written; the input's bytes must be of the kind its name says, unless
+// --from says what it is.
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output)
 {
     struct stat in {}, out {};
     if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
+    if (!request.from)
+        requireBytesOfItsKind(input);
     if (!output.isStandardStream() && ::stat(output.path.c_str(), &out) == 0) {
         if (!input.isStandardStream() && ::stat(input.path.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
             in.st_ino == out.st_ino)
@@ -86,10 +113,11 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
         if (!request.force)
             throw Error(Refusal::outputExists, output.path);
     }
-    convertFile(input, output);
-    if (request.verbose)
-        return {std::nullopt, input.path.string() + " -> " + output.path.string()};
-    return {};
+    Warnings warnings(request.strict);
+    convertFile(input, output, {request.dither, &warnings});
+    return notesOf(request, warnings,
+                   request.verbose ? std::optional(input.path.string() + " -> " + output.path.string())
+                                   : std::nullopt);
 }
 
 std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
@@ -110,14 +138,15 @@ int convertMany(const Request& request)
             return kExitFailure;
         }
     }
-    std::vector<InputFile> inputs = listInputs(request.files, request.recursive, request.outputFolder);
+    std::vector<InputFile> inputs = listInputs(request.files, request.recursive, request.outputFolder, request.from);
     // In a folder, a file already in the wanted format would be converted onto
     // itself: it is left alone (it is most likely an earlier run's output).
     if (!request.outputFolder)
         std::erase_if(inputs, [&](const InputFile& in) { return in.fromFolder && kindOfName(in.path) == request.to; });
 
     // Two inputs with one output name (a.str and a.bmp to a.png) would
-    // replace each other's output: the later ones fail instead.
+    // replace each other's output: the later ones fail instead, naming the
+    // first, and --from takes one kind of file from a folder.
     std::vector<fs::path> outputs;
     std::map<fs::path, std::size_t> firstWithOutput;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -128,9 +157,10 @@ int convertMany(const Request& request)
         const InputFile& input = inputs[i];
         if (input.fault)
             throw *input.fault;
-        const FileKind kind = requireKind(input.path);
-        if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw Error(Refusal::sameOutput, input.path, outputs[i]);
+        const FileKind kind = inputKindOf(request, input.path);
+        if (const std::size_t first = firstWithOutput.at(outputs[i].lexically_normal()); first != i)
+            throw sameOutput(input.path, kind, inputs[first].path, inputKindOf(request, inputs[first].path),
+                             outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
         return convertOneFile(request, {input.path, kind}, {outputs[i], request.to});
@@ -140,12 +170,15 @@ int convertMany(const Request& request)
 
 int describeMany(const Request& request)
 {
-    const std::vector<InputFile> inputs = listInputs(request.files, request.recursive, std::nullopt);
+    const std::vector<InputFile> inputs = listInputs(request.files, request.recursive, std::nullopt, request.from);
     const auto work = [&](std::size_t i) -> ItemOutput {
         const InputFile& input = inputs[i];
         if (input.fault)
             throw *input.fault;
-        return {describeFile(input.path, requireKind(input.path)), std::nullopt};
+        const FileKind kind = inputKindOf(request, input.path);
+        if (!request.from)
+            requireBytesOfItsKind({input.path, kind});
+        return {describeFile(input.path, kind), std::nullopt};
     };
     return runBatch(pathsOf(inputs), batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -155,7 +188,8 @@ int convertOne(const Request& request)
     const auto& input = request.files[0];
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
-        return convertOneFile(request, {input, *kindOfName(input)}, {output, *kindOfName(output)});
+        return convertOneFile(request, {input, request.from ? *request.from : *kindOfName(input)},
+                              {output, *kindOfName(output)});
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -171,7 +205,7 @@ int convertStream(const Request& request)
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
-    const FileKind inputKind = input == kStandardStream ? *request.from : *kindOfName(input);
+    const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
         return convertOneFile(request, {input, inputKind}, {output, outputKind});
@@ -179,14 +213,63 @@ int convertStream(const Request& request)
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
 
+// What a file is by its bytes, or failing that by its name; nothing when it
+// can't be read (its own failure comes later, from the conversion).
+std::optional<FileKind> kindOfFile(const fs::path& path)
+{
+    try {
+        FileSource source(File::openExisting(path, File::Access::ReadOnly));
+        if (const auto kind = kindOfBytes(source))
+            return kind;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return kindOfName(path);
+}
+
+// The target of --into-wad must be a WAD file: by its name or bytes not a
+// picture file, and its table must walk. Without the target nothing is said
+// here: "File not found" comes from the write, as ever.
+void requireWadTarget(const fs::path& target, const fs::path& picture)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    const auto targetKind = kindOfFile(target);
+    std::optional<FileKind> why;  // the kind it is instead; nothing: its table does not walk
+    bool walks = true;
+    if (targetKind && *targetKind != FileKind::wad) {
+        why = targetKind;
+        walks = false;
+    } else {
+        try {
+            openWadReader(target);
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
+                throw;
+            walks = false;
+        }
+    }
+    if (walks)
+        return;
+    if (kindOfFile(picture) == FileKind::wad)
+        throw argumentsSwapped(target, picture);
+    throw notAWad(target, why);
+}
+
 int intoWad(const Request& request)
 {
     const auto& picture = request.files[0];
+    const FileKind kind = request.from ? *request.from : *kindOfName(picture);
     const auto work = [&](std::size_t) -> ItemOutput {
-        convertFile({picture, *kindOfName(picture)}, {request.wad, FileKind::wad});
-        if (request.verbose)
-            return {std::nullopt, picture.string() + " -> " + request.wad.string()};
-        return {};
+        if (!request.from)
+            requireBytesOfItsKind({picture, kind});
+        requireWadTarget(request.wad, picture);
+        Warnings warnings(request.strict);
+        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings});
+        return notesOf(request, warnings,
+                       request.verbose ? std::optional(picture.string() + " -> " + request.wad.string())
+                                       : std::nullopt);
     };
     return runBatch({picture}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }

@@ -2,7 +2,10 @@
 
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
+#include "core/file.h"
 #include "formats/registry.h"
+#include "formats/str/str_file.h"
+#include "formats/str/str_top_bit.h"
 #include "formats/transfer.h"
 
 namespace strview {
@@ -16,10 +19,92 @@ std::unique_ptr<PictureReader> openInput(const PictureFile& input)
     });
 }
 
-void convertFile(const PictureFile& input, const PictureFile& output)
+void requireBytesOfItsKind(const PictureFile& input)
+{
+    if (input.isStandardStream())
+        return;
+    std::optional<FileKind> found;
+    try {
+        FileSource source(File::openExisting(input.path, File::Access::ReadOnly));
+        found = kindOfBytes(source);
+    } catch (const Error&) {
+        return;  // the reader tells of a file it can't open, in its own words
+    }
+    if (found && *found != input.kind)
+        throw looksLikeAnother(input.path, *found, input.kind);
+}
+
+namespace {
+
+// Counts the words with bit 15 set in every row read, for a warning once the
+// rows are written: the reader of an STR file going to 24-bit colour.
+class TopBitCount final : public PictureReader {
+public:
+    explicit TopBitCount(PictureReader& reader) : reader_(reader) { info_ = reader.info(); }
+    RowOrder order() const noexcept override { return reader_.order(); }
+    bool sequentialOnly() const noexcept override { return reader_.sequentialOnly(); }
+    void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
+    {
+        reader_.readRows(top, count, rows, stride);
+        const std::size_t bytes = 2 * static_cast<std::size_t>(info_.width);
+        for (int i = 0; i < count; ++i)
+            words_ += countTopBitWords(rows + stride * static_cast<std::size_t>(i), bytes);
+    }
+    std::uint64_t words() const noexcept { return words_; }
+
+private:
+    PictureReader& reader_;
+    std::uint64_t words_ = 0;
+};
+
+// Runs a check just before the writer's file takes its place: a warning that
+// --strict makes a failure leaves nothing written.
+template <typename Check>
+class CheckedCommit final : public PictureWriter {
+public:
+    CheckedCommit(PictureWriter& writer, Check check) : writer_(writer), check_(std::move(check)) {}
+    const PixelForm& form() const noexcept override { return writer_.form(); }
+    int width() const noexcept override { return writer_.width(); }
+    int height() const noexcept override { return writer_.height(); }
+    std::uint8_t fill() const noexcept override { return writer_.fill(); }
+    RowOrder order() const noexcept override { return writer_.order(); }
+    bool sequentialOnly() const noexcept override { return writer_.sequentialOnly(); }
+    RowSpan band(int top, int count) override { return writer_.band(top, count); }
+    void writeBand() override { writer_.writeBand(); }
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
+    {
+        return writer_.writeRowsAsTheyAre(top, count, rows, stride);
+    }
+    void commit() override
+    {
+        check_();
+        writer_.commit();
+    }
+
+private:
+    PictureWriter& writer_;
+    Check check_;
+};
+
+// What the reader found that the user should hear of, before anything is written.
+void warnOfInput(const PictureInfo& info, const PictureFile& input, FileKind outputKind, Warnings& warnings)
+{
+    if (info.strayBytes > 0)
+        warnings.partialRowDropped(input.path, info.strayBytes);
+    if (info.missingRows > 0)
+        warnings.rowsMissing(input.path, info.missingRows, info.height);
+    if (outputKind == FileKind::str && info.width != kStrWidth && info.height > 0)
+        warnings.columnsChanged(input.path, info.width, kStrWidth);
+}
+
+}  // namespace
+
+void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
 {
     const auto reader = openInput(input);
     const PictureInfo& info = reader->info();
+    if (options.warnings)
+        warnOfInput(info, input, output.kind, *options.warnings);
     const auto create = [&] {
         try {
             return createWriter(output.kind, output.path, info.width, info.height);
@@ -31,7 +116,19 @@ void convertFile(const PictureFile& input, const PictureFile& output)
         }
     };
     PinnedWriter writer(onFile(output.path, create), output.path);
-    transferPicture(*reader, writer);
+    const TransferOptions transfer{options.dither};
+    // An STR's bit 15 going where it can't be held is counted on the way and
+    // told before the output takes its place.
+    if (!options.warnings || input.kind != FileKind::str || output.kind == FileKind::str) {
+        transferPicture(*reader, writer, transfer);
+        return;
+    }
+    TopBitCount counted(*reader);
+    CheckedCommit checked(writer, [&] {
+        if (counted.words() > 0)
+            onFile(input.path, [&] { options.warnings->topBitDropped(input.path, counted.words(), output.kind); });
+    });
+    transferPicture(counted, checked, transfer);
 }
 
 }  // namespace strview

@@ -24,26 +24,24 @@ namespace {
 std::string unsupportedName(Unsupported variant)
 {
     switch (variant) {
-    case Unsupported::jpegBmp: return "JPEG-compressed BMP";
-    case Unsupported::pngBmp: return "PNG-compressed BMP";
-    case Unsupported::bits64: return "64-bit BMP";
-    case Unsupported::twoBitTable: return "2-bit colour table";
-    case Unsupported::os2Huffman: return "OS/2 Huffman-coded BMP";
-    case Unsupported::os2RunLength24: return "OS/2 24-bit run-length BMP";
+    case Unsupported::jpegBmp: return "JPEG-compressed BMP files";
+    case Unsupported::pngBmp: return "PNG-compressed BMP files";
+    case Unsupported::bits64: return "64-bit BMP files";
+    case Unsupported::os2Huffman: return "Huffman-coded (OS/2) BMP files";
     }
-    return "BMP variant";
+    return "These BMP files";
 }
 
-std::string refusalText(Refusal reason, const std::filesystem::path& other)
+std::string refusalText(Refusal reason, const std::string& notice)
 {
     switch (reason) {
     case Refusal::outputIsInput: return "The output is the input file itself";
     case Refusal::outputExists: return "File exists (use -f to replace it)";
     case Refusal::unknownFileType: return "Unknown file type (use .str, .wad, .bmp or .png)";
     case Refusal::notAFolder: return "Not a folder";
-    case Refusal::sameOutput: return "Another input has the same output, " + other.string();
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";
     case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
+    case Refusal::notice: return notice;
     }
     return "Refused";
 }
@@ -75,7 +73,7 @@ std::string Error::messageFor(Fault kind, const std::filesystem::path& path, con
         return "The picture is " + sizeText(width, height) + " pixels, but the WAD file's block holds " +
                sizeText(blockWidth, blockRows);
     }
-    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.other);
+    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.text);
     }
     return "Unknown failure";
 }
@@ -100,9 +98,14 @@ Error::Error(Unsupported variant, std::filesystem::path path)
 {
 }
 
-Error::Error(Refusal reason, std::filesystem::path path, std::filesystem::path other)
-    : Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(reason), std::move(other), {}})
+Error::Error(Refusal reason, std::filesystem::path path)
+    : Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(reason), {}, {}})
 {
+}
+
+Error Error::notice(std::filesystem::path path, std::string text)
+{
+    return Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(Refusal::notice), std::move(text), {}});
 }
 
 Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
@@ -127,7 +130,7 @@ Error Error::on(const std::filesystem::path& path) const
 std::string Error::describe() const
 {
     const std::string reason =
-        kind_ == Fault::unsupported ? "Not supported: " + unsupportedName(unsupported()) : message_;
+        kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : path_.string() + ": " + reason;
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";

@@ -33,12 +33,10 @@ enum class Fault {
 // BMP files of variants that exist but that the program doesn't read. The
 // window tells them as any bitmap it can't open; strconv names them.
 enum class Unsupported {
-    jpegBmp,         // compression code 4: a JPEG file inside
-    pngBmp,          // compression code 5: a PNG file inside
-    bits64,          // 64 bits a pixel
-    twoBitTable,     // 2 bits a pixel, a 4-colour table
-    os2Huffman,      // OS/2 2.x header, code 3: Huffman-coded 1-bit rows
-    os2RunLength24,  // OS/2 2.x header, code 4: run-length coded 24-bit rows
+    jpegBmp,     // compression code 4: a JPEG file inside
+    pngBmp,      // compression code 5: a PNG file inside, where no PNG reader is at hand
+    bits64,      // 64 bits a pixel
+    os2Huffman,  // OS/2 2.x header, code 3: Huffman-coded rows
 };
 
 // Refusals of a file for reasons of strconv's or a plug-in's own.
@@ -47,9 +45,10 @@ enum class Refusal {
     outputExists,       // strconv: an existing output without -f
     unknownFileType,    // strconv: a name without a known extension
     notAFolder,         // strconv: -o names something that isn't a folder
-    sameOutput,         // strconv: another input has the same output (other(): that output)
     noWholeRow,         // a plug-in: an STR file of less than one row
     tooLargeForStream,  // a plug-in: a stream longer than it will hold
+    notice,             // strconv's notices: their texts, which name formats, options and other
+                        // files, are made in convert/notices.cpp (Error::notice)
 };
 
 // Codes of the file operations, as the user knows them.
@@ -70,9 +69,11 @@ public:
     explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0);
     // Fault::unsupported: a BMP file of that variant.
     explicit Error(Unsupported variant, std::filesystem::path path = {});
-    // Fault::refused: strconv's refusal of `path`; `other` is the output
-    // another input has too (Refusal::sameOutput).
-    Error(Refusal reason, std::filesystem::path path, std::filesystem::path other = {});
+    // Fault::refused: strconv's or a plug-in's refusal of `path`.
+    Error(Refusal reason, std::filesystem::path path);
+    // Fault::refused, Refusal::notice: a refusal that strconv's notices tell
+    // in words of their own (convert/notices.cpp, the one place that makes them).
+    static Error notice(std::filesystem::path path, std::string text);
     // Fault::wadMismatch: Save in WAD of a width x height picture into a block
     // of blockWidth x blockRows pixels.
     static Error wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
@@ -84,7 +85,6 @@ public:
     int code() const noexcept { return payload_.code; }
     Unsupported unsupported() const noexcept { return static_cast<Unsupported>(payload_.code); }
     Refusal refusal() const noexcept { return static_cast<Refusal>(payload_.code); }
-    const std::filesystem::path& other() const noexcept { return payload_.other; }
 
     // The same failure as another kind: a read that fails inside the BMP
     // reader is its "Stream read error", with the file and reason kept.
@@ -95,14 +95,14 @@ public:
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
     const std::string& message() const noexcept { return message_; }
     // For strconv: "FILE: message (system's reason)"; a BMP variant that
-    // isn't read is named: "FILE: Not supported: JPEG-compressed BMP".
+    // isn't read is named: "FILE: JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:
     // What a kind says beyond the file and the system's error.
     struct Payload {
-        int code = 0;                       // the I/O code, Unsupported or Refusal
-        std::filesystem::path other;        // Refusal::sameOutput
+        int code = 0;                         // the I/O code, Unsupported or Refusal
+        std::string text;                     // Refusal::notice
         std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
     };
     Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);

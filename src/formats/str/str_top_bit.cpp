@@ -15,7 +15,9 @@ namespace {
 constexpr std::uint64_t kTopBits =
     std::endian::native == std::endian::little ? 0x8000800080008000u : 0x0080008000800080u;
 
-std::uint64_t countIn(const std::uint8_t* bytes, std::size_t n)
+}  // namespace
+
+std::uint64_t countTopBitWords(const std::uint8_t* bytes, std::size_t n)
 {
     std::uint64_t count = 0;
     std::size_t i = 0;
@@ -29,8 +31,6 @@ std::uint64_t countIn(const std::uint8_t* bytes, std::size_t n)
     return count;
 }
 
-}  // namespace
-
 std::uint64_t countTopBitWords(PictureReader& reader)
 {
     const PictureInfo& info = reader.info();
@@ -42,7 +42,7 @@ std::uint64_t countTopBitWords(PictureReader& reader)
     std::uint64_t count = 0;
     forEachBand(info.height, bandRows, RowOrder::topDown, [&](int top, int rows) {
         reader.readRows(top, rows, band.data(), rowBytes);
-        count += countIn(band.data(), rowBytes * static_cast<std::size_t>(rows));
+        count += countTopBitWords(band.data(), rowBytes * static_cast<std::size_t>(rows));
     });
     return count;
 }

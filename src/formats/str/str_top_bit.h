@@ -7,6 +7,7 @@
 
 #include "formats/picture_reader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace strview {
@@ -14,5 +15,8 @@ namespace strview {
 // The words with bit 15 set in the rows of a reader of the 15-bit form, read
 // a band at a time, never the whole picture at once.
 std::uint64_t countTopBitWords(PictureReader& reader);
+
+// The same for `bytes` bytes of little-endian 16-bit words (an even count).
+std::uint64_t countTopBitWords(const std::uint8_t* words, std::size_t bytes);
 
 }  // namespace strview
