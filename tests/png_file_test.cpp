@@ -218,7 +218,9 @@ TEST(PngFile, BrokenFilesAreRefused)
         {"width past 2^31", withHeader({0x80000000u, 3, 8, 2, 0}), kNotValid},
         {"wider than any picture we make", withHeader({(1u << 24) + 1, 1, 8, 2, 0}), kTooLarge},
         {"taller than any picture we make", withHeader({1, (1u << 24) + 1, 8, 2, 0}), kTooLarge},
-        {"more pixel bytes than any picture we make", withHeader({1u << 24, 1u << 24, 8, 2, 0}), kTooLarge},
+        // Its few bytes of image data can't hold the picture: refused before
+        // anything is made for it.
+        {"more pixel bytes than its image data hold", withHeader({1u << 24, 1u << 24, 8, 2, 0}), kNotValid},
         {"a compressed text of 20 MiB", test::pngFile(rgb4x3, rows, {test::pngChunk("zTXt", zText)}), kTooLarge},
         {"a chunk of nearly 2 GB, cut short", append(append(signatureOnly, headerChunk), hugeText), kNotValid},
     };

@@ -27,6 +27,10 @@ void writeError(const std::string& text)
     std::fflush(stderr);
 }
 
+class Console;
+// The batch running now, for warnings told from inside its work.
+std::atomic<Console*> currentConsole{nullptr};
+
 // Everything that goes to the terminal, behind one lock, so lines never mix.
 class Console {
 public:
@@ -123,10 +127,19 @@ void reportFailure(const std::string& line)
     writeError(line + "\n");
 }
 
+void reportWarning(const std::string& line)
+{
+    if (Console* console = currentConsole.load())
+        console->failure(line);
+    else
+        writeError(line + "\n");
+}
+
 bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOptions& options,
               const std::function<ItemOutput(std::size_t)>& work)
 {
     Console console(items.size(), options.progress && items.size() > 1 && progressColumnsNow());
+    currentConsole = &console;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allWell{true};
     std::atomic<bool> outputWorks{true};
@@ -155,6 +168,7 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
             pool.emplace_back(worker);
     }
     console.end();
+    currentConsole = nullptr;
     return allWell && outputWorks;
 }
 

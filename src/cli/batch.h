@@ -32,5 +32,8 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
 
 // "FILE: message" on standard error, whole.
 void reportFailure(const std::string& line);
+// A warning's line on standard error, whole, from any thread of a batch
+// (the progress bar is cleared first).
+void reportWarning(const std::string& line);
 
 }  // namespace strview::cli

@@ -1,5 +1,6 @@
 #include "cli/conversions.h"
 
+#include "cli/batch.h"
 #include "cli/str_top_bit.h"
 #include "convert/conversion.h"
 #include "convert/pinned.h"
@@ -25,6 +26,13 @@ void checkOutput(const std::filesystem::path& input, const std::filesystem::path
         throw Error(Fault::refused, output, 0, 0, "File exists (use -f to replace it)");
 }
 
+// Each warning on standard error as soon as it is found, whole, so that it
+// stands before the failure it may explain.
+class StandardErrorWarnings final : public WarningSink {
+public:
+    void warn(const Warning& warning) override { reportWarning(warningText(warning)); }
+};
+
 std::string formName(const PixelForm& form)
 {
     if (form.is15Bit())
@@ -41,12 +49,14 @@ void convertFile(const std::filesystem::path& input, FileKind inputKind, const s
                  FileKind outputKind, bool force)
 {
     checkOutput(input, output, force);
-    convertPicture({input, inputKind}, {output, outputKind});
+    StandardErrorWarnings warnings;
+    convertPicture({input, inputKind}, {output, outputKind}, warnings);
 }
 
 void putIntoWad(const std::filesystem::path& target, const std::filesystem::path& picture, FileKind pictureKind)
 {
-    strview::putIntoWad({picture, pictureKind}, target);
+    StandardErrorWarnings warnings;
+    strview::putIntoWad({picture, pictureKind}, target, warnings);
 }
 
 std::string describeFile(const std::filesystem::path& path, FileKind kind)

@@ -37,15 +37,17 @@ void pipe(PictureReader& reader, const PictureFile& input, FileKind outputKind, 
 
 }  // namespace
 
-void convertPicture(const PictureFile& input, const PictureFile& output)
+void convertPicture(const PictureFile& input, const PictureFile& output, WarningSink& warnings)
 {
     const auto reader = openInput(input);
+    warnOfInput(reader->info(), input.path, warnings);
     pipe(*reader, input, output.kind, output.path);
 }
 
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad)
+void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad, WarningSink& warnings)
 {
     const auto reader = openInput(picture);
+    warnOfInput(reader->info(), picture.path, warnings);
     pipe(*reader, picture, FileKind::wad, wad);
 }
 

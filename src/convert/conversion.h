@@ -4,6 +4,7 @@
 // the picture's size. Every output is the file the window would write for the
 // same picture, and every failure names the file at fault (Error::path()).
 
+#include "convert/warnings.h"
 #include "formats/file_kind.h"
 #include "formats/picture_reader.h"
 
@@ -26,12 +27,14 @@ struct PictureFile {
 std::unique_ptr<PictureReader> openInput(const PictureFile& input);
 
 // Converts one file into another. An existing output is replaced, whole,
-// only once every byte is written.
-void convertPicture(const PictureFile& input, const PictureFile& output);
+// only once every byte is written. What the input lacks or has too much of
+// (a partial STR row, missing BMP rows) goes to `warnings` before anything
+// is written; an empty picture is refused by every output.
+void convertPicture(const PictureFile& input, const PictureFile& output, WarningSink& warnings);
 
 // Writes a picture over the pixel block of an existing WAD file, with every
 // check of Save in WAD: a picture that doesn't fit is refused and the file
 // left untouched.
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad);
+void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad, WarningSink& warnings);
 
 }  // namespace strview

@@ -36,6 +36,7 @@ std::string messageFor(Fault kind, const std::filesystem::path& path, int code, 
     case Fault::noPicture: return "There is no picture to save";
     case Fault::wadMismatch: return "The picture is " + detail;
     case Fault::refused: return detail;
+    case Fault::tooLarge: return detail;
     }
     return detail;
 }
@@ -69,6 +70,9 @@ Error Error::on(const std::filesystem::path& path) const
 std::string Error::describe() const
 {
     std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
+    // The kinds whose message is the detail have said it already.
+    if (!detail_.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge && kind_ != Fault::wadMismatch)
+        text += " (" + detail_ + ")";
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;

@@ -44,6 +44,12 @@ struct PictureInfo {
     // Where each pixel's bytes lie in the file, for readers whose pixels lie
     // there as they are (STR, WAD, plain BMP); nothing otherwise.
     std::optional<StoredPixels> stored;
+    // What the file lacks or has too much of, which the reader makes good
+    // as its format says and strconv tells of: bytes after the last whole
+    // row that belong to no row (STR), and rows whose pixel data the file
+    // stops short of, read as zero bytes (BMP).
+    std::uint64_t strayBytes = 0;
+    std::int64_t missingRows = 0;
 };
 
 class PictureReader {

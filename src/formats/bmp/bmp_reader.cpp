@@ -9,6 +9,7 @@
 #include "formats/bmp/bmp_rle.h"
 #include "formats/transfer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -53,9 +54,10 @@ public:
         info_.form = layout_.form;
         rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
         usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
-        if (layout_.coding == bmp::Coding::plain)
+        if (layout_.coding == bmp::Coding::plain) {
             info_.stored = storedPixels();
-        else
+            info_.missingRows = info_.height - rowsHeld();
+        } else
             runLength_.emplace(source_, layout_);
     }
 
@@ -70,6 +72,16 @@ public:
         return {layout_.pixelOffset + bottom * layout_.fileRowBytes, -step, info_.form.bitsPerPixel};
     }
 
+    // Plain rows whose pixels (the padding aside) lie wholly in the file.
+    std::int64_t rowsHeld() const noexcept
+    {
+        const std::uint64_t size = source_.size();
+        if (info_.width == 0 || size < layout_.pixelOffset || size - layout_.pixelOffset < usedBytes_)
+            return info_.width == 0 ? info_.height : 0;
+        const std::uint64_t held = (size - layout_.pixelOffset - usedBytes_) / layout_.fileRowBytes + 1;
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(held, static_cast<std::uint64_t>(info_.height)));
+    }
+
     RowOrder order() const noexcept override { return layout_.topDown ? RowOrder::topDown : RowOrder::bottomUp; }
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
@@ -78,10 +90,20 @@ public:
             throw std::out_of_range("rows outside the picture");
         if (count == 0 || info_.width == 0)
             return;
-        if (runLength_)
+        if (runLength_) {
             runLength_->read(top, count, rows, stride);
-        else
-            readPlain(top, count, rows, stride);
+            return;
+        }
+        readPlain(top, count, rows, stride);
+        // The top bit of a 16-bit pixel is alpha or unused, never colour: a
+        // picture of the 15-bit form holds it clear, so the same colour gives
+        // the same STR word whatever the BMP's depth.
+        if (info_.form.is15Bit())
+            for (int i = 0; i < count; ++i) {
+                std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+                for (std::size_t b = 1; b < usedBytes_; b += 2)
+                    row[b] &= 0x7F;
+            }
     }
 
 private:
