@@ -152,15 +152,15 @@ PngReader::PngReader(std::unique_ptr<ByteSource> source)
     rowBytes_ = paddedRowBytes(24, width);
     if (width > kMaxDimension || height > kMaxDimension)
         throw Error(Fault::outOfResources, source_->path(), 0, 0, kDimensionLimitText);
+    // The chunks before the image data (the palette among them) are checked
+    // now, so that a file that opens has everything its rows need.
+    check(spng_decode_chunks(context));
+    requireImageDataFor(inflatedBytes(header_));
     // An interlaced picture is gathered whole before its first row is handed
     // out, so it must be one the program can hold.
     if (header_.interlace_method != SPNG_INTERLACE_NONE && !withinPictureLimits(24, width, height))
         throw Error(Fault::outOfResources, source_->path(), 0, 0,
                     "an interlaced picture is decoded whole, and this one needs more than 1 GiB");
-    // The chunks before the image data (the palette among them) are checked
-    // now, so that a file that opens has everything its rows need.
-    check(spng_decode_chunks(context));
-    requireImageDataFor(inflatedBytes(header_));
     wide_ = header_.bit_depth == 16;
     pixelBytes_ = wide_ ? 8 : 3;
     info_.width = static_cast<int>(width);
