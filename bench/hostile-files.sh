@@ -20,7 +20,7 @@ fi
 strconv=$(realpath "$strconv")
 limit=${STRVIEW_HOSTILE_SECONDS:-120}
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-base=${2:-/dev/shm}
+base=$(realpath "${2:-/dev/shm}")
 work=$(mktemp -d "$base/strconv-hostile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -59,10 +59,11 @@ bmp_header 256 5592405 1 0 2 0 >tall1.bmp                         # 62 bytes: 25
 bmp_header 16777215 64 1 0 2 0 >wide1.bmp                         # 62 bytes: 16,777,215 x 64 at 1 bit
 bmp_header 1 16777215 24 0 0 0 >thin.bmp                          # 54 bytes: 1 x 16,777,215
 { le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad           # 12 bytes: a block of 4 GiB, not there
-# 69 bytes: an interlaced RGB PNG of 1365 x 16,000,000 whose image data are
-# one stored deflate block of a single zero byte.
+# 69 bytes: an interlaced RGB PNG of 1365 x 262,144 (1 GiB of pixels, the most
+# the window holds) whose image data are one stored deflate block of a single
+# zero byte.
 { printf '\211PNG\r\n\032\n'
-  { be32 1365; be32 16000000; printf '\010\002\000\000\001'; } | png_chunk IHDR
+  { be32 1365; be32 262144; printf '\010\002\000\000\001'; } | png_chunk IHDR
   printf 'x\001\001\001\000\376\377\000\000\001\000\001' | png_chunk IDAT
   printf '' | png_chunk IEND; } >interlaced.png
 # A sparse STR of 1 GiB + 1 row: more rows than the window holds.

@@ -71,8 +71,13 @@ std::string Error::describe() const
 {
     std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
     // The kinds whose message is the detail have said it already.
-    if (!detail_.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge && kind_ != Fault::wadMismatch)
-        text += " (" + detail_ + ")";
+    if (!detail_.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge && kind_ != Fault::wadMismatch) {
+        // Appended piece by piece: GCC 12 warns of overlapping copies in
+        // a chain of + that cannot happen.
+        text += " (";
+        text += detail_;
+        text += ')';
+    }
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;
