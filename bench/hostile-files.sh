@@ -78,7 +78,7 @@ run() {  # label, output file (or -), then the command's arguments
   written=none
   [ "$out" != - ] && [ -e "$out" ] && written=$(stat -c %s "$out")
   printf '| %-34s | %7.1f MiB | %7s s | %12s | exit %3d %s |\n' "$label" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
-    "$seconds" "$written" "$status" "$(head -c 110 err.txt | tr '\n' ' ')"
+    "$seconds" "$written" "$status" "$(tail -n 1 err.txt | head -c 120)"
   [ "$out" != - ] && rm -f "$out"
   rm -f time.txt
 }
