@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "core/little_endian.h"
 #include "formats/wad/wad_file.h"
 
 #include <algorithm>
@@ -205,6 +206,12 @@ int convertStream(const Request& request)
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
+    // A picture typed in by hand is no picture; waiting for ^D would only
+    // look like a hang.
+    if (input == kStandardStream && ::isatty(STDIN_FILENO)) {
+        std::fputs("strconv: standard input is a terminal; send the picture through a pipe or give a file\n", stderr);
+        return kExitFailure;
+    }
     const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
@@ -227,6 +234,18 @@ std::optional<FileKind> kindOfFile(const fs::path& path)
     return kindOfName(path);
 }
 
+// Whether the file holds a WAD's table (the first word, the entry count N,
+// N entries and the block size), whatever the block size says.
+bool wadTableFits(const fs::path& path)
+{
+    FileSource source(File::openExisting(path, File::Access::ReadOnly));
+    std::uint8_t count[4] = {};
+    if (source.size() < 8 || source.copy(4, count, 4) != 4)
+        return false;
+    const std::uint64_t entries = load32(count);
+    return source.size() >= 12 + 8 * entries;
+}
+
 // The target of --into-wad must be a WAD file: by its name or bytes not a
 // picture file, and its table must walk. Without the target nothing is said
 // here: "File not found" comes from the write, as ever.
@@ -246,6 +265,11 @@ void requireWadTarget(const fs::path& target, const fs::path& picture)
             openWadReader(target);
         } catch (const Error& e) {
             if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
+                throw;
+            // A table that lies inside the file but claims a block the file
+            // does not hold is a WAD all the same, refused as Open WAD
+            // refuses it.
+            if (kindOfFile(picture) != FileKind::wad && wadTableFits(target))
                 throw;
             walks = false;
         }

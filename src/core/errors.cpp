@@ -73,7 +73,8 @@ std::string Error::messageFor(Fault kind, const std::filesystem::path& path, con
         return "The picture is " + sizeText(width, height) + " pixels, but the WAD file's block holds " +
                sizeText(blockWidth, blockRows);
     }
-    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.text);
+    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.detail);
+    case Fault::tooLarge: return payload.detail;
     }
     return "Unknown failure";
 }
@@ -88,8 +89,8 @@ Error::Error(Fault kind, std::filesystem::path path, int systemError, Payload pa
 {
 }
 
-Error::Error(Fault kind, std::filesystem::path path, int systemError, int code)
-    : Error(kind, std::move(path), systemError, Payload{code, {}, {}})
+Error::Error(Fault kind, std::filesystem::path path, int systemError, int code, std::string detail)
+    : Error(kind, std::move(path), systemError, Payload{code, std::move(detail), {}})
 {
 }
 
@@ -132,6 +133,15 @@ std::string Error::describe() const
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : path_.string() + ": " + reason;
+    // The kinds whose message is the detail have said it already.
+    if (!payload_.detail.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge &&
+        kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
+        // Appended piece by piece: GCC 12 warns of overlapping copies in a
+        // chain of + that cannot happen.
+        text += " (";
+        text += payload_.detail;
+        text += ')';
+    }
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;

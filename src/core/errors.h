@@ -28,6 +28,7 @@ enum class Fault {
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
     refused,         // strconv or a plug-in refused a file for a reason of its own (which: refusal())
+    tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
 };
 
 // BMP files of variants that exist but that the program doesn't read. The
@@ -65,8 +66,12 @@ inline constexpr int invalidNumericInput = 106;
 class Error : public std::runtime_error {
 public:
     // `code` is the I/O code of Fault::io; `systemError` the errno behind
-    // the failure (0: none).
-    explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0);
+    // the failure (0: none); `detail` the text of Fault::tooLarge, and for the
+    // other kinds what strconv adds to the message in brackets (the limit
+    // that was met, the folder that can't be written). Refusals and
+    // unsupported variants have constructors of their own, below.
+    explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
+                   std::string detail = {});
     // Fault::unsupported: a BMP file of that variant.
     explicit Error(Unsupported variant, std::filesystem::path path = {});
     // Fault::refused: strconv's or a plug-in's refusal of `path`.
@@ -94,15 +99,16 @@ public:
 
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
     const std::string& message() const noexcept { return message_; }
-    // For strconv: "FILE: message (system's reason)"; a BMP variant that
-    // isn't read is named: "FILE: JPEG-compressed BMP files are not supported".
+    const std::string& detail() const noexcept { return payload_.detail; }
+    // For strconv: "FILE: message (detail) (system's reason)"; a BMP variant
+    // that isn't read is named: "FILE: JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:
     // What a kind says beyond the file and the system's error.
     struct Payload {
         int code = 0;                         // the I/O code, Unsupported or Refusal
-        std::string text;                     // Refusal::notice
+        std::string detail;                   // see the constructor; Refusal::notice: its text
         std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
     };
     Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);
