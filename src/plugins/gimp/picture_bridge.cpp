@@ -198,7 +198,11 @@ char* strview_save(StrviewFileKind kind, const char* path, const StrviewPictureS
 
 char* strview_no_picture(const char* path)
 {
-    return strview::copyText(strview::Error(strview::Fault::noPicture, path).describe());
+    try {
+        return strview::copyText(strview::Error(strview::Fault::noPicture, path).describe());
+    } catch (...) {
+        return strview::kNoMemoryText;
+    }
 }
 
 void strview_free_text(char* text)
