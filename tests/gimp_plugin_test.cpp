@@ -115,8 +115,6 @@ struct GimpRun {
         keep("in/wide.bmp", fixture::bmp24File(700, 3));
         keep("in/narrow.bmp", fixture::bmp24File(301, 4));
         keep("in/fits.bmp", fixture::bmp24File(256, 5));
-        keep("in/thin.bmp", fixture::bmp24File(255, 5));
-        keep("in/tall.bmp", fixture::bmp24File(256, 6));
         // WAD files to export into: one for GIMP, one for strconv.
         keep("into.wad", fixture::wadFile(2, 5, 10, 20));
         keep("into-strconv.wad", fixture::wadFile(2, 5, 10, 20));
@@ -164,6 +162,14 @@ struct GimpRun {
         const auto openAndSave = [&](const std::string& in, const std::string& out) {
             return "(let* ((image " + open(in) + ")) " + save(out) + ")";
         };
+        // A white image made in GIMP itself: every plug-in GIMP runs costs
+        // it a second or two of starting up, a picture it makes costs nothing.
+        const auto makeAndSave = [&](int width, int height, const std::string& out) {
+            const std::string size = std::to_string(width) + " " + std::to_string(height);
+            return "(let* ((image (car (gimp-image-new " + size + " RGB))) (layer (car (gimp-layer-new image " + size +
+                   " RGB-IMAGE \"white\" 100 LAYER-MODE-NORMAL)))) (gimp-image-insert-layer image layer 0 0) "
+                   "(gimp-drawable-fill layer FILL-WHITE) " + save(out) + ")";
+        };
         return {
             // Hostile files first: GIMP must still do everything after them.
             {"entries", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/entries.wad") + " \"e\")"},
@@ -188,9 +194,9 @@ struct GimpRun {
             {"overwrite", "(let* ((image " + open("overwrite.wad") + ")) (gimp-drawable-set-pixel "
                           "(car (gimp-image-get-active-drawable image)) 1 0 3 #(10 20 30)) " + save("overwrite.wad") +
                           ")"},
-            {"thin", openAndSave("in/thin.bmp", "thin.wad")},
-            {"tall", openAndSave("in/tall.bmp", "tall.wad")},
-            {"missing", openAndSave("in/fits.bmp", "missing.wad")},
+            {"thin", makeAndSave(255, 5, "thin.wad")},
+            {"tall", makeAndSave(256, 6, "tall.wad")},
+            {"missing", makeAndSave(256, 5, "missing.wad")},
         };
     }
 
@@ -205,10 +211,17 @@ struct GimpRun {
         fs::create_directory_symlink(fs::path(STRVIEW_GIMP_PLUGIN).parent_path(), plugIns / "file-strview");
         for (const char* own : {"script-fu", "file-bmp"})
             fs::create_directory_symlink(fs::path(GIMP_SYSTEM_PLUG_INS) / own, plugIns / own);
+        // Script-Fu reads every script in its folders each time it runs a
+        // command: it gets only the three that make its language.
+        const fs::path scripts = home / "scripts";
+        fs::create_directory(scripts);
+        for (const char* init : {"script-fu.init", "script-fu-compat.init", "plug-in-compat.init"})
+            fs::create_symlink(fs::path(GIMP_SYSTEM_SCRIPTS) / init, scripts / init);
         const fs::path profile = home / "profile";
         fs::create_directory(profile);
         writeFile(profile / "gimprc", [&] {
-            const std::string rc = "(plug-in-path " + quoted(plugIns) + ")\n";
+            const std::string rc =
+                "(plug-in-path " + quoted(plugIns) + ")\n(script-fu-path " + quoted(scripts) + ")\n";
             return Bytes(rc.begin(), rc.end());
         }());
 
