@@ -1,7 +1,9 @@
 // The picture view painting one full viewport (the window's 585 x 365) at
-// 1:4, 1:1 and 16:1, on a 640 x 240 picture and on a 640 x 200,000 one, in
-// the middle of the picture. The time must not grow with the picture: only
-// the rows on screen are converted, and no scaled copy is made.
+// 1:4, 1:1 and 16:1 and at two ratios Fit to view may pick (3:7, 7:3), with
+// the texture-page grid off and on, on a 640 x 240 picture and on a
+// 640 x 200,000 one, in the middle of the picture. The time must not grow
+// with the picture: only the rows on screen are converted, only the grid
+// lines on screen drawn, and no scaled copy is made.
 #include "bench_pictures.h"
 #include "ui/picture_view.h"
 
@@ -39,9 +41,11 @@ void BM_PaintViewport(benchmark::State& state)
 {
     needApplication();
     const int height = static_cast<int>(state.range(0));
-    const int step = static_cast<int>(state.range(1));
+    static constexpr Zoom zooms[] = {{1, 4}, {1, 1}, {16, 1}, {3, 7}, {7, 3}};
+    const Zoom zoom = zooms[state.range(1)];
     PictureView view;
-    view.setZoomStep(step);
+    view.setZoom(zoom);
+    view.setPageGrid(state.range(2) != 0);
     view.show(picture(height));
     const QSize viewport(585, 365);
     const QRect shown =
@@ -51,15 +55,15 @@ void BM_PaintViewport(benchmark::State& state)
         view.render(&screen, QPoint(), QRegion(shown));
         benchmark::DoNotOptimize(screen.constBits());
     }
-    const Zoom zoom = view.zoom();
-    state.SetLabel(QStringLiteral("%1:%2, %3 x %4 painted")
+    state.SetLabel(QStringLiteral("%1:%2%3, %4 x %5 painted")
                        .arg(zoom.num)
                        .arg(zoom.den)
+                       .arg(view.pageGrid() ? QStringLiteral(", grid") : QString())
                        .arg(shown.width())
                        .arg(shown.height())
                        .toStdString());
 }
-// Steps of kZoomSteps: 0 is 1:4, 2 is 1:1, 9 is 16:1.
-BENCHMARK(BM_PaintViewport)->ArgsProduct({{240, 200000}, {0, 2, 9}})->Unit(benchmark::kMicrosecond);
+// Picture height, zoom (of the list above), grid off or on.
+BENCHMARK(BM_PaintViewport)->ArgsProduct({{240, 200000}, {0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

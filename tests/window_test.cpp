@@ -2,10 +2,12 @@
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.
 
-#include "formats/str/str_file.h"
+#include "formats/registry.h"
 #include "picture_files.h"
 #include "ui/app_title.h"
+#include "ui/command_frame.h"
 #include "ui/command_line.h"
+#include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/main_window.h"
 
@@ -14,12 +16,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -27,6 +31,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -157,6 +162,50 @@ QByteArray bmp8WithPalette()
     return asByteArray(file.build());
 }
 
+// A part of the window, by the object name people and style sheets know it by.
+template <typename T>
+T* part(const MainWindow& form, const char* name)
+{
+    T* found = form.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+// The window's parts the tests drive and read.
+struct Parts {
+    explicit Parts(const MainWindow& form)
+        : ScrollBox1(part<QScrollArea>(form, "ScrollBox1")), Image1(part<PictureView>(form, "Image1")),
+          StatusBar1(part<QStatusBar>(form, "StatusBar1")), ZoomText1(part<QLabel>(form, "ZoomText1")),
+          File1(part<QMenu>(form, "File1")), OpenStr1(part<QAction>(form, "OpenStr1")),
+          SaveasBitmap1(part<QAction>(form, "SaveasBitmap1")), OpenBitmap2(part<QAction>(form, "OpenBitmap2")),
+          SaveasStr1(part<QAction>(form, "SaveasStr1")), OpenWAD1(part<QAction>(form, "OpenWAD1")),
+          SaveinWAD1(part<QAction>(form, "SaveinWAD1")), Exit1(part<QAction>(form, "Exit1")),
+          OpenDialog1(part<FileDialog>(form, "OpenDialog1")), SaveDialog1(part<FileDialog>(form, "SaveDialog1")),
+          OpenDialog2(part<FileDialog>(form, "OpenDialog2")), SaveDialog2(part<FileDialog>(form, "SaveDialog2")),
+          OpenDialog3(part<FileDialog>(form, "OpenDialog3")), SaveDialog3(part<FileDialog>(form, "SaveDialog3"))
+    {
+    }
+    QScrollArea* ScrollBox1;
+    PictureView* Image1;
+    QStatusBar* StatusBar1;
+    QLabel* ZoomText1;
+    QMenu* File1;
+    QAction* OpenStr1;
+    QAction* SaveasBitmap1;
+    QAction* OpenBitmap2;
+    QAction* SaveasStr1;
+    QAction* OpenWAD1;
+    QAction* SaveinWAD1;
+    QAction* Exit1;
+    FileDialog* OpenDialog1;
+    FileDialog* SaveDialog1;
+    FileDialog* OpenDialog2;
+    FileDialog* SaveDialog2;
+    FileDialog* OpenDialog3;
+    FileDialog* SaveDialog3;
+};
+
 struct DropResult {
     bool enterAccepted = false;
     bool dropAccepted = false;
@@ -169,7 +218,8 @@ DropResult dropOn(MainWindow& form, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint at = form.ScrollBox1->mapTo(&form, form.ScrollBox1->rect().center());
+    const auto* viewport = form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    const QPoint at = viewport->mapTo(&form, viewport->rect().center());
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&form, &enter);
@@ -217,8 +267,17 @@ class WindowTest : public QObject {
 
 private:
     std::unique_ptr<MainWindow> form;
+    std::optional<Parts> ui;
     std::unique_ptr<QTemporaryDir> dir;
     QString startFolder;
+    // strview's settings go here, never to the user's own.
+    QTemporaryDir settingsDir;
+
+    QString settingsFile() const { return settingsDir.filePath(QStringLiteral("strview/strview.ini")); }
+    QAction* viewAction(const char* name) const { return part<QAction>(*form, name); }
+    QMenu* viewMenu() const { return part<QMenu>(*form, "viewMenu"); }
+    // What the status bar says for a while, over its usual texts.
+    QString statusMessage() const { return ui->StatusBar1->currentMessage(); }
 
     QString file(const QString& name) const { return dir->filePath(name); }
 
@@ -226,6 +285,7 @@ private:
     void restartWith(const std::optional<QString>& fileName)
     {
         form = std::make_unique<MainWindow>();
+        ui.emplace(*form);
         form->start(fileName);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -242,7 +302,7 @@ private:
         QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
     }
 
-    QString zoomText() const { return form->ZoomText1->isVisible() ? form->ZoomText1->text() : QString(); }
+    QString zoomText() const { return ui->ZoomText1->isVisible() ? ui->ZoomText1->text() : QString(); }
 
     // Opens the File menu in the menu bar and clicks the item.
     void clickMenuItem(QAction* item)
@@ -252,11 +312,11 @@ private:
         // A click that lands while the menu is still opening is lost, as it
         // would be for a person; then the person clicks again.
         for (int attempt = 0; attempt < 3 && triggered.isEmpty(); ++attempt) {
-            if (!form->File1->isVisible())
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
-            QTRY_VERIFY(form->File1->isVisible());
-            QVERIFY(QTest::qWaitForWindowExposed(form->File1));
-            QTest::mouseClick(form->File1, Qt::LeftButton, {}, form->File1->actionGeometry(item).center());
+            if (!ui->File1->isVisible())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(ui->File1->menuAction()).center());
+            QTRY_VERIFY(ui->File1->isVisible());
+            QVERIFY(QTest::qWaitForWindowExposed(ui->File1));
+            QTest::mouseClick(ui->File1, Qt::LeftButton, {}, ui->File1->actionGeometry(item).center());
         }
         QCOMPARE(triggered.count(), 1);
     }
@@ -268,10 +328,10 @@ private:
         clickMenuItem(item);
     }
 
-    void openStr(const QString& path) { runWithTypedName(form->OpenStr1, path); }
+    void openStr(const QString& path) { runWithTypedName(ui->OpenStr1, path); }
 
-    QString pictureText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
-    QString pixelText() const { return form->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
+    QString pictureText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
+    QString pixelText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
 
     // What the item's open dialog offers when it next opens: folder and name.
     std::pair<QString, QString> offeredBy(QAction* item)
@@ -289,18 +349,24 @@ private slots:
     void initTestCase()
     {
         startFolder = QDir::currentPath();
+        QVERIFY(settingsDir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     }
 
     void init()
     {
+        // Every test starts as a first run does.
+        QFile::remove(settingsFile());
         dir = std::make_unique<QTemporaryDir>();
         form = std::make_unique<MainWindow>();
+        ui.emplace(*form);
         form->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
     void cleanup()
     {
+        ui.reset();
         form.reset();
         // A choice in a dialog moves the process into the chosen file's folder.
         QDir::setCurrent(startFolder);
@@ -311,18 +377,18 @@ private slots:
     {
         QVERIFY(form->isMaximized());
         QCOMPARE(form->normalGeometry(), QRect(192, 107, 435, 300));
-        QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
-        QCOMPARE(form->Image1->size(), QSize(105, 105));
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
         QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
 
         QStringList items;
-        for (QAction* a : form->File1->actions())
+        for (QAction* a : ui->File1->actions())
             items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"OpenStr1=&Open Str", "SaveasBitmap1=&Save as Bitmap", "OpenBitmap1=-",
                                      "OpenBitmap2=Open Bitmap", "SaveasStr1=Save as Str", "N1=-",
                                      "OpenWAD1=Open WAD", "SaveinWAD1=Save in WAD", "N2=-", "Exit1=&Exit"}));
-        QCOMPARE(form->File1->title(), QStringLiteral("&File"));
-        for (QAction* a : form->File1->actions()) {
+        QCOMPARE(ui->File1->title(), QStringLiteral("&File"));
+        for (QAction* a : ui->File1->actions()) {
             QVERIFY(a->isEnabled());
             QVERIFY(!a->isCheckable());
             QVERIFY(a->shortcut().isEmpty());
@@ -337,12 +403,12 @@ private slots:
             QString suffix;
             QFileDialog::AcceptMode mode;
         } cases[] = {
-            {form->OpenDialog1, "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
-            {form->SaveDialog1, "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
-            {form->OpenDialog2, "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
-            {form->SaveDialog2, "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
-            {form->OpenDialog3, "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
-            {form->SaveDialog3, "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
+            {ui->OpenDialog1, "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
+            {ui->SaveDialog1, "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
+            {ui->OpenDialog2, "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
+            {ui->SaveDialog2, "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
+            {ui->OpenDialog3, "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
+            {ui->SaveDialog3, "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
         };
         for (const auto& c : cases) {
             QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
@@ -358,22 +424,22 @@ private slots:
         writeFile(file("big.str"), plainStr(480, 0x1F));
         writeBytes(file("small.bin"), 256 * 100 * 2);
         openStr(file("big.str"));
-        QCOMPARE(form->Image1->picture().height(), 480);
-        QCOMPARE(form->Image1->size(), QSize(640, 480));
-        QTRY_VERIFY(form->ScrollBox1->horizontalScrollBar()->isVisible());
-        QVERIFY(form->ScrollBox1->verticalScrollBar()->isVisible());
-        QCOMPARE(form->ScrollBox1->verticalScrollBar()->singleStep(), 8);
-        QCOMPARE(form->ScrollBox1->verticalScrollBar()->pageStep(), form->ScrollBox1->viewport()->height());
-        QVERIFY(!form->ScrollBox1->verticalScrollBar()->hasTracking());
+        QCOMPARE(ui->Image1->picture().height(), 480);
+        QCOMPARE(ui->Image1->size(), QSize(640, 480));
+        QTRY_VERIFY(ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(ui->ScrollBox1->verticalScrollBar()->isVisible());
+        QCOMPARE(ui->ScrollBox1->verticalScrollBar()->singleStep(), 8);
+        QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
+        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->hasTracking());
         QCOMPARE(form->windowTitle(), "big.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
         Picture small = Picture::blank(PixelForm::bgr24(), 256, 100);
-        form->Image1->show(small);
-        QCOMPARE(form->Image1->size(), QSize(256, 100));
-        QTRY_VERIFY(!form->ScrollBox1->horizontalScrollBar()->isVisible());
-        QVERIFY(!form->ScrollBox1->verticalScrollBar()->isVisible());
+        ui->Image1->show(small);
+        QCOMPARE(ui->Image1->size(), QSize(256, 100));
+        QTRY_VERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
     }
 
     void paintsThePictureOneToOneFromTheTopLeft()
@@ -385,7 +451,7 @@ private slots:
                 fixture::put16(bytes, x == 0 ? 0x7C00 : 0x001F);
         writeFile(file("lines.str"), asByteArray(bytes));
         openStr(file("lines.str"));
-        const QImage shot = form->Image1->grab().toImage();
+        const QImage shot = ui->Image1->grab().toImage();
         QCOMPARE(shot.size(), QSize(640, 3));
         QCOMPARE(shot.pixelColor(0, 2), QColor(255, 0, 0));
         QCOMPARE(shot.pixelColor(639, 0), QColor(0, 0, 255));
@@ -396,18 +462,18 @@ private slots:
         writeFile(file("a.str"), plainStr(50));
         writeFile(file("tiny.str"), plainStr(0, 0, 1000));
         openStr(file("a.str"));
-        QCOMPARE(form->Image1->size(), QSize(640, 50));
+        QCOMPARE(ui->Image1->size(), QSize(640, 50));
         openStr(file("tiny.str"));
-        QCOMPARE(form->Image1->picture().width(), 640);
-        QCOMPARE(form->Image1->picture().height(), 0);
-        QCOMPARE(form->Image1->size(), QSize(640, 50));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 0);
+        QCOMPARE(ui->Image1->size(), QSize(640, 50));
     }
 
     void failuresShowTheErrorBoxAndChangeNothing()
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
 
         const struct {
@@ -423,13 +489,13 @@ private slots:
                 typeFileName(d, c.typed);
                 readErrorBox(seen);
             });
-            clickMenuItem(form->OpenStr1);
+            clickMenuItem(ui->OpenStr1);
             QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(seen.pointerWasNormal);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
     }
@@ -438,13 +504,13 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
-        for (QAction* item : {form->OpenStr1, form->SaveasStr1, form->OpenBitmap2, form->SaveasBitmap1,
-                              form->OpenWAD1, form->SaveinWAD1}) {
+        for (QAction* item : {ui->OpenStr1, ui->SaveasStr1, ui->OpenBitmap2, ui->SaveasBitmap1,
+                              ui->OpenWAD1, ui->SaveinWAD1}) {
             whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
             clickMenuItem(item);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), filesBefore);
@@ -455,7 +521,7 @@ private slots:
         writeFile(file("in.str"), plainStr(4, 0x42));
         openStr(file("in.str"));
 
-        runWithTypedName(form->SaveasStr1, file("copy"));
+        runWithTypedName(ui->SaveasStr1, file("copy"));
         QVERIFY(QFileInfo::exists(file("copy.str")));
         QCOMPARE(QFileInfo(file("copy.str")).size(), 1280 * 4);
 
@@ -471,7 +537,7 @@ private slots:
             });
             typeFileName(d, file("copy.str"));
         });
-        clickMenuItem(form->SaveasStr1);
+        clickMenuItem(ui->SaveasStr1);
         QVERIFY(asked);
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
@@ -488,11 +554,11 @@ private slots:
             folder = d->directory().absolutePath();
             d->reject();
         });
-        clickMenuItem(form->OpenStr1);
+        clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        QVERIFY(form->SaveDialog2->selectedFiles().isEmpty() ||
-                !form->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        QVERIFY(ui->SaveDialog2->selectedFiles().isEmpty() ||
+                !ui->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void titleAndFullStopRules()
@@ -526,20 +592,20 @@ private slots:
             typeFileName(d, file("nothing"));
             readErrorBox(seen);
         });
-        clickMenuItem(form->SaveasBitmap1);
+        clickMenuItem(ui->SaveasBitmap1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
         writeFile(file("in.str"), plainStr(240, 0x21));
         openStr(file("in.str"));
-        runWithTypedName(form->SaveasBitmap1, file("out"));
+        runWithTypedName(ui->SaveasBitmap1, file("out"));
         QCOMPARE(QFileInfo(file("out.bmp")).size(), 460854);
 
-        runWithTypedName(form->OpenBitmap2, file("out.bmp"));
-        QCOMPARE(form->Image1->picture().width(), 640);
-        QCOMPARE(form->Image1->picture().height(), 240);
-        QVERIFY(form->Image1->picture().form().is24Bit());
-        runWithTypedName(form->SaveasStr1, file("back.str"));
+        runWithTypedName(ui->OpenBitmap2, file("out.bmp"));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 240);
+        QVERIFY(ui->Image1->picture().form().is24Bit());
+        runWithTypedName(ui->SaveasStr1, file("back.str"));
         QFile in(file("in.str")), back(file("back.str"));
         QVERIFY(in.open(QIODevice::ReadOnly) && back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), in.readAll());
@@ -561,10 +627,10 @@ private slots:
         out.write(wad);
         out.close();
 
-        runWithTypedName(form->OpenWAD1, file("level.wad"));
-        QCOMPARE(form->Image1->picture().width(), 256);
-        QCOMPARE(form->Image1->picture().height(), 2);
-        QCOMPARE(form->Image1->size(), QSize(256, 2));
+        runWithTypedName(ui->OpenWAD1, file("level.wad"));
+        QCOMPARE(ui->Image1->picture().width(), 256);
+        QCOMPARE(ui->Image1->picture().height(), 2);
+        QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
         // Saving back over the same file asks first, then leaves it byte-identical.
         bool confirmed = false;
@@ -575,7 +641,7 @@ private slots:
             });
             typeFileName(d, file("level.wad"));
         });
-        clickMenuItem(form->SaveinWAD1);
+        clickMenuItem(ui->SaveinWAD1);
         QVERIFY(confirmed);
         QFile back(file("level.wad"));
         QVERIFY(back.open(QIODevice::ReadOnly));
@@ -583,7 +649,7 @@ private slots:
         back.close();
 
         // A picture that doesn't fit the block is refused and the file kept.
-        form->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             whenModal<QMessageBox>([&](QMessageBox* confirm) {
@@ -592,7 +658,7 @@ private slots:
             });
             typeFileName(d, file("level.wad"));
         });
-        clickMenuItem(form->SaveinWAD1);
+        clickMenuItem(ui->SaveinWAD1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
         QVERIFY(back.open(QIODevice::ReadOnly));
@@ -609,20 +675,20 @@ private slots:
             QSize size;
         } cases[] = {
             // Extensions are told apart whatever their case.
-            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), form->OpenStr1, {640, 3}},
-            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), form->OpenWAD1, {256, 2}},
-            {"drop/tiles.Bmp", bmp8WithPalette(), form->OpenBitmap2, {4, 2}},
+            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), ui->OpenStr1, {640, 3}},
+            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), ui->OpenWAD1, {256, 2}},
+            {"drop/tiles.Bmp", bmp8WithPalette(), ui->OpenBitmap2, {4, 2}},
         };
         for (const auto& c : cases) {
             writeFile(file(c.name), c.bytes);
-            const Picture before = form->Image1->picture();
+            const Picture before = ui->Image1->picture();
             const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
             QVERIFY(result.enterAccepted && result.dropAccepted);
             QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
             // The file opens once the drop is over.
-            QTRY_COMPARE(form->Image1->size(), c.size);
-            QVERIFY(!form->Image1->picture().sharesPixelsWith(before));
-            QCOMPARE(QSize(form->Image1->picture().width(), form->Image1->picture().height()), c.size);
+            QTRY_COMPARE(ui->Image1->size(), c.size);
+            QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
+            QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
             QCOMPARE(form->windowTitle(),
                      QFileInfo(c.name).fileName() + " - " + applicationTitle(QCoreApplication::applicationFilePath()));
             QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -637,11 +703,11 @@ private slots:
     {
         writeFile(file("good.str"), plainStr(2));
         writeFile(file("other.str"), plainStr(2));
-        writeBytes(file("photo.png"), 100);
+        writeBytes(file("photo.jpg"), 100);
         writeBytes(file("noextension"), 100);
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         const QString title = form->windowTitle();
         const QString shown = pictureText();
 
@@ -649,7 +715,7 @@ private slots:
             const char* what;
             QList<QUrl> urls;
         } cases[] = {
-            {"another extension", fileUrls({file("photo.png")})},
+            {"another extension", fileUrls({file("photo.jpg")})},
             {"no extension", fileUrls({file("noextension")})},
             {"two files", fileUrls({file("good.str"), file("other.str")})},
             {"a folder", fileUrls({file("folder.str")})},
@@ -662,14 +728,14 @@ private slots:
             QVERIFY2(result.enterAccepted, c.what);
             QVERIFY2(!result.dropAccepted, c.what);
             QTRY_VERIFY2(seen.seen, c.what);
-            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad and .bmp files; drop one file at a time."));
+            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
             QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY2(form->Image1->picture().sharesPixelsWith(before), c.what);
+            QVERIFY2(ui->Image1->picture().sharesPixelsWith(before), c.what);
             QCOMPARE(form->windowTitle(), title);
             QCOMPARE(pictureText(), shown);
         }
         // The Open Str dialog still offers the file it opened.
-        QCOMPARE(offeredBy(form->OpenStr1).second, QStringLiteral("good.str"));
+        QCOMPARE(offeredBy(ui->OpenStr1).second, QStringLiteral("good.str"));
     }
 
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
@@ -678,7 +744,7 @@ private slots:
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
 
         const struct {
             QString name;
@@ -695,11 +761,11 @@ private slots:
             QTRY_VERIFY(seen.seen);
             QCOMPARE(seen.text, c.message);
             QVERIFY(seen.pointerWasNormal);
-            QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
             QVERIFY(QApplication::overrideCursor() == nullptr);
         }
         // A failed drop is not offered by the dialog next time.
-        QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+        QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
     void statusBarTellsThePictureAndThePixelUnderTheMouse()
@@ -726,18 +792,18 @@ private slots:
             writeFile(file(c.name), c.bytes);
             QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
             QTRY_COMPARE(pictureText(), c.picture);
-            QCOMPARE(form->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
+            QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
 
-            QTest::mouseMove(form->Image1, c.pixel);
+            QTest::mouseMove(ui->Image1, c.pixel);
             QTRY_COMPARE(pixelText(), c.pixelText);
             // However long the texts, they never make the window need more room.
             QCOMPARE(form->minimumSizeHint(), narrowest);
             // Below the picture's last row there is no pixel to tell of.
-            QTest::mouseMove(form->Image1, QPoint(c.pixel.x(), form->Image1->picture().height()));
+            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
             QTRY_COMPARE(pixelText(), QString());
         }
-        QCOMPARE(form->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
-        QVERIFY(form->StatusBar1->geometry().top() >= form->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
 
     void inspectorReadsThePixelOfEveryForm()
@@ -788,14 +854,14 @@ private slots:
 
     void keysScrollTheFocusedView()
     {
-        form->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
-        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        ui->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
         QTRY_VERIFY(down->isVisible() && across->isVisible());
-        QTest::mouseClick(form->Image1, Qt::LeftButton, {}, QPoint(5, 5));
-        QTRY_VERIFY(form->Image1->hasFocus());
+        QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(ui->Image1->hasFocus());
         const int page = down->pageStep();
-        QCOMPARE(page, form->ScrollBox1->viewport()->height());
+        QCOMPARE(page, ui->ScrollBox1->viewport()->height());
 
         const struct {
             Qt::Key key;
@@ -822,7 +888,7 @@ private slots:
             QTest::keyClick(static_cast<QWidget*>(nullptr), step.key, step.modifiers);
             QCOMPARE(down->value(), step.down);
             QCOMPARE(across->value(), step.across);
-            QCOMPARE(form->Image1->pos(), QPoint(-step.across, -step.down));
+            QCOMPARE(ui->Image1->pos(), QPoint(-step.across, -step.down));
         }
     }
 
@@ -868,27 +934,28 @@ private slots:
         // A name relative to the folder the program starts in.
         QDir::setCurrent(file("cmd"));
         restartWith(QStringLiteral("Start.STR"));
-        QTRY_COMPARE(form->Image1->size(), QSize(640, 3));
-        QCOMPARE(form->Image1->picture().pixel(2, 1).r, 255);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 3));
+        QCOMPARE(ui->Image1->picture().pixel(2, 1).r, 255);
         QCOMPARE(form->windowTitle(), "Start.STR - " + applicationTitle(QCoreApplication::applicationFilePath()));
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         // Open Str now offers it, as after a drop.
-        const auto offered = offeredBy(form->OpenStr1);
+        const auto offered = offeredBy(ui->OpenStr1);
         QCOMPARE(offered.first, QDir(file("cmd")).absolutePath());
         QCOMPARE(offered.second, QStringLiteral("Start.STR"));
     }
 
     void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
     {
-        writeBytes(file("photo.png"), 100);
+        writeBytes(file("photo.jpg"), 100);
         const struct {
             QString name;
             QString message;
         } cases[] = {
-            {file("missing.wad"), "File not found."},
-            {file("photo.png"), "Cannot open " + file("photo.png") + ": strview opens .str, .wad and .bmp files."},
+            // The box names the file, which the command line may have named long ago.
+            {file("missing.wad"), "Cannot open " + file("missing.wad") + ": File not found."},
+            {file("photo.jpg"), "Cannot open " + file("photo.jpg") + ": strview opens .str, .wad, .bmp and .png files."},
         };
         for (const auto& c : cases) {
             form.reset();
@@ -906,11 +973,11 @@ private slots:
             QVERIFY(windowWasShown);
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(form->Image1->picture().isEmpty());
-            QCOMPARE(form->Image1->size(), QSize(105, 105));
+            QVERIFY(ui->Image1->picture().isEmpty());
+            QCOMPARE(ui->Image1->size(), QSize(105, 105));
             QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
             // No dialog takes the file that failed.
-            QCOMPARE(offeredBy(form->OpenWAD1).second, QString());
+            QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
         }
     }
 
@@ -924,23 +991,23 @@ private slots:
 
         // A choice in Open Str: Save as Bitmap, never used, opens in its folder.
         openStr(file("a/one.str"));
-        QCOMPARE(offeredBy(form->SaveasBitmap1).first, QDir(file("a")).absolutePath());
+        QCOMPARE(offeredBy(ui->SaveasBitmap1).first, QDir(file("a")).absolutePath());
         // A choice in a save dialog counts as well.
-        runWithTypedName(form->SaveasBitmap1, file("c/copy.bmp"));
-        QCOMPARE(offeredBy(form->SaveasStr1).first, QDir(file("c")).absolutePath());
+        runWithTypedName(ui->SaveasBitmap1, file("c/copy.bmp"));
+        QCOMPARE(offeredBy(ui->SaveasStr1).first, QDir(file("c")).absolutePath());
         // A dialog that remembers a choice keeps offering it.
-        QCOMPARE(offeredBy(form->OpenStr1).first, QDir(file("a")).absolutePath());
+        QCOMPARE(offeredBy(ui->OpenStr1).first, QDir(file("a")).absolutePath());
 
         // A drop counts as a choice in its open dialog.
         QVERIFY(dropOn(*form, fileUrls({file("b/two.wad")})).dropAccepted);
-        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
-        QCOMPARE(offeredBy(form->SaveinWAD1).first, QDir(file("b")).absolutePath());
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+        QCOMPARE(offeredBy(ui->SaveinWAD1).first, QDir(file("b")).absolutePath());
 
         // So does a file on the command line.
         form.reset();
         restartWith(file("c/three.str"));
-        QTRY_COMPARE(form->Image1->size(), QSize(640, 2));
-        QCOMPARE(offeredBy(form->OpenBitmap2).first, QDir(file("c")).absolutePath());
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
+        QCOMPARE(offeredBy(ui->OpenBitmap2).first, QDir(file("c")).absolutePath());
     }
 
     void zoomsWithTheKeysAndTheWheel()
@@ -957,21 +1024,21 @@ private slots:
 
         // The wheel, five notches to 8:1, keeps the pixel under the mouse.
         QPoint mouse(100, 200);
-        QTest::mouseMove(form->Image1, mouse);
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
-        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), mouse);
+        const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), mouse);
         const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
         for (const QString& step : steps) {
-            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            ctrlWheel(ui->ScrollBox1->viewport(), inViewport, 1);
             QCOMPARE(zoomText(), step);
-            mouse = form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport);
-            QCOMPARE(form->Image1->pictureAt(mouse), QPoint(100, 200));
+            mouse = ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport);
+            QCOMPARE(ui->Image1->pictureAt(mouse), QPoint(100, 200));
         }
-        QCOMPARE(form->Image1->size(), QSize(640 * 8, 400 * 8));
-        QTest::mouseMove(form->Image1, mouse);
+        QCOMPARE(ui->Image1->size(), QSize(640 * 8, 400 * 8));
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
-        const QImage eight = form->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
+        const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
         QCOMPARE(eight.pixelColor(0, 1), QColor(0, 0, 0));
         QCOMPARE(eight.pixelColor(1, 0), QColor(0, 0, 0));
         for (int y = 1; y <= 8; ++y)
@@ -983,19 +1050,19 @@ private slots:
         // Ctrl+0 goes back to 1:1, then Ctrl+Minus twice to 1:4, and no further.
         press(Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(zoomText(), QString());
-        QCOMPARE(form->Image1->size(), QSize(640, 400));
+        QCOMPARE(ui->Image1->size(), QSize(640, 400));
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
-        QCOMPARE(form->Image1->size(), QSize(160, 100));
+        QCOMPARE(ui->Image1->size(), QSize(160, 100));
         // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
-        QTest::mouseMove(form->Image1, QPoint(25, 50));
+        QTest::mouseMove(ui->Image1, QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
-        const QImage quarter = form->Image1->grab(QRect(24, 50, 3, 1)).toImage();
+        const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
         QCOMPARE(quarter.pixelColor(1, 0), QColor(255, 0, 0));
         QCOMPARE(quarter.pixelColor(0, 0), QColor(0, 0, 0));
         QCOMPARE(quarter.pixelColor(2, 0), QColor(0, 0, 0));
-        QTest::mouseMove(form->Image1, QPoint(26, 50));
+        QTest::mouseMove(ui->Image1, QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
         // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
@@ -1005,14 +1072,14 @@ private slots:
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
-        const QImage three = form->Image1->grab(QRect(301, 601, 6, 2)).toImage();
+        const QImage three = ui->Image1->grab(QRect(301, 601, 6, 2)).toImage();
         for (int x = 0; x < 6; ++x)
             QCOMPARE(three.pixelColor(x, 0), x < 2 ? QColor(255, 0, 0) : x < 5 ? QColor(0, 255, 0) : QColor(0, 0, 0));
 
         // The zoom holds for the next picture.
         writeFile(file("next.str"), strWithWord(5, 0, 0, 0));
         openStr(file("next.str"));
-        QCOMPARE(form->Image1->size(), QSize(640 * 3, 5 * 3));
+        QCOMPARE(ui->Image1->size(), QSize(640 * 3, 5 * 3));
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
     }
 
@@ -1021,12 +1088,12 @@ private slots:
         // 256 wide fits in the viewport up to 2:1, where it can't move across,
         // and at 3:1 it can't move far enough; from 4:1 on, the pixel first
         // under the mouse is under it again. It can move down all the time.
-        form->Image1->show(Picture::blank(PixelForm::bgr24(), 256, 256));
-        const QPoint inViewport = form->Image1->mapTo(form->ScrollBox1->viewport(), QPoint(120, 130));
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 256, 256));
+        const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), QPoint(120, 130));
         for (const bool fromFourToOne : {false, false, true, true, true}) {
-            ctrlWheel(form->ScrollBox1->viewport(), inViewport, 1);
+            ctrlWheel(ui->ScrollBox1->viewport(), inViewport, 1);
             const QPoint pixel =
-                form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport));
+                ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport));
             QCOMPARE(pixel.y(), 130);
             if (fromFourToOne)
                 QCOMPARE(pixel.x(), 120);
@@ -1035,25 +1102,25 @@ private slots:
         }
         QCOMPARE(zoomText(), QStringLiteral("Zoom 8:1"));
         // Once the view has moved some other way, the point under the mouse is the one kept.
-        form->ScrollBox1->horizontalScrollBar()->setValue(form->ScrollBox1->horizontalScrollBar()->value() - 80);
-        ctrlWheel(form->ScrollBox1->viewport(), inViewport, -1);
-        QCOMPARE(form->Image1->pictureAt(form->Image1->mapFrom(form->ScrollBox1->viewport(), inViewport)),
+        ui->ScrollBox1->horizontalScrollBar()->setValue(ui->ScrollBox1->horizontalScrollBar()->value() - 80);
+        ctrlWheel(ui->ScrollBox1->viewport(), inViewport, -1);
+        QCOMPARE(ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport)),
                  QPoint(110, 130));
     }
 
     void theKeysKeepTheCentreOfTheViewCentred()
     {
         // Wider and taller than the viewport at every zoom it passes.
-        form->Image1->show(Picture::blank(PixelForm::rgb15(), 2000, 5000));
+        ui->Image1->show(Picture::blank(PixelForm::rgb15(), 2000, 5000));
         activate();
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
-        QScrollBar* across = form->ScrollBox1->horizontalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
         QTRY_VERIFY(down->isVisible() && across->isVisible());
         down->setValue(1000);
         across->setValue(300);
-        const QSize seen = form->ScrollBox1->viewport()->size();
+        const QSize seen = ui->ScrollBox1->viewport()->size();
         const auto centre = [&] {
-            const Zoom z = form->Image1->zoom();
+            const Zoom z = ui->Image1->zoom();
             return QPointF((across->value() + seen.width() / 2.0) * z.den / z.num,
                            (down->value() + seen.height() / 2.0) * z.den / z.num);
         };
@@ -1074,57 +1141,325 @@ private slots:
         press(Qt::Key_F5);
         QTest::qWait(50);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
-        QVERIFY(form->Image1->picture().isEmpty());
+        QVERIFY(ui->Image1->picture().isEmpty());
 
         writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x001F));
         openStr(file("page.str"));
         activate();
-        QScrollBar* down = form->ScrollBox1->verticalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
         QTRY_VERIFY(down->isVisible());
         down->setValue(500);
 
         // Edited elsewhere: F5 shows the new pixels where the view was.
         writeFile(file("page.str"), strWithWord(1000, 5, 600, 0x7C00));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->picture().pixel(5, 600).r, 255);
+        QCOMPARE(ui->Image1->picture().pixel(5, 600).r, 255);
         QCOMPARE(down->value(), 500);
         QCOMPARE(form->windowTitle(), "page.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
         // Shorter now: the view goes as far down as the picture lets it.
         writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->picture().height(), 600);
+        QCOMPARE(ui->Image1->picture().height(), 600);
         QCOMPARE(down->value(), down->maximum());
         QVERIFY(down->maximum() < 500);
 
         // Gone: the error box, and the shown picture stays.
-        const Picture before = form->Image1->picture();
+        const Picture before = ui->Image1->picture();
         QVERIFY(QFile::remove(file("page.str")));
         SeenBox seen;
         readErrorBox(seen);
         press(Qt::Key_F5);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text, QStringLiteral("File not found."));
-        QVERIFY(form->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
 
         // A bitmap opens again as a bitmap, a WAD as a WAD.
         writeFile(file("tiles.bmp"), bmp8WithPalette());
-        runWithTypedName(form->OpenBitmap2, file("tiles.bmp"));
+        runWithTypedName(ui->OpenBitmap2, file("tiles.bmp"));
         activate();
         QByteArray edited = bmp8WithPalette();
         edited[edited.size() - 2] = 0;  // pixel (2, 0): index 7 -> 0
         writeFile(file("tiles.bmp"), edited);
         press(Qt::Key_F5);
-        QCOMPARE(storedPixelValue(form->Image1->picture(), 2, 0), 0u);
+        QCOMPARE(storedPixelValue(ui->Image1->picture(), 2, 0), 0u);
         QCOMPARE(pictureText(), QStringLiteral("4 x 2 pixels, 8-bit, 8-colour table, tiles.bmp"));
 
         writeFile(file("level.wad"), wadWithPixel(2, 1, 1, 9, 8, 7));
         QVERIFY(dropOn(*form, fileUrls({file("level.wad")})).dropAccepted);
-        QTRY_COMPARE(form->Image1->size(), QSize(256, 2));
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
         activate();
         writeFile(file("level.wad"), wadWithPixel(3, 1, 1, 70, 80, 90));
         press(Qt::Key_F5);
-        QCOMPARE(form->Image1->size(), QSize(256, 3));
-        QCOMPARE(form->Image1->picture().pixel(1, 1).r, 70);
+        QCOMPARE(ui->Image1->size(), QSize(256, 3));
+        QCOMPARE(ui->Image1->picture().pixel(1, 1).r, 70);
+    }
+
+    void theViewMenuHoldsTheWindowsKeys()
+    {
+        QStringList items;
+        for (QAction* a : viewMenu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-")
+                                       : a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('=') +
+                                             a->shortcut().toString() + (a->isCheckable() ? "=check" : ""));
+        QCOMPARE(items, QStringList({"zoomIn=Zoom &in=Ctrl++", "zoomOut=Zoom &out=Ctrl+-",
+                                     "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
+                                     "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
+                                     "-", "reload=&Reload=F5", "followFile=Follow file &changes==check"}));
+        for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
+            QVERIFY(!viewAction(name)->isChecked());
+
+        // A right click on the view opens it, and so does the Menu key.
+        activate();
+        const QPoint inside = ui->ScrollBox1->viewport()->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside, ui->ScrollBox1->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(ui->ScrollBox1->viewport(), &click);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        viewMenu()->hide();
+        QTRY_VERIFY(!viewMenu()->isVisible());
+        // The Menu key, which the system turns into a request from the
+        // keyboard to the widget that has the focus.
+        activate();
+        QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, QPoint(1, 1));
+        QTRY_VERIFY(ui->Image1->hasFocus());
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), ui->Image1->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(ui->Image1, &key);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        viewMenu()->hide();
+    }
+
+    void viewFillsTheWindowWhenAskedAndRemembersIt()
+    {
+        activate();
+        press(Qt::Key_W);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        const auto filled = [this] {
+            const QSize client = form->centralWidget()->size();
+            return QRect(12, 33, client.width() - 24, client.height() - 45);
+        };
+        QCOMPARE(ui->ScrollBox1->geometry(), filled());
+        // It follows the window's size.
+        form->showNormal();
+        form->resize(900, 700);
+        QTRY_COMPARE(form->size(), QSize(900, 700));
+        QTRY_COMPARE(ui->ScrollBox1->geometry(), filled());
+        QVERIFY(ui->ScrollBox1->width() > 589);
+
+        // The next start remembers it.
+        restartWith(std::nullopt);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QTRY_COMPARE(ui->ScrollBox1->geometry(), filled());
+        // Off again: the fixed box, and the next start has it too.
+        activate();
+        press(Qt::Key_W);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        restartWith(std::nullopt);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+
+        // Without the setting at all, as at the first start.
+        QVERIFY(QFile::exists(settingsFile()));
+        QVERIFY(QFile::remove(settingsFile()));
+        restartWith(std::nullopt);
+        QVERIFY(!viewAction("viewFillsWindow")->isChecked());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+    }
+
+    void aPictureThatWouldFitTheWindowTellsOfTheKey()
+    {
+        // The offscreen screen is 800 x 600: 700 x 400 does not fit the box
+        // but fits the maximized window.
+        form->showMaximized();
+        QTRY_VERIFY(form->centralWidget()->width() > 750);
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 100));
+        writeFile(file("wide.str"), plainStr(400));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(statusMessage(), QStringLiteral("W: let the view fill the window"));
+        // Once a run.
+        ui->StatusBar1->clearMessage();
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->picture().height(), 400);
+        QTest::qWait(50);
+        QCOMPARE(statusMessage(), QString());
+    }
+
+    void fitToViewShowsTheWholePicture()
+    {
+        const struct {
+            QSize picture;
+            QString text;
+        } cases[] = {
+            {{256, 2048}, "Zoom 1:5.61"},  // 365 rows of the viewport for 2048
+            {{2000, 100}, "Zoom 1:3.42"},  // 585 columns for 2000
+            {{40, 30}, "Zoom 12.17:1"},    // 365 rows for 30
+            {{4, 2}, "Zoom 16:1"},         // no further than the last step
+        };
+        activate();
+        for (const auto& c : cases) {
+            ui->Image1->show(Picture::blank(PixelForm::bgr24(), c.picture.width(), c.picture.height()));
+            press(Qt::Key_F);
+            QCOMPARE(zoomText(), c.text);
+            const QSize room = ui->ScrollBox1->maximumViewportSize();
+            QCOMPARE(room, QSize(585, 365));
+            QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
+            // The largest such zoom: one screen pixel more would not fit.
+            const Zoom z = ui->Image1->zoom();
+            QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
+            QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
+            QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+            QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(c.picture.width())), int(z.scaled(c.picture.height()))));
+            // Zooming in goes on from the fitted ratio to the next step.
+            press(Qt::Key_Plus, Qt::ControlModifier);
+            QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
+            press(Qt::Key_0, Qt::ControlModifier);
+        }
+    }
+
+    void aPngOpensByDropAndCommandLineAndGoesIntoAWad()
+    {
+        Picture picture = Picture::blank(PixelForm::bgr24(), 256, 2);
+        picture.mutableRow(1)[3 * 5 + 2] = 200;  // (5, 1) red 200
+        writePicture(FileKind::png, toPath(file("edited.PNG")), picture);
+        QVERIFY(dropOn(*form, fileUrls({file("edited.PNG")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+        QCOMPARE(ui->Image1->picture().pixel(5, 1).r, 200);
+        QTRY_VERIFY(pictureText().endsWith(QStringLiteral("edited.PNG")));
+        QCOMPARE(form->windowTitle(), "edited.PNG - " + applicationTitle(QCoreApplication::applicationFilePath()));
+
+        // Save in WAD writes it into the block and says so.
+        writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
+        bool confirmed = false;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&](QMessageBox* confirm) {
+                confirmed = true;
+                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(ui->SaveinWAD1);
+        QVERIFY(confirmed);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved level.wad: block 256 x 2 rewritten"));
+        const OpenedPicture back = readPicture(FileKind::wad, toPath(file("level.wad")));
+        QCOMPARE(back.picture.pixel(5, 1).r, 200);
+        QCOMPARE(back.picture.pixel(0, 0).r, picture.pixel(0, 0).r);
+
+        // Named on the command line, it opens too.
+        restartWith(file("edited.PNG"));
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
+    }
+
+    void savesSayWhatTheyWrote()
+    {
+        writeFile(file("in.str"), plainStr(4, 0x42));
+        openStr(file("in.str"));
+        runWithTypedName(ui->SaveasBitmap1, file("out"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved out.bmp: 640 x 4 pixels, 24-bit"));
+        // A narrow picture goes into an STR file 640 wide.
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 3));
+        runWithTypedName(ui->SaveasStr1, file("narrow"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit"));
+        // A failed save says nothing there.
+        ui->StatusBar1->clearMessage();
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nofolder/x.str"));
+            readErrorBox(seen);
+        });
+        clickMenuItem(ui->SaveasStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(statusMessage(), QString());
+    }
+
+    void theTexturePageGridIsDrawnOverThePictureOnly()
+    {
+        // A WAD block of three texture pages and a bit, all black.
+        writeFile(file("pages.wad"), wadWithPixel(600, 0, 0, 0, 0, 0));
+        QVERIFY(dropOn(*form, fileUrls({file("pages.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 600));
+        activate();
+        press(Qt::Key_G);
+        QVERIFY(viewAction("pageGrid")->isChecked());
+        const QColor cyan(0, 255, 255), black(0, 0, 0);
+        // 1:1: the first row of pages 1 and 2; the picture is one page wide,
+        // so no column has a line.
+        QImage shot = ui->Image1->grab().toImage();
+        for (const int y : {256, 512})
+            for (const int x : {0, 100, 255})
+                QCOMPARE(shot.pixelColor(x, y), cyan);
+        for (const int y : {0, 255, 257, 511, 513, 599})
+            QCOMPARE(shot.pixelColor(100, y), black);
+        // The status bar tells the page under the mouse.
+        QTest::mouseMove(ui->Image1, QPoint(7, 300));
+        QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
+
+        // 4:1 on a wider picture (a blank one is white): one screen pixel
+        // wide, where each page starts.
+        const QColor white(255, 255, 255);
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 600, 300));
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
+        shot = ui->Image1->grab(QRect(1020, 1020, 1030, 8)).toImage();
+        QCOMPARE(shot.pixelColor(4, 0), cyan);     // x 1024: column 256
+        QCOMPARE(shot.pixelColor(3, 0), white);
+        QCOMPARE(shot.pixelColor(5, 0), white);
+        QCOMPARE(shot.pixelColor(1028, 0), cyan);  // x 2048: column 512
+        QCOMPARE(shot.pixelColor(10, 4), cyan);    // y 1024: row 256
+        QCOMPARE(shot.pixelColor(10, 3), white);
+        QCOMPARE(shot.pixelColor(10, 5), white);
+
+        // The grid is not in the picture: a saved bitmap has none.
+        runWithTypedName(ui->SaveasBitmap1, file("saved.bmp"));
+        const Picture saved = readPicture(FileKind::bmp, toPath(file("saved.bmp"))).picture;
+        for (const QPoint at : {QPoint(256, 10), QPoint(10, 256), QPoint(512, 256)})
+            QCOMPARE(saved.pixel(at.x(), at.y()).r, 255);
+        // Off: no lines.
+        activate();
+        press(Qt::Key_G);
+        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), white);
+    }
+
+    void followingTheFileReloadsItWhenItChanges()
+    {
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 10, 0, 0));
+        QVERIFY(dropOn(*form, fileUrls({file("live.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 600));
+        viewAction("followFile")->trigger();
+        QVERIFY(viewAction("followFile")->isChecked());
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QTRY_VERIFY(down->isVisible());
+        down->setValue(700);
+        const auto redAt = [this] { return int{ui->Image1->picture().pixel(5, 500).r}; };
+
+        // A paint program writes a new file and renames it over the old one.
+        writeFile(file("live.tmp"), wadWithPixel(600, 5, 500, 20, 0, 0));
+        std::filesystem::rename(toPath(file("live.tmp")), toPath(file("live.wad")));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 20, 5000);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+        QCOMPARE(down->value(), 700);
+        // Rewritten in place; and again, as the watch moved to the new file.
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 30, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 30, 5000);
+        writeFile(file("live.tmp"), wadWithPixel(600, 5, 500, 40, 0, 0));
+        std::filesystem::rename(toPath(file("live.tmp")), toPath(file("live.wad")));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 40, 5000);
+
+        // Cut short: the picture stays, the status bar says why, no box.
+        const Picture before = ui->Image1->picture();
+        writeBytes(file("live.wad"), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Not reloaded: live.wad: Read beyond end of file."), 5000);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        // Whole again: it reloads.
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 50, 0, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(redAt(), 50, 5000);
+        QCOMPARE(statusMessage(), QString());
+
+        // Off: changes are left alone.
+        viewAction("followFile")->trigger();
+        writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 60, 0, 0));
+        QTest::qWait(800);
+        QCOMPARE(redAt(), 50);
     }
 
     void theWindowShowsTheProgramsOwnIcon()
@@ -1140,7 +1475,7 @@ private slots:
 
     void exitClosesTheWindow()
     {
-        clickMenuItem(form->Exit1);
+        clickMenuItem(ui->Exit1);
         QTRY_VERIFY(!form->isVisible());
     }
 };

@@ -89,23 +89,26 @@ bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work)
     return chosen && runFileWork(parent, *chosen, work);
 }
 
-bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work)
+std::optional<QString> fileWorkFailure(const QString& fileName, const FileWork& work)
 {
-    QString failure;
-    {
-        BusyPointer busy;
-        try {
-            work(toPath(fileName));
-            return true;
-        } catch (const std::bad_alloc&) {
-            failure = QString::fromUtf8(kOutOfMemory);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
+    BusyPointer busy;
+    try {
+        work(toPath(fileName));
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return QString::fromUtf8(kOutOfMemory);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
     }
+}
+
+bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work, const QString& failurePrefix)
+{
+    const std::optional<QString> failure = fileWorkFailure(fileName, work);
     // The pointer is back to normal before the box shows.
-    showErrorBox(parent, failure);
-    return false;
+    if (failure)
+        showErrorBox(parent, failurePrefix + *failure);
+    return !failure;
 }
 
 std::filesystem::path toPath(const QString& fileName)

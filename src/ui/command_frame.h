@@ -56,9 +56,15 @@ using FileWork = std::function<void(const std::filesystem::path&)>;
 bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work);
 
 // The frame after the dialog, for a file named some other way: the work runs
-// under the busy pointer and a failure shows in the error box. Returns true
+// under the busy pointer and a failure shows in the error box, after
+// `failurePrefix` when one is given ("Cannot open level1.wad: "). Returns true
 // when the work ran to its end.
-bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work);
+bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work,
+                 const QString& failurePrefix = QString());
+
+// The work under the busy pointer, with no box: the failure's message, or
+// nothing when the work ran to its end.
+std::optional<QString> fileWorkFailure(const QString& fileName, const FileWork& work);
 
 // The native form of a file name the user chose, and back.
 std::filesystem::path toPath(const QString& fileName);

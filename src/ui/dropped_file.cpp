@@ -19,9 +19,9 @@ std::optional<DroppedFile> namedFile(const QString& fileName)
     const QFileInfo info(fileName);
     if (info.isDir())
         return std::nullopt;
-    // The window opens the kinds its open commands read; PNG is strconv's.
+    // Every kind the formats read: those of the open commands, and PNG.
     const std::optional<FileKind> kind = kindOfName(info.fileName().toStdString());
-    if (!kind || *kind == FileKind::png)
+    if (!kind)
         return std::nullopt;
     return DroppedFile{*kind, fileName};
 }

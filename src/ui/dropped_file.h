@@ -1,9 +1,9 @@
 #pragma once
-// What a drop on the window or the command line names: one file that one of
-// the open commands reads, told by its extension as the open dialogs' filters
-// tell it.
+// What a drop on the window or the command line names: one file that the
+// window reads (STR, WAD, BMP as the open commands do, and PNG), told by its
+// extension as the open dialogs' filters tell it.
 
-#include "formats/file_kind.h"
+#include "formats/registry.h"
 
 #include <QString>
 

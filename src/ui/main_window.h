@@ -1,15 +1,24 @@
 #pragma once
-// The main window: one File menu, a fixed scrolling view of the shown picture
-// that zooms, and a status bar that inspects it. Files dropped on it or named
-// on the command line open as from the menu; F5 opens the shown file again.
+// The main window: one File menu, a scrolling view of the shown picture that
+// zooms, and a status bar that inspects it. The view has its own menu (right
+// click, or the Menu key) of the window's keys: zoom, fit, let the view fill
+// the window, texture-page grid, reload, follow file changes. Files dropped on
+// it or named on the command line open as from the menu; F5 opens the shown
+// file again.
+//
+// Its parts are private; tests and style sheets find them by their object
+// names, which are those the program has always had (Form1, ScrollBox1,
+// Image1, StatusBar1, File1, OpenStr1 ... Exit1, OpenDialog1 ... SaveDialog3).
 
-#include "ui/command_frame.h"
+#include "formats/registry.h"
 #include "ui/dropped_file.h"
-#include "ui/picture_view.h"
-#include "ui/pixel_inspector.h"
-#include "ui/view_zoom.h"
 
 #include <QMainWindow>
+#include <QRect>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -19,36 +28,19 @@ class QStatusBar;
 
 namespace strview {
 
+class FileDialog;
+class FileFollower;
+class Picture;
+struct FileCommand;
+class PictureView;
+class PixelInspector;
+class ViewZoom;
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
-
-    QScrollArea* ScrollBox1 = nullptr;
-    PictureView* Image1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    PixelInspector* Inspector1 = nullptr;
-    QLabel* ZoomText1 = nullptr;
-    ViewZoom* Zoom1 = nullptr;
-    QMenu* File1 = nullptr;
-
-    QAction* OpenStr1 = nullptr;
-    QAction* SaveasBitmap1 = nullptr;
-    QAction* OpenBitmap1 = nullptr;  // a separator, named as it always was
-    QAction* OpenBitmap2 = nullptr;
-    QAction* SaveasStr1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* OpenWAD1 = nullptr;
-    QAction* SaveinWAD1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Exit1 = nullptr;
-
-    FileDialog* OpenDialog1 = nullptr;
-    FileDialog* SaveDialog1 = nullptr;
-    FileDialog* OpenDialog2 = nullptr;
-    FileDialog* SaveDialog2 = nullptr;
-    FileDialog* OpenDialog3 = nullptr;
-    FileDialog* SaveDialog3 = nullptr;
+    ~MainWindow() override;
 
     // Shows the window maximized and, once it is shown, opens the file named
     // on the command line, if any.
@@ -58,43 +50,79 @@ public:
     // error box for another extension.
     void openNamed(const QString& fileName);
 
-public slots:
-    void OpenStr1Click();
-    void SaveasStr1Click();
-    void SaveasBitmap1Click();
-    void OpenBitmap2Click();
-    void OpenWAD1Click();
-    void SaveinWAD1Click();
-    void Exit1Click();
     // F5: opens the shown picture's file again, as its open command did.
     void reloadShown();
+
+    // The place of the viewport on the window: fixed, or filling the window.
+    static constexpr QRect kViewPlace{12, 33, 589, 369};
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
-    void buildDialogs();
     void buildStatusBar();
-    void buildKeys();
+    void buildViewMenu();
+    QAction* addViewAction(const char* name, const QString& caption, const QKeySequence& key);
 
-    // The file work of the three open commands.
-    void openStr(const std::filesystem::path& path);
-    void openWad(const std::filesystem::path& path);
-    void openBitmap(const std::filesystem::path& path);
+    // Where the viewport goes: its fixed place, or the window's client area
+    // less the same margins.
+    QRect viewPlace(bool fillsWindow) const;
+    void placeView();
+    void setViewFillsWindow(bool fills);
+    // Once a run: a picture that would fit if the view filled the window
+    // makes the status bar say how.
+    void hintAtFillingTheWindow();
+    // Says something in the status bar for a while (for good with 0).
+    void tell(const QString& message, int milliseconds = 0);
+    // Opens the shown file again, keeping zoom and scroll; `quietly`, a
+    // failure goes to the status bar instead of the error box.
+    void reopenShown(bool quietly);
+
+    // Runs the File menu command: its dialog, then its file work.
+    void run(const FileCommand& command);
+    // The file work of a command on a chosen file.
+    void open(FileKind kind, const std::filesystem::path& path);
+    void save(const FileCommand& command, const std::filesystem::path& path);
+    // The open command of a kind, and its dialog; nothing for a kind the
+    // File menu does not open.
+    const FileCommand* opener(FileKind kind) const;
+    FileDialog* dialogOf(const FileCommand& command) const;
+
     // Opens the file as its open command would, minus the dialog; true when
     // it opened.
     bool openWithoutDialog(const DroppedFile& file);
     // Opens a dropped file, and its command's dialog then offers it next time.
-    void openDropped(const DroppedFile& dropped);
+    // A failure's box starts with `failurePrefix`.
+    void openDropped(const DroppedFile& dropped, const QString& failurePrefix = QString());
     // Shows a newly opened picture, names its file in the caption and tells
     // the status bar where it came from.
     void showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
-                    std::function<std::uint64_t(int x, int y)> byteOffset);
+                    const std::optional<StoredPixels>& stored);
     // The pixel under a mouse that stays put changes when the view scrolls.
     void inspectUnderMouse();
     void showZoom();
+
+    QScrollArea* scrollArea_ = nullptr;
+    PictureView* view_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    PixelInspector* inspector_ = nullptr;
+    QLabel* zoomText_ = nullptr;
+    ViewZoom* zoom_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* fillsWindow_ = nullptr;
+    QAction* pageGrid_ = nullptr;
+    QAction* followFile_ = nullptr;
+    FileFollower* follower_ = nullptr;
+    bool hintGiven_ = false;
+    // The status bar tells of a reload that failed, until one succeeds.
+    bool reloadFailureShown_ = false;
+    // The dialogs of the File menu's commands, in the order of the commands.
+    std::vector<FileDialog*> dialogs_;
 
     // The file of the shown picture, for F5; none before anything is opened.
     std::optional<DroppedFile> shownFile_;

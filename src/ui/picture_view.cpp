@@ -39,10 +39,21 @@ void PictureView::show(const Picture& picture)
     update();
 }
 
+void PictureView::setZoom(Zoom zoom)
+{
+    zoom_ = zoom;
+    fitToPicture();
+    update();
+}
+
 void PictureView::setZoomStep(int step)
 {
-    zoomStep_ = std::clamp(step, 0, static_cast<int>(kZoomSteps.size()) - 1);
-    fitToPicture();
+    setZoom(kZoomSteps[static_cast<std::size_t>(std::clamp(step, 0, static_cast<int>(kZoomSteps.size()) - 1))]);
+}
+
+void PictureView::setPageGrid(bool on)
+{
+    pageGrid_ = on;
     update();
 }
 
@@ -81,19 +92,48 @@ void PictureView::paintEvent(QPaintEvent* event)
         drawScaled(area);
     QPainter painter(this);
     painter.drawImage(area.topLeft(), paintBuffer_, QRect(QPoint(0, 0), area.size()));
+    if (pageGrid_)
+        drawPageGrid(painter, area);
+}
+
+void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
+{
+    // Cyan: seldom a colour of the pictures, and no colour key of theirs.
+    const QColor line(0, 255, 255);
+    const Zoom z = zoom();
+    // Only the lines that cross the area: as many whatever the picture's size.
+    // A page starts on the first screen column whose picture column is its own.
+    const auto lines = [&z](int from, int to, int pictureLength, auto draw) {
+        for (std::int64_t page = std::max(1, z.pictureAt(from) / kPageSide);
+             page * kPageSide < pictureLength; ++page) {
+            const std::int64_t at = z.scaled(page * kPageSide);
+            if (at > to)
+                break;
+            if (at >= from)
+                draw(static_cast<int>(at));
+        }
+    };
+    lines(area.left(), area.right(), picture_.width(),
+          [&](int x) { painter.fillRect(QRect(x, area.top(), 1, area.height()), line); });
+    lines(area.top(), area.bottom(), picture_.height(),
+          [&](int y) { painter.fillRect(QRect(area.left(), y, area.width(), 1), line); });
 }
 
 void PictureView::drawScaled(const QRect& area)
 {
     const Zoom z = zoom();
-    // The picture's columns under the area, converted once for each row shown.
+    // The picture's columns under the area, converted once for each row shown,
+    // and for each screen column the one it shows.
     const int firstX = z.pictureAt(area.left());
     const int columns = z.pictureAt(area.right()) - firstX + 1;
     if (rowBuffer_.size() < static_cast<std::size_t>(columns))
         rowBuffer_.resize(static_cast<std::size_t>(columns));
+    const int width = area.width();
+    columns_.resize(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i)
+        columns_[static_cast<std::size_t>(i)] = z.pictureAt(area.left() + i) - firstX;
     const PixelTarget row{&screenForm(), columns, 1, rowBuffer_.size() * sizeof(std::uint32_t),
                           reinterpret_cast<std::uint8_t*>(rowBuffer_.data())};
-    const int width = area.width();
     int convertedY = -1;
     for (int line = 0; line < area.height(); ++line) {
         auto* out = reinterpret_cast<std::uint32_t*>(paintBuffer_.scanLine(line));
@@ -104,20 +144,8 @@ void PictureView::drawScaled(const QRect& area)
         }
         drawRegion(row, picture_, firstX, y);
         convertedY = y;
-        if (z.den > 1) {
-            // Every den-th pixel: the top-left one of each den x den cell.
-            for (int i = 0; i < width; ++i)
-                out[i] = rowBuffer_[static_cast<std::size_t>(i) * static_cast<std::size_t>(z.den)];
-        } else {
-            // Runs of num copies, the first one cut where the area starts.
-            int i = 0;
-            int run = z.num - area.left() % z.num;
-            for (std::size_t x = 0; i < width; ++x, run = z.num) {
-                const int end = std::min(width, i + run);
-                std::fill(out + i, out + end, rowBuffer_[x]);
-                i = end;
-            }
-        }
+        for (int i = 0; i < width; ++i)
+            out[i] = rowBuffer_[static_cast<std::size_t>(columns_[static_cast<std::size_t>(i)])];
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The picture view: paints the shown picture from its top-left corner, 1:1 or
-// at a zoom, each pixel a sharp square. Only the exposed part is converted for
-// the screen, and no scaled copy of the picture is ever made, so a picture of
+// at a zoom, each pixel a sharp square, and over it, if asked, the lines
+// between texture pages. Only the exposed part is converted for the screen,
+// and no scaled copy of the picture is ever made, so a picture of
 // 640 x 100,000 scrolls as smoothly as a small one at any zoom.
 
 #include "core/picture.h"
@@ -27,10 +28,18 @@ public:
     // its size.
     void show(const Picture& picture);
 
-    // One of kZoomSteps; the zoom stays for the next picture shown.
-    int zoomStep() const noexcept { return zoomStep_; }
-    Zoom zoom() const noexcept { return kZoomSteps[static_cast<std::size_t>(zoomStep_)]; }
+    // The zoom stays for the next picture shown.
+    Zoom zoom() const noexcept { return zoom_; }
+    void setZoom(Zoom zoom);
+    // One of kZoomSteps (clamped).
     void setZoomStep(int step);
+
+    // Texture pages are 256 x 256: with the grid on, a one-pixel line is drawn
+    // over the first column and the first row of every page but the first,
+    // at every zoom. It is drawn on the screen only, never into the picture.
+    static constexpr int kPageSide = 256;
+    bool pageGrid() const noexcept { return pageGrid_; }
+    void setPageGrid(bool on);
 
     // The picture's pixel at a point of the view (it may lie outside the picture).
     QPoint pictureAt(QPoint viewPoint) const;
@@ -50,11 +59,14 @@ private:
     void fitToPicture();
     // Fills the paint buffer with the view's area at a zoom other than 1:1.
     void drawScaled(const QRect& area);
+    void drawPageGrid(QPainter& painter, const QRect& area) const;
 
     Picture picture_;
-    int zoomStep_ = kOneToOneStep;
+    Zoom zoom_;
+    bool pageGrid_ = false;
     QImage paintBuffer_;                 // reused from paint to paint
     std::vector<std::uint32_t> rowBuffer_;  // one row of the picture, for the zooms
+    std::vector<int> columns_;              // the picture's column under each screen column
 };
 
 }  // namespace strview

@@ -73,7 +73,7 @@ QString describePicture(const Picture& picture, const PictureOrigin& origin)
         .arg(pixelFormName(picture.form()), QFileInfo(origin.fileName).fileName());
 }
 
-QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y)
+QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y, bool withPage)
 {
     if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
         return QString();
@@ -89,6 +89,8 @@ QString describePixel(const Picture& picture, const PictureOrigin& origin, int x
         const std::uint64_t offset = origin.byteOffset(x, y);
         text += QStringLiteral(" | file offset %1 (%2)").arg(offset).arg(hex(offset, 1));
     }
+    if (withPage && origin.stackedPages)
+        text += QStringLiteral(" | page %1").arg(y / 256);
     return text;
 }
 
@@ -117,7 +119,7 @@ void PixelInspector::showPicture(const Picture& picture, PictureOrigin origin)
 
 void PixelInspector::pointAt(int x, int y)
 {
-    pixelText_->setText(describePixel(picture_, origin_, x, y));
+    pixelText_->setText(describePixel(picture_, origin_, x, y, pagesTold_));
 }
 
 void PixelInspector::pointAway()

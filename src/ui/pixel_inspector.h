@@ -23,6 +23,9 @@ struct PictureOrigin {
     // Where pixel (x, y) lies in that file; empty for files whose pixels have
     // no fixed place of their own (a BMP file may be compressed or bottom-up).
     std::function<std::uint64_t(int x, int y)> byteOffset;
+    // A WAD block: texture pages of 256 x 256 stacked one under the other,
+    // so that page N holds rows 256 N to 256 N + 255.
+    bool stackedPages = false;
 };
 
 // "15-bit", "24-bit", "16-bit 5-6-5", "8-bit, 256-colour table"...
@@ -35,9 +38,10 @@ std::uint32_t storedPixelValue(const Picture& picture, int x, int y);
 // "640 x 480 pixels, 15-bit, big.str"
 QString describePicture(const Picture& picture, const PictureOrigin& origin);
 
-// "x 12, y 34 | R 255, G 0, B 0 | word 0x7C00 | file offset 43544 (0xAA18)";
-// empty when (x, y) lies outside the picture.
-QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y);
+// "x 12, y 34 | R 255, G 0, B 0 | word 0x7C00 | file offset 43544 (0xAA18)",
+// and "| page 3" with `withPage` for stacked pages; empty when (x, y) lies
+// outside the picture.
+QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y, bool withPage = false);
 
 // Keeps the two texts of the status bar up to date.
 class PixelInspector : public QObject {
@@ -52,12 +56,16 @@ public:
     void pointAt(int x, int y);
     void pointAway();
 
+    // Whether the pixel's texture page is told, for pictures of stacked pages.
+    void setPagesTold(bool told) { pagesTold_ = told; }
+
     QLabel* pictureText() const noexcept { return pictureText_; }
     QLabel* pixelText() const noexcept { return pixelText_; }
 
 private:
     Picture picture_;
     PictureOrigin origin_;
+    bool pagesTold_ = false;
     QLabel* pictureText_;
     QLabel* pixelText_;
 };

@@ -4,11 +4,11 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace strview {
 
@@ -19,19 +19,32 @@ constexpr int kNotch = 120;
 
 }  // namespace
 
-ViewZoom::ViewZoom(QWidget* window, QScrollArea* area, PictureView* view) : QObject(window), area_(area), view_(view)
+ViewZoom::ViewZoom(QObject* parent, QScrollArea* area, PictureView* view) : QObject(parent), area_(area), view_(view)
 {
-    const auto addKeys = [this, window](std::initializer_list<QKeySequence> keys, auto step) {
-        for (const QKeySequence& key : keys)
-            connect(new QShortcut(key, window), &QShortcut::activated, this,
-                    [this, step] { zoomTo(step(view_->zoomStep()), visibleCentre()); });
-    };
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-            [](int step) { return step + 1; });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [](int step) { return step - 1; });
-    addKeys({QKeySequence(Qt::CTRL | Qt::Key_0)}, [](int) { return kOneToOneStep; });
     // Before the scroll area, which would scroll a page for Ctrl + wheel.
     area_->viewport()->installEventFilter(this);
+}
+
+void ViewZoom::zoomIn()
+{
+    zoomTo(stepAbove(view_->zoom()), visibleCentre());
+}
+
+void ViewZoom::zoomOut()
+{
+    zoomTo(stepBelow(view_->zoom()), visibleCentre());
+}
+
+void ViewZoom::actualSize()
+{
+    zoomTo(Zoom{}, visibleCentre());
+}
+
+void ViewZoom::fitToView()
+{
+    const Picture& picture = view_->picture();
+    // The viewport without scroll bars, which a fitted picture doesn't need.
+    zoomTo(fitZoom(QSize(picture.width(), picture.height()), area_->maximumViewportSize()), visibleCentre());
 }
 
 bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
@@ -47,18 +60,20 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
     wheelTurned_ -= steps * kNotch;
     if (steps != 0) {
         const QPointF at = wheel->position();
-        zoomTo(view_->zoomStep() + steps,
-               QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+        Zoom target = view_->zoom();
+        for (int i = 0; i < std::abs(steps); ++i)
+            target = steps > 0 ? stepAbove(target) : stepBelow(target);
+        zoomTo(target, QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
     }
     wheel->accept();
     return true;
 }
 
-void ViewZoom::zoomTo(int step, QPoint anchor)
+void ViewZoom::zoomTo(Zoom zoom, QPoint anchor)
 {
     const Zoom before = view_->zoom();
     const QPoint viewPlace = view_->pos();
-    view_->setZoomStep(step);
+    view_->setZoom(zoom);
     const Zoom after = view_->zoom();
     if (after == before)
         return;

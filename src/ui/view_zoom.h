@@ -1,12 +1,14 @@
 #pragma once
 // The zoom controls of a scrolling picture view: Ctrl + mouse wheel over the
-// view keeps the point under the mouse where it is; Ctrl+Plus (or Ctrl+=),
-// Ctrl+Minus and Ctrl+0 (back to 1:1), whenever the window is active, keep
-// the centre of what is visible centred.
+// view keeps the point under the mouse where it is; zooming in, out and back
+// to 1:1 from the window's keys keeps the centre of what is visible centred;
+// fitting to the view shows the whole picture.
 
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+
+#include "ui/zoom.h"
 
 #include <optional>
 
@@ -20,12 +22,19 @@ class PictureView;
 class ViewZoom : public QObject {
     Q_OBJECT
 public:
-    // The keys work in `window`; the wheel over the area's viewport.
-    ViewZoom(QWidget* window, QScrollArea* area, PictureView* view);
+    // The wheel works over the area's viewport.
+    ViewZoom(QObject* parent, QScrollArea* area, PictureView* view);
 
-    // Goes to a step of kZoomSteps (clamped), keeping the picture's point at
-    // `anchor` (a point of the viewport) in place.
-    void zoomTo(int step, QPoint anchor);
+    // Goes to a zoom, keeping the picture's point at `anchor` (a point of the
+    // viewport) in place.
+    void zoomTo(Zoom zoom, QPoint anchor);
+
+    // The next step up or down, or 1:1, around the centre of what is visible.
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
+    // The largest zoom at which the whole picture is in the viewport.
+    void fitToView();
 
 signals:
     void zoomed();

@@ -1,0 +1,19 @@
+#pragma once
+// The bytes a Qt image reader hands a plug-in: a device from its current
+// position on. A device that can seek is read in place, at any offset; one
+// that can't (a socket, a process) is held whole first, up to the plug-ins'
+// cap.
+
+#include "core/byte_source.h"
+
+#include <QIODevice>
+
+#include <memory>
+
+namespace strview::plugin {
+
+// Raises "Read beyond end of file" for a device that fails to read, and a
+// failure of kind refused for a stream beyond the cap.
+std::unique_ptr<ByteSource> deviceSource(QIODevice& device);
+
+}  // namespace strview::plugin

@@ -1,0 +1,79 @@
+#include "plugins/thumbnailer/thumbnail.h"
+
+#include "core/errors.h"
+#include "plugins/thumbnailer/area_scale.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace strview::thumbnail {
+
+namespace {
+
+// Source rows read at a time: they stay in the cache while they are summed.
+constexpr std::size_t kBandBytes = 160 * 1024;
+
+// Every row of the reader through the scaler, a band at a time.
+Picture shrinkWhole(PictureReader& reader, Size size)
+{
+    const PictureInfo& info = reader.info();
+    AreaScaler scaler(info.form, info.width, info.height, size);
+    const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
+    const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
+    std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
+    for (int top = 0; top < info.height; top += bandRows) {
+        const int count = std::min(bandRows, info.height - top);
+        reader.readRows(top, count, band.data(), rowBytes);
+        scaler.addRows(band.data(), rowBytes, count);
+    }
+    return scaler.take();
+}
+
+// The first pages of a tall WAD block, laid out as wadPageLayout() says: at
+// most four pages of 24-bit rows, 768 KiB.
+Picture firstPages(PictureReader& reader, const PageLayout& layout)
+{
+    const PictureInfo& info = reader.info();
+    Picture pages = Picture::forOverwrite(info.form, layout.width(), layout.height());
+    std::memset(pages.mutableBits(), 0, pages.byteCount());
+    const std::size_t pageRowBytes = paddedRowBytes(info.form.bitsPerPixel, kPageSide);
+    for (int page = 0; page < layout.pages; ++page) {
+        const int top = page * kPageSide;
+        const int count = std::min(kPageSide, info.height - top);
+        if (count <= 0)
+            break;
+        std::uint8_t* into = pages.mutableRow((page / kPagesARow) * kPageSide) +
+                             static_cast<std::size_t>(page % kPagesARow) * pageRowBytes;
+        reader.readRows(top, count, into, pages.rowBytes());
+    }
+    return pages;
+}
+
+}  // namespace
+
+PageLayout wadPageLayout(int blockHeight)
+{
+    if (blockHeight <= kPageSide)
+        return {};
+    const int pages = std::min(kMostPages, (blockHeight + kPageSide - 1) / kPageSide);
+    const int columns = std::min(pages, kPagesARow);
+    return {pages, columns, (pages + columns - 1) / columns};
+}
+
+Picture makeThumbnail(FileKind kind, PictureReader& reader, int longest)
+{
+    const PictureInfo& info = reader.info();
+    if (info.width <= 0 || info.height <= 0)
+        throw Error(Fault::refused, {}, 0, 0, "The file holds no whole row of pixels");
+    const PageLayout layout = kind == FileKind::wad && info.width == kPageSide ? wadPageLayout(info.height) : PageLayout{};
+    if (layout.pages > 0) {
+        const Picture pages = firstPages(reader, layout);
+        AreaScaler scaler(pages.form(), pages.width(), pages.height(), fitInto(pages.width(), pages.height(), longest));
+        scaler.addRows(pages.bits(), pages.rowBytes(), pages.height());
+        return scaler.take();
+    }
+    return shrinkWhole(reader, fitInto(info.width, info.height, longest));
+}
+
+}  // namespace strview::thumbnail

@@ -1,0 +1,33 @@
+#include "ui/view_settings.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace strview {
+
+namespace {
+
+const char* const kViewFillsWindow = "view/fillsWindow";
+
+// An INI file by name, whatever the application object is called (the tests
+// run as another program).
+std::unique_ptr<QSettings> openSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("strview"),
+                                       QStringLiteral("strview"));
+}
+
+}  // namespace
+
+bool viewFillsWindowSetting()
+{
+    return openSettings()->value(QLatin1String(kViewFillsWindow), false).toBool();
+}
+
+void setViewFillsWindowSetting(bool fills)
+{
+    openSettings()->setValue(QLatin1String(kViewFillsWindow), fills);
+}
+
+}  // namespace strview

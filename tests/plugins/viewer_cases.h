@@ -1,0 +1,70 @@
+#pragma once
+// The files both viewer plug-in tests open: made byte by byte, and what our
+// own reader makes of them, which a plug-in must show pixel for pixel.
+
+#include "core/errors.h"
+#include "formats/registry.h"
+#include "picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace strview::test {
+
+struct ViewerCase {
+    std::string name;
+    fixture::Bytes bytes;
+};
+
+inline std::vector<ViewerCase> viewerCases()
+{
+    return {
+        {"title.str", fixture::strFile(480, 100)},
+        {"odd.STR", fixture::strFile(3)},
+        {"level.wad", fixture::wadFile(5, 300, 100, 50)},
+    };
+}
+
+// Files every plug-in must refuse without a crash, and without taking the
+// memory their headers claim.
+inline std::vector<ViewerCase> hostileCases()
+{
+    return {
+        {"empty.str", {}},
+        {"short.str", fixture::Bytes(1279)},
+        {"claims-4gb.wad", fixture::Wad{.blockSize = 0xFFFFFFFF, .block = fixture::Bytes(768)}.build()},
+        {"huge-table.wad", fixture::Wad{.entryCount = 0x1FFFFFFF}.build()},
+        {"cut-header.wad", fixture::Bytes{1, 2, 3, 4, 5}},
+    };
+}
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "strview-plugin-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    std::filesystem::path write(const ViewerCase& c) const
+    {
+        const auto file = path_ / c.name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                     static_cast<std::streamsize>(c.bytes.size()));
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline FileKind kindOfCase(const std::filesystem::path& path)
+{
+    return *kindOfName(path);
+}
+
+}  // namespace strview::test
