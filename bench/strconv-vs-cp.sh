@@ -64,8 +64,11 @@ compare str-bmp 10 "cp big.str copy.str" "$strconv -f big.str out.bmp" \
 compare bmp-str 10 "cp big.bmp copy.bmp" "$strconv -f big.bmp out.str"
 compare wad-bmp 20 "cp big.wad copy.wad" "$strconv -f big.wad wad.bmp"
 compare small 200 "cp small.str copy-small.str" "$strconv -f small.str small.bmp"
+# One job and two: per file and core, one job should cost what two do. -q:
+# random STR files set bit 15 in half their words, and each would say so.
 hyperfine --warmup 1 --runs 10 --export-json batch.json \
-  "$strconv -f -j 2 --to bmp -o batch-out batch/*.str" >&2
+  "$strconv -q -f -j 2 --to bmp -o batch-out batch/*.str" \
+  "$strconv -q -f -j 1 --to bmp -o batch-out batch/*.str" >&2
 
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'; }
 
@@ -94,6 +97,7 @@ row str-bmp "STR -> BMP, 640 x 200,000 (256 MB)" yes "$strconv" -f big.str out.b
 row bmp-str "BMP -> STR, 640 x 200,000 (384 MB)" no "$strconv" -f big.bmp out.str
 row wad-bmp "WAD -> BMP, 256 x 65,536 block (48 MiB)" no "$strconv" -f big.wad wad.bmp
 row small "STR -> BMP, 640 x 240 (300 KiB)" no "$strconv" -f small.str small.bmp
-awk -v t="$(jq -r '.results[0].median' batch.json)" 'BEGIN {
-  printf "\nBatch of 1,000 STR files of 640 x 240 to BMP with -j 2: %.2f s, %.0f files a second\n", t, 1000 / t }'
+awk -v t="$(jq -r '.results[0].median' batch.json)" -v u="$(jq -r '.results[1].median' batch.json)" 'BEGIN {
+  printf "\nBatch of 1,000 STR files of 640 x 240 to BMP with -j 2: %.2f s, %.0f files a second\n", t, 1000 / t
+  printf "The same with -j 1: %.2f s, %.0f files a second (%.2f x the time of -j 2)\n", u, 1000 / u, u / t }'
 cmp -s out.bmp big.bmp && echo "The STR -> BMP output is byte for byte the BMP made before the runs."

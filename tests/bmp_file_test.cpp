@@ -299,7 +299,7 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
         {"planes 0", with([](Fixture& f) { f.planes = 0; }), kNotValid},
         {"planes 3", with([](Fixture& f) { f.planes = 3; }), kNotValid},
         {"0 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 0; }), kNotValid},
-        {"2 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 2; }), kNotValid},
+        {"3 bits per pixel (2 bits open: bmp_variants_test)", with([](Fixture& f) { f.bitsPerPixel = 3; }), kNotValid},
         {"64 bits per pixel", with([](Fixture& f) { f.bitsPerPixel = 64; }), kNotValid},
         {"JPEG inside", with([](Fixture& f) { f.compression = 4; }), kNotValid},
         {"PNG inside", with([](Fixture& f) { f.compression = 5; }), kNotValid},

@@ -3,12 +3,16 @@
 // (The suite's run-length files skip no pixels; for skipped pixels Qt leaves
 // its memory as it was, so it can't judge those: the hand-made cases in
 // bmp_file_test.cpp do.)
+#include "bmp_variant_files.h"
 #include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -78,6 +82,40 @@ INSTANTIATE_TEST_SUITE_P(BmpSuite, AgreesWithQt, testing::ValuesIn(goodFiles()),
                                      c = '_';
                              return name;
                          });
+
+// The less common variants, where Qt reads them too: the same colours. The
+// ones Qt does not read are only checked against the colours put in them
+// (bmp_variants_test.cpp); the names of those Qt reads are printed. (Qt 6.4
+// reads the colour tables longer than needed, not the 2-bit ones, the OS/2
+// 2.x ones or a PNG inside.)
+TEST(BmpVariants, AgreeWithQtWhereQtReadsThem)
+{
+    int readByQt = 0;
+    for (const test::BmpVariant& v : test::bmpVariants()) {
+        SCOPED_TRACE(v.name);
+        const QImage theirs = QImage::fromData(
+            QByteArray(reinterpret_cast<const char*>(v.file.data()), static_cast<qsizetype>(v.file.size())), "BMP");
+        // Qt scales a bit-field channel by 256 / (its largest value + 1),
+        // which is 0 for channels of more than 8 bits: it reads them black.
+        if (theirs.isNull() || v.name.find("10-bit") != std::string::npos)
+            continue;
+        ++readByQt;
+        std::printf("Qt reads: %s\n", v.name.c_str());
+        const Picture ours = readPicture(FileKind::bmp, std::make_unique<MemorySource>(v.file)).picture;
+        ASSERT_EQ(ours.width(), theirs.width());
+        ASSERT_EQ(ours.height(), theirs.height());
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const Bgr c = ours.pixel(x, y);
+                const QRgb q = theirs.pixel(x, y);
+                EXPECT_EQ((Bgr{static_cast<std::uint8_t>(qBlue(q)), static_cast<std::uint8_t>(qGreen(q)),
+                               static_cast<std::uint8_t>(qRed(q))}),
+                          c)
+                    << "at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(readByQt, 0);
+}
 
 }  // namespace
 }  // namespace strview

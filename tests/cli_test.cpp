@@ -120,6 +120,14 @@ void asOrdinaryUser()
         ::_exit(125);
 }
 
+// The same arguments with -q first: for the tests of files and failures,
+// where strconv's warnings (tested on their own) are not the subject.
+std::vector<std::string> quietly(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "-q");
+    return args;
+}
+
 using WindowSave = std::function<void(const fs::path& in, const fs::path& out)>;
 
 TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
@@ -153,7 +161,7 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
     for (const Case& c : cases) {
         TempDir dir;
         test::writeFile(dir / c.in, c.bytes);
-        const Result run = strconv(dir.path(), {c.in, c.out});
+        const Result run = strconv(dir.path(), quietly({c.in, c.out}));
         EXPECT_EQ(run.status, 0) << c.in << " -> " << c.out << ": " << run.err;
         EXPECT_EQ(run.err, "") << c.in << " -> " << c.out;
         c.window(dir / c.in, dir / "window");
@@ -193,7 +201,7 @@ TEST(Strconv, AUsageErrorExitsWith2AndTouchesNothing)
         {"--quiet=1", "a.str", "b.bmp"},
         {"-o"},
         {"-r", "a.str", "b.bmp"},
-        {"--from", "str", "a.str", "b.bmp"},
+        {"--from", "str", "--dither", "a.str", "b.bmp"},
         {"--from", "gif", "-", "b.bmp"},
         {"-", "b.bmp"},
         {"a.str", "-"},
@@ -261,8 +269,8 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     test::writeFile(dir / "d.wad", fixture::wadFile(2, 3));
     fs::create_directory(dir / "out");
 
-    const Result run = strconv(dir.path(), {"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad", "notes.txt",
-                                         "missing.str", "c.str", "d.wad"});
+    const Result run = strconv(dir.path(), quietly({"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad",
+                                                 "notes.txt", "missing.str", "c.str", "d.wad"}));
     EXPECT_EQ(run.status, 1);
     auto errors = lines(run.err);
     std::sort(errors.begin(), errors.end());
@@ -274,9 +282,10 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
 
     // Beside the inputs by default; two inputs of one name share an output,
     // and only the first of them may have it.
-    const Result beside = strconv(dir.path(), {"--to", "str", "d.wad", "./d.bmp", "out/a.bmp"});
+    const Result beside = strconv(dir.path(), quietly({"--to", "str", "d.wad", "./d.bmp", "out/a.bmp"}));
     EXPECT_EQ(beside.status, 1);
-    EXPECT_EQ(beside.err, "./d.bmp: Another input has the same output, ./d.str\n");
+    EXPECT_EQ(beside.err, "./d.bmp: Another input, d.wad, has the same output, ./d.str (give --from wad or --from bmp "
+                          "to convert one kind only)\n");
     EXPECT_TRUE(fs::exists(dir / "d.str"));
     EXPECT_TRUE(fs::exists(dir / "out" / "a.str"));
 }
@@ -507,7 +516,7 @@ TEST(Strconv, PipesConvertAsFilesDo)
          "-: There is no picture to save\n"},
     };
     for (const Case& c : cases) {
-        const std::string command = std::string("S='") + program + "'; " + c.shell;
+        const std::string command = std::string("S='") + program + " -q'; " + c.shell;
         const Result run = strconv(dir.path(), {"-c", command}, {}, "/bin/sh");
         EXPECT_EQ(run.status, c.status) << c.shell << ": " << run.err;
         EXPECT_EQ(run.err, c.err) << c.shell;
@@ -606,7 +615,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         test::writeFile(dir / "lv/notes.txt", Bytes{'h', 'i'});
         test::writeFile(dir / "lv/x.bmp", fixture::bmp24File(3, 2));
 
-        const Result run = strconv(dir.path(), c.args);
+        const Result run = strconv(dir.path(), quietly(c.args));
         EXPECT_EQ(run.status, 0) << joined(c.args) << ": " << run.err;
         EXPECT_EQ(run.err, "") << joined(c.args);
         EXPECT_EQ(lines(run.out), c.out) << joined(c.args);
@@ -615,7 +624,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         std::vector<std::string> again = c.args;
         again.insert(again.begin(), "-n");
         if (c.out.empty()) {
-            EXPECT_EQ(strconv(dir.path(), again).err, "") << joined(again);
+            EXPECT_EQ(strconv(dir.path(), quietly(again)).err, "") << joined(again);
         }
         EXPECT_EQ(tree(dir.path()), c.tree) << joined(again);
     }
@@ -659,7 +668,7 @@ TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
         TempDir dir;
         test::writeFile(dir / "a.str", fixture::strFile(2));
         test::writeFile(dir / "a.bmp", Bytes{1, 2, 3});
-        const Result run = strconv(dir.path(), args);
+        const Result run = strconv(dir.path(), quietly(args));
         EXPECT_EQ(run.status, 0) << joined(args) << ": " << run.err;
         EXPECT_EQ(run.err, "") << joined(args);
         EXPECT_EQ(test::readFile(dir / "a.bmp").size(), 54u + 2 * 1920) << joined(args) << ": -f replaced it";
@@ -675,7 +684,7 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
     for (const auto& args : {std::vector<std::string>{"-n", "a.str", "a.bmp"},
                              {"--no-clobber", "-v", "--to", "bmp", "a.str", "b.str"},
                              {"-nv", "--to", "bmp", "a.str", "b.str"}}) {
-        const Result run = strconv(dir.path(), args);
+        const Result run = strconv(dir.path(), quietly(args));
         EXPECT_EQ(run.status, 0) << joined(args);
         EXPECT_EQ(run.out, "") << joined(args);
         EXPECT_EQ(test::readFile(dir / "a.bmp"), (Bytes{1, 2, 3})) << joined(args);
@@ -705,7 +714,7 @@ TEST(Strconv, VerboseTellsOfEachFileWrittenOnStandardError)
         {{"--verbose", "--into-wad", "t.wad", "out/b.bmp"}, 0, {"out/b.bmp -> t.wad"}},
     };
     for (const Case& c : cases) {
-        const Result run = strconv(dir.path(), c.args);
+        const Result run = strconv(dir.path(), quietly(c.args));
         EXPECT_EQ(run.status, c.status) << joined(c.args);
         EXPECT_EQ(run.out, "") << joined(c.args);
         auto err = lines(run.err);
@@ -778,6 +787,232 @@ TEST(Strconv, InfoCountsTheStrWordsWithTheTopBitSet)
         const std::string rows = std::to_string(c.str.size() / 1280);
         EXPECT_EQ(run.out, "s.str\tstr\t640\t" + rows + "\t15-bit\t" + c.count + "\n");
     }
+}
+
+
+// Each thing a conversion changes without failing: one warning line naming
+// the file, exit 0 and the output written; -q says nothing; --strict fails
+// that file with the same words and writes nothing.
+TEST(Strconv, WarningsTellWhatAConversionChanged)
+{
+    Bytes shortBmp = fixture::bmp24File(640, 4);
+    shortBmp.resize(shortBmp.size() - 1920 - 100);  // the top row whole missing, the one below in part
+    const Bytes fake = fixture::bmp24File(640, 2);
+    struct Case {
+        const char* in;
+        Bytes bytes;
+        const char* out;
+        std::string warning;  // after "IN: warning: "; empty: none
+    };
+    const Case cases[] = {
+        {"wide.bmp", fixture::bmp24File(800, 2), "wide.str",
+         "the picture is 800 pixels wide; its columns from 640 on are cut off"},
+        {"narrow.bmp", fixture::bmp24File(320, 2), "narrow.str",
+         "the picture is 320 pixels wide; it is padded with white to 640"},
+        {"block.wad", fixture::wadFile(1, 2), "block.str", "the picture is 256 pixels wide; it is padded with white to 640"},
+        {"partial.str", Bytes(1280 * 2 + 1, 0), "partial.bmp", "the last 1 byte makes no whole row and is dropped"},
+        {"partial7.str", Bytes(1280 + 7, 0), "partial7.png", "the last 7 bytes make no whole row and are dropped"},
+        {"short.bmp", shortBmp, "short.str", "the pixel data stop short: 2 of 4 rows are missing and read as black"},
+        {"top.str", fixture::strFile(1, 0, fixture::filled(0x80)), "top.bmp",
+         "bit 15 is set in 640 words, which BMP files can't hold; it is dropped"},
+        {"top2.str", fixture::strFile(1, 0, fixture::filled(0x80)), "top2.png",
+         "bit 15 is set in 640 words, which PNG files can't hold; it is dropped"},
+        // None: an STR to an STR keeps bit 15, and a 640-wide picture fits.
+        {"keep.str", fixture::strFile(2, 0, fixture::filled(0x80)), "keep2.str", ""},
+        {"fits.bmp", fixture::bmp24File(640, 2), "fits.str", ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"", "-q", "--strict", "-q --strict"}) {
+            SCOPED_TRACE(std::string(c.in) + " " + mode);
+            TempDir dir;
+            test::writeFile(dir / c.in, c.bytes);
+            std::vector<std::string> args;
+            std::istringstream words(mode);
+            for (std::string w; words >> w;)
+                args.push_back(w);
+            args.push_back(c.in);
+            args.push_back(c.out);
+            const Result run = strconv(dir.path(), args);
+            const bool strict = std::string(mode).find("--strict") != std::string::npos;
+            const bool quiet = std::string(mode).find("-q") != std::string::npos;
+            if (c.warning.empty()) {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, "");
+                EXPECT_TRUE(fs::exists(dir / c.out));
+            } else if (strict) {
+                EXPECT_EQ(run.status, 1);
+                EXPECT_EQ(run.err, std::string(c.in) + ": " + c.warning + " (--strict)\n");
+                EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{c.in}) << "nothing written";
+            } else {
+                EXPECT_EQ(run.status, 0);
+                EXPECT_EQ(run.err, quiet ? "" : std::string(c.in) + ": warning: " + c.warning + "\n");
+                EXPECT_TRUE(fs::exists(dir / c.out));
+            }
+        }
+    }
+    // A batch goes on past a file that --strict fails.
+    TempDir dir;
+    test::writeFile(dir / "a.bmp", fixture::bmp24File(700, 1));
+    test::writeFile(dir / "b.bmp", fixture::bmp24File(640, 1));
+    const Result batch = strconv(dir.path(), {"--strict", "--to", "str", "a.bmp", "b.bmp"});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err, "a.bmp: the picture is 700 pixels wide; its columns from 640 on are cut off (--strict)\n");
+    EXPECT_FALSE(fs::exists(dir / "a.str"));
+    EXPECT_TRUE(fs::exists(dir / "b.str"));
+}
+
+// A file whose bytes say another format than its name is refused, and
+// --from reads it as what it is said to be, named or in a folder.
+TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)
+{
+    TempDir dir;
+    const Bytes bmp = fixture::bmp24File(640, 2);
+    const Bytes png = [&] {
+        test::writeFile(dir / "p.bmp", bmp);
+        EXPECT_EQ(strconv(dir.path(), {"p.bmp", "p.png"}).status, 0);
+        return test::readFile(dir / "p.png");
+    }();
+    const Bytes wad = fixture::wadFile(0, 2);
+    test::writeFile(dir / "bmp.str", bmp);
+    test::writeFile(dir / "png.str", png);
+    test::writeFile(dir / "wad.str", wad);
+    test::writeFile(dir / "png.bmp", png);
+    test::writeFile(dir / "level1.wad.orig", wad);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"bmp.str", "o.bmp"}, 1, "bmp.str: looks like a BMP file; give --from str to convert it as an STR\n"},
+        {{"png.str", "o.bmp"}, 1, "png.str: looks like a PNG file; give --from str to convert it as an STR\n"},
+        {{"wad.str", "o.bmp"}, 1, "wad.str: looks like a WAD file; give --from str to convert it as an STR\n"},
+        {{"png.bmp", "o.str"}, 1, "png.bmp: looks like a PNG file; give --from bmp to convert it as a BMP\n"},
+        {{"--info", "bmp.str"}, 1, "bmp.str: looks like a BMP file; give --from str to convert it as an STR\n"},
+        {{"-q", "--from", "bmp", "bmp.str", "o.str"}, 0, ""},
+        {{"-q", "--from", "str", "bmp.str", "o.bmp"}, 0, ""},
+        {{"--from", "wad", "level1.wad.orig", "o.png"}, 0, ""},
+        {{"--from", "png", "--to", "str", "-o", "out", "png.bmp"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, c.status) << joined(c.args);
+        EXPECT_EQ(run.err, c.err) << joined(c.args);
+        fs::remove(dir / "o.bmp"), fs::remove(dir / "o.str"), fs::remove(dir / "o.png");
+    }
+    // What --from reads is what the file is read as: the WAD's block.
+    ASSERT_EQ(strconv(dir.path(), {"--from", "wad", "level1.wad.orig", "o.bmp"}).status, 0);
+    writeBmpFile(dir / "window.bmp", readWadFile(dir / "level1.wad.orig"));
+    EXPECT_TRUE(test::readFile(dir / "o.bmp") == test::readFile(dir / "window.bmp"));
+
+    // A folder after the README's workflow: foo.str beside the foo.bmp made
+    // from it. Without --from both want pngs/foo.png; with it, one kind goes.
+    TempDir work;
+    fs::create_directories(work / "levels");
+    test::writeFile(work / "levels/foo.str", fixture::strFile(2));
+    test::writeFile(work / "levels/foo.bmp", bmp);
+    const Result clash = strconv(work.path(), {"-q", "-rn", "--to", "png", "-o", "pngs/", "levels"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.err, "levels/foo.str: Another input, levels/foo.bmp, has the same output, pngs/foo.png "
+                         "(give --from bmp or --from str to convert one kind only)\n");
+    fs::remove_all(work / "pngs");
+    const Result one = strconv(work.path(), {"-q", "-rn", "--from", "str", "--to", "png", "-o", "pngs/", "levels"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(test::listFolder(work / "pngs"), std::vector<std::string>{"foo.png"});
+    ASSERT_EQ(strconv(work.path(), {"-q", "levels/foo.str", "str.png"}).status, 0);
+    EXPECT_TRUE(test::readFile(work / "pngs/foo.png") == test::readFile(work / "str.png"));
+}
+
+// --into-wad takes the WAD file first; a target that is no WAD file is
+// refused with the order shown, and swapped arguments are told as such.
+TEST(Strconv, IntoWadSaysWhichArgumentIsWhich)
+{
+    TempDir dir;
+    const Bytes wad = fixture::wadFile(2, 4);
+    const Bytes picture = fixture::bmp24File(256, 4);
+    const Bytes str = fixture::strFile(3);
+    test::writeFile(dir / "t.wad", wad);
+    test::writeFile(dir / "p.bmp", picture);
+    test::writeFile(dir / "s.str", str);
+    test::writeFile(dir / "junk.wad", Bytes(40, 0xEE));
+    const std::string order = "; strconv --into-wad WAD PICTURE takes the WAD file first\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--into-wad", "p.bmp", "t.wad"},
+         "p.bmp: not a WAD file, while t.wad is one: the arguments look swapped" + order},
+        {{"--into-wad", "s.str", "p.bmp"}, "s.str: not a WAD file (it is an STR file)" + order},
+        {{"--into-wad", "p.bmp", "s.str"}, "p.bmp: not a WAD file (it is a BMP file)" + order},
+        {{"--into-wad", "junk.wad", "p.bmp"}, "junk.wad: not a WAD file (its table does not walk to a pixel block inside it)" + order},
+    };
+    for (const Case& c : cases) {
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1) << joined(c.args);
+        EXPECT_EQ(run.err, c.err) << joined(c.args);
+        EXPECT_EQ(test::readFile(dir / "t.wad"), wad);
+        EXPECT_EQ(test::readFile(dir / "p.bmp"), picture);
+        EXPECT_EQ(test::readFile(dir / "s.str"), str);
+        EXPECT_EQ(test::listFolder(dir.path()).size(), 4u) << "nothing left behind";
+    }
+    const Result right = strconv(dir.path(), {"--into-wad", "t.wad", "p.bmp"});
+    EXPECT_EQ(right.status, 0) << right.err;
+}
+
+// --dither: the same bytes every time, nearer on average to a gradient than
+// the nearest colour of each pixel, and nothing changed for a picture that
+// came from an STR file.
+TEST(Strconv, DitherIsDeterministicAndCloserOnAGradient)
+{
+    TempDir dir;
+    // A slow gradient: 3 levels of 8 bits over the 640 columns, each row a
+    // little brighter; every channel falls between two 15-bit levels.
+    constexpr int kWidth = 640, kHeight = 40;
+    Bytes bmp = fixture::Bmp{.width = kWidth, .height = -kHeight}.build();
+    bmp.resize(54);
+    std::vector<double> wanted;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const auto v = static_cast<std::uint8_t>(100 + (x * 8) / kWidth + y / 10);
+            bmp.insert(bmp.end(), {v, static_cast<std::uint8_t>(v + 50), static_cast<std::uint8_t>(v + 100)});
+            wanted.push_back(v);
+        }
+    test::writeFile(dir / "g.bmp", bmp);
+    ASSERT_EQ(strconv(dir.path(), {"g.bmp", "plain.str"}).status, 0);
+    ASSERT_EQ(strconv(dir.path(), {"--dither", "g.bmp", "d1.str"}).status, 0);
+    ASSERT_EQ(strconv(dir.path(), {"--dither", "--to", "str", "-o", "again", "g.bmp"}).status, 0);
+    EXPECT_EQ(test::readFile(dir / "d1.str"), test::readFile(dir / "again/g.str"));
+    EXPECT_NE(test::readFile(dir / "d1.str"), test::readFile(dir / "plain.str"));
+
+    // The mean of each 16 x 10 block against the gradient's: dithering keeps
+    // the average, plain rounding moves it by up to half a level.
+    const auto blockError = [&](const Bytes& str) {
+        double total = 0;
+        for (int by = 0; by < kHeight; by += 10)
+            for (int bx = 0; bx < kWidth; bx += 16) {
+                double got = 0, want = 0;
+                for (int y = by; y < by + 10; ++y)
+                    for (int x = bx; x < bx + 16; ++x) {
+                        const std::size_t i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+                        const unsigned blue = (str[2 * i] | (str[2 * i + 1] << 8)) & 31u;
+                        got += (blue << 3) | (blue >> 2);
+                        want += wanted[i];
+                    }
+                total += std::abs(got - want) / 160;
+            }
+        return total / ((kHeight / 10) * (kWidth / 16));
+    };
+    const double plain = blockError(test::readFile(dir / "plain.str"));
+    const double dithered = blockError(test::readFile(dir / "d1.str"));
+    EXPECT_LT(dithered, plain / 4) << "plain " << plain << ", dithered " << dithered;
+
+    // An STR's colours are 15-bit levels already: nothing to spread.
+    test::writeFile(dir / "s.str", fixture::strFile(3));
+    ASSERT_EQ(strconv(dir.path(), {"-q", "s.str", "s.bmp"}).status, 0);
+    ASSERT_EQ(strconv(dir.path(), {"--dither", "s.bmp", "back.str"}).status, 0);
+    ASSERT_EQ(strconv(dir.path(), {"s.bmp", "plainback.str"}).status, 0);
+    EXPECT_EQ(test::readFile(dir / "back.str"), test::readFile(dir / "plainback.str"));
 }
 
 }  // namespace

@@ -146,10 +146,12 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
                 outputWorks = false;
         }
     };
+    // The work runs on threads of its own even for one job: on the main
+    // thread the allocator hands each file's band memory back to the system
+    // and takes it again for the next (a brk call each way), which made one
+    // job several times slower per file than two.
     const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::max(options.jobs, 1u), items.size()));
-    if (threads <= 1) {
-        worker();
-    } else {
+    {
         std::vector<std::jthread> pool;
         for (unsigned t = 0; t < threads; ++t)
             pool.emplace_back(worker);

@@ -1,17 +1,18 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <getopt.h>
 #include <string_view>
 
 namespace strview::cli {
 
 const char* const kUsage =
-    "Usage: strconv [-fnv] IN OUT\n"
-    "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] FILE|FOLDER...\n"
-    "       strconv --into-wad TARGET.wad PICTURE\n"
-    "       strconv --info [-r] [-j N] FILE|FOLDER...\n"
+    "Usage: strconv [-fnqv] [--from FORMAT] [--dither] [--strict] IN OUT\n"
+    "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] [--from FORMAT]\n"
+    "               [--dither] [--strict] FILE|FOLDER...\n"
+    "       strconv --into-wad WAD PICTURE\n"
+    "       strconv --info [-r] [-j N] [--from FORMAT] FILE|FOLDER...\n"
     "       strconv --from FORMAT - OUT | --to FORMAT IN -\n"
     "\n"
     "Converts pictures between STR, WAD, BMP and PNG files, the formats taken\n"
@@ -25,23 +26,28 @@ const char* const kUsage =
     "  -o, --output-dir DIR  write the outputs of --to into DIR, made if missing\n"
     "  -r, --recursive     take the files of sub-folders too; with -o, their\n"
     "                      outputs go into the same sub-folders of DIR\n"
-    "  --into-wad TARGET PICTURE\n"
+    "  --into-wad WAD PICTURE\n"
     "                      write PICTURE over the pixel block of the existing\n"
-    "                      WAD file TARGET, keeping the rest of the file; a\n"
-    "                      picture of another size is refused and TARGET left\n"
-    "                      untouched, and TARGET is never left half-written\n"
+    "                      WAD file WAD, keeping the rest of the file; a\n"
+    "                      picture of another size is refused and WAD left\n"
+    "                      untouched, and WAD is never left half-written\n"
     "  --info FILE...      print one line a file, fields separated by tabs:\n"
     "                      name, format, width, height, pixel form, then for an\n"
     "                      STR file the number of its words with the top bit\n"
     "                      (bit 15) set, for a WAD file its entry count, block\n"
     "                      offset and block size; folders as for --to\n"
-    "  --from FORMAT       what standard input holds, for - as IN\n"
-    "                      (str, wad, bmp or png); --to FORMAT names what - as\n"
-    "                      OUT gets\n"
+    "  --from FORMAT       what every input holds, whatever its name: str, wad,\n"
+    "                      bmp or png (needed for - as IN); a folder then gives\n"
+    "                      only its files of that kind; --to FORMAT names what\n"
+    "                      - as OUT gets\n"
+    "  --dither            spread what 24-bit colour loses on its way to an STR\n"
+    "                      file's 15 bits over the neighbouring pixels (error\n"
+    "                      diffusion) instead of taking the nearest colour\n"
+    "  --strict            a warning fails its file: nothing is written for it\n"
     "  -f, --force         replace existing output files\n"
     "  -n, --no-clobber    skip outputs that exist, quietly\n"
     "  -j, --jobs N        work on N files at once (default: one per core)\n"
-    "  -q, --quiet         no progress bar\n"
+    "  -q, --quiet         no progress bar, no warnings\n"
     "  -v, --verbose       print 'IN -> OUT' on standard error for each file\n"
     "                      written\n"
     "  -h, --help          show this help\n"
@@ -61,40 +67,38 @@ const char* const kUsage =
 
 namespace {
 
-struct Option {
-    char shortName;  // 0: long name only
-    std::string_view longName;
-    bool takesValue;
+// getopt_long reads the words; what they mean, and every message, is ours.
+// "-": operands come back in order among the options (as code 1), so that
+// `a.str --to bmp b.str` keeps its order; ":": a missing value is told apart
+// from an unknown option.
+constexpr const char* kShortOptions = "-:hfnqvrj:o:";
+
+// Codes of the options with a long name only, past every character.
+enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict };
+
+constexpr ::option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"force", no_argument, nullptr, 'f'},
+    {"no-clobber", no_argument, nullptr, 'n'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"to", required_argument, nullptr, kTo},
+    {"from", required_argument, nullptr, kFrom},
+    {"into-wad", required_argument, nullptr, kIntoWad},
+    {"info", no_argument, nullptr, kInfo},
+    {"dither", no_argument, nullptr, kDither},
+    {"strict", no_argument, nullptr, kStrict},
+    {nullptr, 0, nullptr, 0},
 };
 
-constexpr std::array<Option, 13> kOptions{{
-    {'h', "help", false},
-    {0, "version", false},
-    {'f', "force", false},
-    {'n', "no-clobber", false},
-    {'q', "quiet", false},
-    {'v', "verbose", false},
-    {'r', "recursive", false},
-    {'j', "jobs", true},
-    {'o', "output-dir", true},
-    {0, "to", true},
-    {0, "from", true},
-    {0, "into-wad", true},
-    {0, "info", false},
-}};
-
-const Option* findLong(std::string_view name)
+const ::option* findLong(std::string_view name)
 {
-    for (const Option& option : kOptions)
-        if (option.longName == name)
-            return &option;
-    return nullptr;
-}
-
-const Option* findShort(char name)
-{
-    for (const Option& option : kOptions)
-        if (option.shortName != 0 && option.shortName == name)
+    for (const ::option& option : kLongOptions)
+        if (option.name && name == option.name)
             return &option;
     return nullptr;
 }
@@ -123,102 +127,104 @@ public:
 
     Request parse()
     {
-        while (next_ < argc_) {
-            const std::string_view arg = argv_[next_++];
-            if (optionsEnded_ || arg == kStandardStream || arg.size() < 2 || arg[0] != '-')
-                request_.files.emplace_back(arg);
-            else if (arg == "--")
-                optionsEnded_ = true;
-            else if (arg.starts_with("--"))
-                longOption(arg);
+        ::opterr = 0;  // no messages of getopt's own
+        ::optind = 0;  // a whole new scan, on glibc and mingw-w64 alike
+        for (;;) {
+            // The word getopt_long reads now; it moves on past the word when
+            // done with it, also after the last letter of "-fj2".
+            const int word = std::max(::optind, 1);
+            const int code = ::getopt_long(argc_, argv_, kShortOptions, kLongOptions, nullptr);
+            // mingw-w64's getopt_long ends the options at a "-" that ends a
+            // group of letters ("-f-"), without moving on; glibc's calls it
+            // unknown. It is unknown on both.
+            if (code == -1 && ::optind == word && word < argc_)
+                shortOption('?', argv_[word], '-');
+            if (code == -1)
+                break;
+            if (code == 1) {
+                request_.files.emplace_back(::optarg);
+                continue;
+            }
+            const std::string_view arg = argv_[word];
+            if (arg.starts_with("--"))
+                longOption(code, arg);
             else
-                shortOptions(arg);
-            if (request_.mode == Mode::help || request_.mode == Mode::version)
+                shortOption(code, arg);
+            // --help and --version answer at once, once their word is read.
+            if ((request_.mode == Mode::help || request_.mode == Mode::version) && ::optind > word)
                 return request_;
         }
+        // Every word after "--" is an operand.
+        for (int i = ::optind; i < argc_; ++i)
+            request_.files.emplace_back(argv_[i]);
         check();
         return request_;
     }
 
 private:
-    // "--name=value" is "--name value".
-    void longOption(std::string_view arg)
+    // getopt_long also takes an abbreviation ("--verb"); strconv takes whole
+    // names only, so that no later option can change what a command line
+    // in a script means.
+    void longOption(int code, std::string_view arg)
     {
         const auto eq = arg.find('=');
         const std::string_view name = arg.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
-        const Option* option = findLong(name);
+        const ::option* option = findLong(name);
         if (!option)
             throw UsageError("unknown option " + std::string(arg));
         const std::string shown = "--" + std::string(name);
-        if (eq != std::string_view::npos) {
-            if (!option->takesValue)
-                throw UsageError("option " + shown + " takes no value");
-            apply(*option, shown, arg.substr(eq + 1));
-        } else {
-            apply(*option, shown, option->takesValue ? valueFor(shown) : std::string_view());
+        // A whole name goes wrong one way only: with a value it doesn't take,
+        // or without the one it needs.
+        if (code == '?' || code == ':')
+            throw UsageError("option " + shown + (option->has_arg == no_argument ? " takes no value" : " needs a value"));
+        apply(code, shown, ::optarg ? ::optarg : "");
+    }
+
+    // "-fnj4" is "-f -n -j 4", the last one taking the rest of the word, or
+    // the next word, as its value: getopt_long's own reading of short options.
+    void shortOption(int code, std::string_view arg, int letter = ::optopt)
+    {
+        if (code == '?') {
+            const std::string shown = shortName(letter);
+            throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
         }
+        if (code == ':')
+            throw UsageError("option " + shortName(letter) + " needs a value");
+        apply(code, shortName(code), ::optarg ? ::optarg : "");
     }
 
-    // "-fnj4" is "-f -n -j 4": letters without a value, then at most one that
-    // takes the rest of the argument, or the next one, as its value.
-    void shortOptions(std::string_view arg)
-    {
-        for (std::size_t i = 1; i < arg.size(); ++i) {
-            const Option* option = findShort(arg[i]);
-            const std::string shown = std::string("-") + arg[i];
-            if (!option)
-                throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
-            if (option->takesValue) {
-                apply(*option, shown, i + 1 < arg.size() ? arg.substr(i + 1) : valueFor(shown));
-                return;
-            }
-            apply(*option, shown, {});
-        }
-    }
+    static std::string shortName(int letter) { return {'-', static_cast<char>(letter)}; }
 
-    std::string_view valueFor(const std::string& option)
+    void apply(int code, const std::string& shown, std::string_view value)
     {
-        if (next_ >= argc_)
-            throw UsageError("option " + option + " needs a value");
-        return argv_[next_++];
-    }
-
-    void apply(const Option& option, const std::string& shown, std::string_view value)
-    {
-        const std::string_view name = option.longName;
-        if (name == "help") {
-            request_.mode = Mode::help;
-        } else if (name == "version") {
-            request_.mode = Mode::version;
-        } else if (name == "force") {
-            request_.force = true;
-        } else if (name == "no-clobber") {
-            request_.noClobber = true;
-        } else if (name == "quiet") {
-            request_.quiet = true;
-        } else if (name == "verbose") {
-            request_.verbose = true;
-        } else if (name == "recursive") {
-            request_.recursive = true;
-        } else if (name == "jobs") {
-            request_.jobs = parseJobs(value);
-        } else if (name == "output-dir") {
+        switch (code) {
+        case 'h': request_.mode = Mode::help; break;
+        case kVersion: request_.mode = Mode::version; break;
+        case 'f': request_.force = true; break;
+        case 'n': request_.noClobber = true; break;
+        case 'q': request_.quiet = true; break;
+        case 'v': request_.verbose = true; break;
+        case 'r': request_.recursive = true; break;
+        case 'j': request_.jobs = parseJobs(value); break;
+        case 'o':
             if (value.empty())
                 throw UsageError("option " + shown + " needs a folder");
             request_.outputFolder = std::filesystem::path(value);
-        } else if (name == "to") {
+            break;
+        case kTo:
             request_.to = parseFormat(shown, value, false);
             setMode(Mode::convertMany);
-        } else if (name == "from") {
-            request_.from = parseFormat(shown, value, true);
-        } else if (name == "into-wad") {
+            break;
+        case kFrom: request_.from = parseFormat(shown, value, true); break;
+        case kIntoWad:
             setMode(Mode::intoWad);
             request_.wad = std::filesystem::path(value);
-        } else if (name == "info") {
-            setMode(Mode::info);
+            break;
+        case kInfo: setMode(Mode::info); break;
+        case kDither: request_.dither = true; break;
+        case kStrict: request_.strict = true; break;
         }
     }
-
     void setMode(Mode mode)
     {
         if (modeSet_)
@@ -235,6 +241,18 @@ private:
 
     static bool isStream(const std::filesystem::path& file) { return file == kStandardStream; }
 
+    // Whether the request writes STR files, where --dither has colour to reduce.
+    static bool writesStr(const Request& r)
+    {
+        switch (r.mode) {
+        case Mode::convertMany: return r.to == FileKind::str;
+        case Mode::convertOne: return r.files.size() == 2 && kindOfName(r.files[1]) == FileKind::str;
+        case Mode::convertStream:
+            return isStream(r.files[1]) ? r.to == FileKind::str : kindOfName(r.files[1]) == FileKind::str;
+        default: return false;
+        }
+    }
+
     void check()
     {
         Request& r = request_;
@@ -249,25 +267,25 @@ private:
             throw UsageError("-o goes with --to");
         if (r.recursive && r.mode != Mode::convertMany && r.mode != Mode::info)
             throw UsageError("-r goes with --to or --info");
-        if (r.from && r.mode != Mode::convertStream)
-            throw UsageError("--from goes with - as the input");
+        if (r.dither && !writesStr(r))
+            throw UsageError("--dither goes with STR outputs (--to str, or an output named .str): only they "
+                             "hold 15-bit colour; BMP, PNG and a WAD's block keep 24 bits");
         switch (r.mode) {
         case Mode::convertOne:
             if (r.files.size() != 2)
                 throw UsageError("give one input and one output file, or one of --to, --into-wad and --info");
-            for (const auto& file : r.files)
-                requireKnownKind(file);
+            if (!r.from)
+                requireKnownKind(r.files[0]);
+            requireKnownKind(r.files[1]);
             if (kindOfName(r.files[1]) == FileKind::wad)
                 throw UsageError("a picture goes into a WAD file with --into-wad");
             break;
         case Mode::convertStream:
             if (isStream(r.files[0]) && !r.from)
                 throw UsageError("- as the input needs --from FORMAT");
-            if (!isStream(r.files[0]) && r.from)
-                throw UsageError("--from goes with - as the input");
             if (isStream(r.files[1]) && !modeSet_)
                 throw UsageError("- as the output needs --to FORMAT");
-            if (!isStream(r.files[0]))
+            if (!isStream(r.files[0]) && !r.from)
                 requireKnownKind(r.files[0]);
             if (!isStream(r.files[1])) {
                 requireKnownKind(r.files[1]);
@@ -277,8 +295,9 @@ private:
             break;
         case Mode::intoWad:
             if (r.files.size() != 1)
-                throw UsageError("--into-wad takes the target WAD file and one picture");
-            requireKnownKind(r.files[0]);
+                throw UsageError("--into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE");
+            if (!r.from)
+                requireKnownKind(r.files[0]);
             break;
         case Mode::convertMany:
         case Mode::info:
@@ -293,8 +312,6 @@ private:
 
     int argc_;
     char** argv_;
-    int next_ = 1;
-    bool optionsEnded_ = false;
     bool modeSet_ = false;
     Request request_;
 };

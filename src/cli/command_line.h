@@ -20,7 +20,7 @@ inline constexpr const char* kStandardStream = "-";
 struct Request {
     Mode mode = Mode::convertOne;
     std::vector<std::filesystem::path> files;  // files and folders, as given
-    std::optional<FileKind> from;              // what "-" as input holds
+    std::optional<FileKind> from;              // what every input holds, whatever its name
     FileKind to = FileKind::bmp;               // convertMany, and "-" as output
     std::optional<std::filesystem::path> outputFolder;  // convertMany
     std::filesystem::path wad;                 // intoWad
@@ -30,6 +30,8 @@ struct Request {
     bool verbose = false;    // "IN -> OUT" on standard error for each file written
     bool recursive = false;  // folders given as inputs are walked down
     unsigned jobs = 0;       // 0: one per core
+    bool dither = false;     // error diffusion where colour goes to 15 bits
+    bool strict = false;     // a warning fails its file
 };
 
 // A command line that asks for nothing strconv can do; the message says why.
@@ -38,6 +40,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reads the words with getopt_long, whose state is global: one call at a time.
 Request parseCommandLine(int argc, char** argv);
 
 extern const char* const kUsage;

@@ -4,8 +4,11 @@
 #include "convert/conversion.h"
 #include "convert/pinned.h"
 #include "core/errors.h"
+#include "core/file.h"
+#include "formats/registry.h"
 #include "formats/wad/wad_file.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace strview::cli {
@@ -38,15 +41,65 @@ std::string formName(const PixelForm& form)
 }  // namespace
 
 void convertFile(const std::filesystem::path& input, FileKind inputKind, const std::filesystem::path& output,
-                 FileKind outputKind, bool force)
+                 FileKind outputKind, bool force, const ConversionOptions& options)
 {
     checkOutput(input, output, force);
-    convertPicture({input, inputKind}, {output, outputKind});
+    convertPicture({input, inputKind}, {output, outputKind}, options);
 }
 
-void putIntoWad(const std::filesystem::path& target, const std::filesystem::path& picture, FileKind pictureKind)
+namespace {
+
+// What a file is by its bytes, or failing that by its name; nothing when it
+// can't be read (its own failure comes later, from the conversion).
+std::optional<FileKind> kindOfFile(const std::filesystem::path& path)
 {
-    strview::putIntoWad({picture, pictureKind}, target);
+    try {
+        FileSource source(File::openExisting(path, File::Access::ReadOnly));
+        if (const auto kind = kindOfBytes(source))
+            return kind;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return kindOfName(path);
+}
+
+// The target must be a WAD file: by its name or bytes not a picture file, and
+// its table must walk. Without the target nothing is said here: "File not
+// found" comes from the write, as ever.
+void requireWadTarget(const std::filesystem::path& target, const std::filesystem::path& picture)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    const auto targetKind = kindOfFile(target);
+    std::optional<FileKind> why;  // the kind it is instead; nothing: its table does not walk
+    bool walks = true;
+    if (targetKind && *targetKind != FileKind::wad) {
+        why = targetKind;
+        walks = false;
+    } else {
+        try {
+            openWadReader(target);
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
+                throw;
+            walks = false;
+        }
+    }
+    if (walks)
+        return;
+    if (kindOfFile(picture) == FileKind::wad)
+        throw argumentsSwapped(target, picture);
+    throw notAWad(target, why);
+}
+
+}  // namespace
+
+void putIntoWad(const std::filesystem::path& target, const std::filesystem::path& picture, FileKind pictureKind,
+                const ConversionOptions& options)
+{
+    requireWadTarget(target, picture);
+    strview::putIntoWad({picture, pictureKind}, target, options);
 }
 
 std::string describeFile(const std::filesystem::path& path, FileKind kind)

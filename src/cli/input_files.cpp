@@ -14,7 +14,10 @@ namespace {
 
 class Lister {
 public:
-    Lister(bool recursive, const std::optional<fs::path>& skipFolder) : recursive_(recursive), skipFolder_(skipFolder) {}
+    Lister(bool recursive, const std::optional<fs::path>& skipFolder, std::optional<FileKind> onlyKind)
+        : recursive_(recursive), skipFolder_(skipFolder), onlyKind_(onlyKind)
+    {
+    }
 
     void walk(const fs::path& folder, const fs::path& relative)
     {
@@ -33,7 +36,7 @@ public:
             if (entry.is_directory(ec)) {
                 if (recursive_ && !entry.is_symlink(ec) && !isSkipped(entry.path()))
                     walk(entry.path(), relative / name);
-            } else if (entry.is_regular_file(ec) && kindOfName(name)) {
+            } else if (entry.is_regular_file(ec) && kindOfName(name) && (!onlyKind_ || kindOfName(name) == onlyKind_)) {
                 found.push_back({entry.path(), relative / name, true, std::nullopt});
             }
         }
@@ -50,14 +53,15 @@ private:
 
     bool recursive_;
     const std::optional<fs::path>& skipFolder_;
+    std::optional<FileKind> onlyKind_;
 };
 
 }  // namespace
 
 std::vector<InputFile> listInputs(const std::vector<fs::path>& operands, bool recursive,
-                                  const std::optional<fs::path>& skipFolder)
+                                  const std::optional<fs::path>& skipFolder, std::optional<FileKind> onlyKind)
 {
-    Lister lister(recursive, skipFolder);
+    Lister lister(recursive, skipFolder, onlyKind);
     for (const fs::path& operand : operands) {
         std::error_code ec;
         if (fs::is_directory(operand, ec))

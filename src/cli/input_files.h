@@ -4,6 +4,7 @@
 // those of its sub-folders), in name order so that runs and outputs repeat.
 
 #include "core/errors.h"
+#include "formats/file_kind.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,9 @@ struct InputFile {
 // extensions of strconv's formats are taken; sub-folders when `recursive`,
 // except `skipFolder` (the output folder, so that a second run doesn't take
 // the first one's outputs) and links to folders (which could loop).
+// With `onlyKind` (--from), a folder gives only its files of that kind.
 std::vector<InputFile> listInputs(const std::vector<std::filesystem::path>& operands, bool recursive,
-                                  const std::optional<std::filesystem::path>& skipFolder);
+                                  const std::optional<std::filesystem::path>& skipFolder,
+                                  std::optional<FileKind> onlyKind = std::nullopt);
 
 }  // namespace strview::cli

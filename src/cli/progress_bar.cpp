@@ -48,8 +48,15 @@ std::string progressLine(std::size_t done, std::size_t total, int columns)
     if (cells < kNarrowestBar)
         return count;
     const long filled = total == 0 ? cells : static_cast<long>(static_cast<double>(cells) * done / total);
-    return "[" + std::string(static_cast<std::size_t>(filled), '#') + std::string(static_cast<std::size_t>(cells - filled), ' ') +
-           "] " + count;
+    // Appended into one string made to size: one allocation a redraw.
+    std::string line;
+    line.reserve(static_cast<std::size_t>(cells) + 3 + count.size());
+    line += '[';
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(cells - filled), ' ');
+    line += "] ";
+    line += count;
+    return line;
 }
 
 }  // namespace strview::cli

@@ -69,17 +69,41 @@ void makeFolder(const fs::path& folder)
     throw ioError(ioCodeFor(ec.value(), folder), folder, ec.value());
 }
 
+// The kind of an input: the one --from gives, or its name's.
+FileKind inputKindOf(const Request& request, const fs::path& path)
+{
+    return request.from ? *request.from : requireKind(path);
+}
+
+// Warnings of one file (none told with -q, each a failure with --strict) and
+// -v's line, for standard error once the file is done.
+ItemOutput notesOf(const Request& request, const Warnings& warnings, std::optional<std::string> verbose)
+{
+    std::string note;
+    if (!request.quiet)
+        for (const std::string& line : warnings.lines())
+            note += (note.empty() ? "" : "\n") + line;
+    if (verbose)
+        note += (note.empty() ? "" : "\n") + *verbose;
+    if (note.empty())
+        return {};
+    return {std::nullopt, note};
+}
+
 // One conversion with the options that every conversion shares: -n skips an
-// existing output, -v tells of each file written.
+// existing output, -v tells of each file written; the input's bytes must be
+// of the kind its name says, unless --from says what it is.
 ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKind inputKind, const fs::path& output,
                           FileKind outputKind)
 {
     if (request.noClobber && output != kStandardStream && pathExists(output))
         return {};
-    convertFile(input, inputKind, output, outputKind, request.force);
-    if (request.verbose)
-        return {std::nullopt, input.string() + " -> " + output.string()};
-    return {};
+    if (!request.from)
+        requireBytesOfItsKind({input, inputKind});
+    Warnings warnings(request.strict);
+    convertFile(input, inputKind, output, outputKind, request.force, {request.dither, &warnings});
+    return notesOf(request, warnings,
+                   request.verbose ? std::optional(input.string() + " -> " + output.string()) : std::nullopt);
 }
 
 std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
@@ -100,14 +124,15 @@ int convertMany(const Request& request)
             return kExitFailure;
         }
     }
-    std::vector<InputFile> inputs = listInputs(request.files, request.recursive, request.outputFolder);
+    std::vector<InputFile> inputs = listInputs(request.files, request.recursive, request.outputFolder, request.from);
     // In a folder, a file already in the wanted format would be converted onto
     // itself: it is left alone (it is most likely an earlier run's output).
     if (!request.outputFolder)
         std::erase_if(inputs, [&](const InputFile& in) { return in.fromFolder && kindOfName(in.path) == request.to; });
 
     // Two inputs with one output name (a.str and a.bmp to a.png) would
-    // replace each other's output: the later ones fail instead.
+    // replace each other's output: the later ones fail instead, naming the
+    // first, and --from takes one kind of file from a folder.
     std::vector<fs::path> outputs;
     std::map<fs::path, std::size_t> firstWithOutput;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -118,9 +143,13 @@ int convertMany(const Request& request)
         const InputFile& input = inputs[i];
         if (input.fault)
             throw *input.fault;
-        const FileKind kind = requireKind(input.path);
-        if (firstWithOutput.at(outputs[i].lexically_normal()) != i)
-            throw Error(Fault::refused, input.path, 0, 0, "Another input has the same output, " + outputs[i].string());
+        const FileKind kind = inputKindOf(request, input.path);
+        if (const std::size_t first = firstWithOutput.at(outputs[i].lexically_normal()); first != i)
+            throw Error(Fault::refused, input.path, 0, 0,
+                        "Another input, " + inputs[first].path.string() + ", has the same output, " +
+                            outputs[i].string() + " (give --from " +
+                            std::string(extensionOf(inputKindOf(request, inputs[first].path))) +
+                            " or --from " + std::string(extensionOf(kind)) + " to convert one kind only)");
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
         return convertOneFile(request, input.path, kind, outputs[i], request.to);
@@ -130,12 +159,15 @@ int convertMany(const Request& request)
 
 int describeMany(const Request& request)
 {
-    const std::vector<InputFile> inputs = listInputs(request.files, request.recursive, std::nullopt);
+    const std::vector<InputFile> inputs = listInputs(request.files, request.recursive, std::nullopt, request.from);
     const auto work = [&](std::size_t i) -> ItemOutput {
         const InputFile& input = inputs[i];
         if (input.fault)
             throw *input.fault;
-        return {describeFile(input.path, requireKind(input.path)), std::nullopt};
+        const FileKind kind = inputKindOf(request, input.path);
+        if (!request.from)
+            requireBytesOfItsKind({input.path, kind});
+        return {describeFile(input.path, kind), std::nullopt};
     };
     return runBatch(pathsOf(inputs), batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -145,7 +177,8 @@ int convertOne(const Request& request)
     const auto& input = request.files[0];
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
-        return convertOneFile(request, input, *kindOfName(input), output, *kindOfName(output));
+        return convertOneFile(request, input, request.from ? *request.from : *kindOfName(input), output,
+                              *kindOfName(output));
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -161,7 +194,7 @@ int convertStream(const Request& request)
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
-    const FileKind inputKind = input == kStandardStream ? *request.from : *kindOfName(input);
+    const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
         return convertOneFile(request, input, inputKind, output, outputKind);
@@ -172,11 +205,15 @@ int convertStream(const Request& request)
 int intoWad(const Request& request)
 {
     const auto& picture = request.files[0];
+    const FileKind kind = request.from ? *request.from : *kindOfName(picture);
     const auto work = [&](std::size_t) -> ItemOutput {
-        putIntoWad(request.wad, picture, *kindOfName(picture));
-        if (request.verbose)
-            return {std::nullopt, picture.string() + " -> " + request.wad.string()};
-        return {};
+        if (!request.from)
+            requireBytesOfItsKind({picture, kind});
+        Warnings warnings(request.strict);
+        putIntoWad(request.wad, picture, kind, {request.dither, &warnings});
+        return notesOf(request, warnings,
+                       request.verbose ? std::optional(picture.string() + " -> " + request.wad.string())
+                                       : std::nullopt);
     };
     return runBatch({picture}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }

@@ -4,6 +4,7 @@
 // the picture's size. Every output is the file the window would write for the
 // same picture, and every failure names the file at fault (Error::path()).
 
+#include "convert/notices.h"
 #include "formats/file_kind.h"
 #include "formats/picture_reader.h"
 
@@ -25,13 +26,25 @@ struct PictureFile {
 // from there it is one more file to the readers.
 std::unique_ptr<PictureReader> openInput(const PictureFile& input);
 
+// How a conversion goes beyond the window's: error diffusion, and where its
+// warnings go (none told without a sink; with a strict one, each fails the
+// file before its output takes its place).
+struct ConversionOptions {
+    bool dither = false;
+    Warnings* warnings = nullptr;
+};
+
+// Refuses an input whose first bytes say it is a file of another kind than
+// its own (a BMP file named .str): looksLikeAnother().
+void requireBytesOfItsKind(const PictureFile& input);
+
 // Converts one file into another. An existing output is replaced, whole,
 // only once every byte is written.
-void convertPicture(const PictureFile& input, const PictureFile& output);
+void convertPicture(const PictureFile& input, const PictureFile& output, const ConversionOptions& options = {});
 
 // Writes a picture over the pixel block of an existing WAD file, with every
 // check of Save in WAD: a picture that doesn't fit is refused and the file
 // left untouched.
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad);
+void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad, const ConversionOptions& options = {});
 
 }  // namespace strview

@@ -57,7 +57,13 @@ struct MaskChannel {
         if (mask == 0)
             return 0;
         const std::uint32_t v = (word & mask) >> shift;
-        return bits <= 8 ? scale[v] : static_cast<std::uint8_t>(v >> (bits - 8));
+        if (bits <= 8)
+            return scale[v];
+        // A wider channel (10 bits and more) is rounded to the nearest 8-bit
+        // level, not cut: 1023 of 1023 is 255, 3 of 1023 is 1. In 64 bits,
+        // since v x 255 overflows 32 for a channel of 25 bits or more.
+        const std::uint64_t top = (std::uint64_t{1} << bits) - 1;
+        return static_cast<std::uint8_t>((std::uint64_t{v} * 255 + top / 2) / top);
     }
 };
 
@@ -190,6 +196,7 @@ void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr
     };
     switch (form.bitsPerPixel) {
     case 1:
+    case 2:
     case 4:
     case 8: {
         for (int i = 0; i < n; ++i)

@@ -36,6 +36,9 @@ std::string messageFor(Fault kind, const std::filesystem::path& path, int code, 
     case Fault::noPicture: return "There is no picture to save";
     case Fault::wadMismatch: return "The picture is " + detail;
     case Fault::refused: return detail;
+    // Only BMP variants are refused this way so far; the window's error box
+    // keeps the text it always showed for them.
+    case Fault::unsupported: return "Bitmap image is not valid";
     }
     return detail;
 }
@@ -68,7 +71,8 @@ Error Error::on(const std::filesystem::path& path) const
 
 std::string Error::describe() const
 {
-    std::string text = path_.empty() ? message_ : path_.string() + ": " + message_;
+    const std::string said = kind_ == Fault::unsupported ? detail_ + " are not supported" : message_;
+    std::string text = path_.empty() ? said : path_.string() + ": " + said;
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;

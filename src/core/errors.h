@@ -24,6 +24,7 @@ enum class Fault {
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
     refused,         // strconv refused a file for a reason of its own (detail)
+    unsupported,     // a variant of a format that the program knows and does not read (detail names it)
 };
 
 // Codes of the file operations, as the user knows them.
@@ -57,8 +58,10 @@ public:
     Error on(const std::filesystem::path& path) const;
 
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
+    // A variant not read keeps the text the window always gave for it.
     const std::string& message() const noexcept { return message_; }
-    // For strconv: "FILE: message (system's reason)".
+    // For strconv: "FILE: message (system's reason)"; for a variant not read,
+    // "FILE: JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:

@@ -15,9 +15,9 @@ struct Bgr {
 };
 
 struct PixelForm {
-    // 1, 4, 8, 16, 24 or 32.
+    // 1, 2, 4, 8, 16, 24 or 32.
     int bitsPerPixel = 16;
-    // The colour table of the 1, 4 and 8-bit forms; it may hold fewer entries
+    // The colour table of the 1, 2, 4 and 8-bit forms; it may hold fewer entries
     // than the bits can index, and an index past its end reads black.
     std::vector<Bgr> palette;
     // Where the channels sit in a 16 or 32-bit pixel word (little-endian).

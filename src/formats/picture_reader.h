@@ -5,10 +5,12 @@
 // and Open WAD read every band into the picture; strconv reads a band, hands
 // it to a writer and reads the next, so its memory stays that of one band.
 
+#include "core/byte_source.h"
 #include "core/pixel_form.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace strview {
@@ -44,6 +46,12 @@ struct PictureInfo {
     // Where each pixel's bytes lie in the file, for readers whose pixels lie
     // there as they are (STR, WAD, plain BMP); nothing otherwise.
     std::optional<StoredPixels> stored;
+    // What the file holds besides its rows, or lacks of them, for strconv's
+    // warnings: bytes after the last whole row that no row takes (STR), and
+    // rows that the pixel data stop before the end of (plain BMP; they read
+    // as the format says).
+    std::uint64_t strayBytes = 0;
+    int missingRows = 0;
 };
 
 class PictureReader {
@@ -67,5 +75,10 @@ public:
 protected:
     PictureInfo info_;
 };
+
+// Opens a reader of another format on bytes that a file holds inside itself
+// (a BMP file may hold a whole PNG file in place of its pixels). The registry
+// hands one to the format that needs it, so that no format includes another.
+using EmbeddedReaderOpener = std::unique_ptr<PictureReader> (*)(std::unique_ptr<ByteSource> source);
 
 }  // namespace strview

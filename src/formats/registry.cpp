@@ -8,12 +8,22 @@
 
 namespace strview {
 
+namespace {
+
+// A PNG file inside a BMP file, read as any PNG file is.
+std::unique_ptr<PictureReader> openEmbeddedPng(std::unique_ptr<ByteSource> source)
+{
+    return openPngReader(std::move(source));
+}
+
+}  // namespace
+
 std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source)
 {
     switch (kind) {
     case FileKind::str: return openStrReader(std::move(source));
     case FileKind::wad: return openWadReader(std::move(source));
-    case FileKind::bmp: return openBmpReader(std::move(source));
+    case FileKind::bmp: return openBmpReader(std::move(source), openEmbeddedPng);
     case FileKind::png: return openPngReader(std::move(source));
     }
     return nullptr;
@@ -24,7 +34,7 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
     switch (kind) {
     case FileKind::str: return openStrReader(path);
     case FileKind::wad: return openWadReader(path);
-    case FileKind::bmp: return openBmpReader(path);
+    case FileKind::bmp: return openBmpReader(path, openEmbeddedPng);
     case FileKind::png: return openPngReader(path);
     }
     return nullptr;

@@ -9,18 +9,26 @@
 
 namespace strview {
 
+// How colour is reduced on the way.
+struct TransferOptions {
+    // Error diffusion where 24-bit colour goes to the 15-bit form (core/dither.h);
+    // off, each pixel takes the nearest level, so round trips stay exact.
+    bool dither = false;
+};
+
 // Every row of the reader into a new picture of its form: Open Str, Open
 // Bitmap and Open WAD. The rows go straight into the picture's memory.
 Picture readWholePicture(PictureReader& reader);
 
 // Every row of the picture into the writer, converted to its form, then
 // commit(): Save as Str, Save as Bitmap, Save in WAD.
-void writeWholePicture(const Picture& picture, PictureWriter& writer);
+void writeWholePicture(const Picture& picture, PictureWriter& writer, const TransferOptions& options = {});
 
 // Every row of the reader into the writer, then commit(): strconv. The
-// bands go in the order that suits both; a sequential reader and a
-// sequential writer of opposite orders (a PNG piped into a BMP on standard
-// output) are the one case that holds the whole picture.
-void transferPicture(PictureReader& reader, PictureWriter& writer);
+// bands go in the order that suits both (from the top down when dithering,
+// where either side allows it); a sequential reader and a sequential writer
+// of opposite orders (a PNG piped into a BMP on standard output) are the one
+// case that holds the whole picture.
+void transferPicture(PictureReader& reader, PictureWriter& writer, const TransferOptions& options = {});
 
 }  // namespace strview

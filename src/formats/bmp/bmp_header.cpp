@@ -65,10 +65,14 @@ enum Compression : std::uint32_t {
     kRle8 = 1,
     kRle4 = 2,
     kBitFields = 3,  // in an OS/2 2.x header this code means Huffman coding
+    kJpeg = 4,       // in an OS/2 2.x header this code means 24-bit run-length coding
+    kPng = 5,
     kAlphaBitFields = 6,
 };
 
 [[noreturn]] void notValid() { throw Error(Fault::bitmapNotValid); }
+// A variant other programs write, which this one knows and does not read.
+[[noreturn]] void unsupported(const char* variant) { throw Error(Fault::unsupported, {}, 0, 0, variant); }
 [[noreturn]] void endsTooSoon() { throw Error(Fault::streamRead); }
 
 // Little-endian fields taken one after another from bytes already in hand.
@@ -184,10 +188,14 @@ void checkMasks(const Masks& m, int bitsPerPixel)
 bool isKnownHeaderSize(std::uint32_t size)
 {
     switch (size) {
-    case 12: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: return true;
     default: return false;
     }
 }
+
+// The OS/2 2.x header is 64 bytes, or only its first 16 (up to the bit
+// count), the fields left out being zero.
+bool isOs2Header(std::uint32_t size) { return size == 16 || size == 64; }
 
 // The header fields the rest of the reader needs, whichever header carried them.
 struct Common {
@@ -206,27 +214,39 @@ Common commonFields(const std::uint8_t* headerBytes, std::uint32_t headerSize)
         const CoreHeader h = parseCoreHeader(headerBytes);
         return {h.width, h.height, h.planes, h.bitCount, kRgb, 0, 3};
     }
+    // The bytes a shorter header leaves out read as zero (headerBytes is
+    // zero-filled), so the 16-byte OS/2 2.x header parses as the 40-byte one.
     const InfoHeader h = parseInfoHeader(headerBytes);
-    // The OS/2 2.x header shares the first 40 bytes, but its codes 3 and 4 are
-    // Huffman and 24-bit run-length coding, which no common program writes.
-    if (headerSize == 64 && h.compression >= kBitFields)
-        notValid();
     return {h.width, h.height, h.planes, h.bitCount, h.compression, h.coloursUsed, 4};
 }
 
-void checkCoding(int bitsPerPixel, std::uint32_t compression)
+// How the pixel data are coded, from the bit count, the compression code and
+// the kind of header (the OS/2 2.x header gives codes 3 and 4 other meanings).
+Coding codingOf(int bitsPerPixel, std::uint32_t compression, bool os2)
 {
+    if (os2 && compression == kBitFields)
+        unsupported("Huffman-coded (OS/2) BMP files");
+    if (os2 && compression == kJpeg) {
+        if (bitsPerPixel != 24)
+            notValid();
+        return Coding::rle24;
+    }
+    if (compression == kJpeg)
+        unsupported("JPEG-compressed BMP files");
+    if (compression == kPng)
+        return Coding::png;  // the bit count is the embedded file's business
     switch (bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
+    case 64: unsupported("64-bit BMP files");
     default: notValid();
     }
     switch (compression) {
-    case kRgb: return;
-    case kRle8: if (bitsPerPixel == 8) return; break;
-    case kRle4: if (bitsPerPixel == 4) return; break;
+    case kRgb: return Coding::plain;
+    case kRle8: if (bitsPerPixel == 8) return Coding::rle8; break;
+    case kRle4: if (bitsPerPixel == 4) return Coding::rle4; break;
     case kBitFields:
-    case kAlphaBitFields: if (bitsPerPixel == 16 || bitsPerPixel == 32) return; break;
-    default: break;  // JPEG, PNG and the printer codes: not pictures this program shows
+    case kAlphaBitFields: if (bitsPerPixel == 16 || bitsPerPixel == 32) return Coding::plain; break;
+    default: break;  // the printer codes and unknown ones: not pictures at all
     }
     notValid();
 }
@@ -256,22 +276,22 @@ Layout readLayout(ByteSource& source)
     const Common h = commonFields(headerBytes.data(), headerSize);
     if (h.planes != 1)
         notValid();
-    checkCoding(h.bitsPerPixel, h.compression);
 
     Layout layout;
-    layout.coding = h.compression == kRle8 ? Coding::rle8 : h.compression == kRle4 ? Coding::rle4 : Coding::plain;
+    layout.coding = codingOf(h.bitsPerPixel, h.compression, isOs2Header(headerSize));
     if (h.width < 0)
         notValid();
     layout.width = h.width;
     layout.topDown = h.height < 0;
     layout.height = h.height < 0 ? -h.height : h.height;  // widened first: -INT32_MIN fits
     // Run-length data go from the bottom row up by their nature.
-    if (layout.topDown && layout.coding != Coding::plain)
+    if (layout.topDown && layout.coding != Coding::plain && layout.coding != Coding::png)
         notValid();
 
     std::uint64_t tableStart = kFileHeaderBytes + headerSize;
     Masks masks{};
-    const bool hasMasks = h.compression == kBitFields || h.compression == kAlphaBitFields;
+    const bool hasMasks = layout.coding == Coding::plain &&
+                          (h.compression == kBitFields || h.compression == kAlphaBitFields);
     if (hasMasks) {
         if (headerSize == 40) {
             // The alpha mask that the second code adds is read past, not used.
@@ -288,11 +308,15 @@ Layout readLayout(ByteSource& source)
 
     // 16, 24 and 32-bit files may carry a colour table as a hint for screens
     // with few colours; it is passed over.
-    const bool indexed = h.bitsPerPixel <= 8;
+    const bool indexed = layout.coding != Coding::png && layout.coding != Coding::rle24 && h.bitsPerPixel <= 8;
     std::uint64_t declaredEntries = h.coloursUsed;
+    std::uint32_t reachable = 0;
     if (indexed) {
-        const std::uint32_t reachable = 1u << h.bitsPerPixel;
-        if (h.coloursUsed > reachable)
+        reachable = 1u << h.bitsPerPixel;
+        // A table longer than the bits can index is read for its first
+        // entries; one longer than the whole file is a count nobody meant.
+        if (h.coloursUsed > reachable &&
+            checkedSize(h.coloursUsed, h.paletteEntryBytes, tableStart) > source.size())
             notValid();
         if (h.coloursUsed == 0)
             declaredEntries = reachable;
@@ -309,7 +333,7 @@ Layout readLayout(ByteSource& source)
     if (indexed) {
         // A table that the pixel offset cuts short holds the entries before it.
         const std::uint64_t room = (layout.pixelOffset - tableStart) / h.paletteEntryBytes;
-        const auto entries = static_cast<std::size_t>(std::min(declaredEntries, room));
+        const auto entries = static_cast<std::size_t>(std::min({declaredEntries, room, std::uint64_t{reachable}}));
         std::array<std::uint8_t, kMaxPaletteEntries * 4> bytes{};
         readWhole(source, tableStart, bytes.data(), entries * h.paletteEntryBytes);
         layout.palette.resize(entries);
@@ -325,6 +349,14 @@ Layout readLayout(ByteSource& source)
     layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
                                       static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
 
+    if (layout.coding == Coding::png) {
+        // The embedded file's own header is read by the PNG reader; its bytes
+        // end where the image size says, or with the file.
+        const std::uint64_t total = source.size();
+        const std::uint64_t rest = total > layout.pixelOffset ? total - layout.pixelOffset : 0;
+        const std::uint32_t imageSize = Fields(headerBytes.data() + 20).u32();
+        layout.embeddedBytes = imageSize != 0 && imageSize < rest ? imageSize : rest;
+    }
     if (layout.coding != Coding::plain)
         layout.form = PixelForm::bgr24();
     else if (indexed)

@@ -9,7 +9,9 @@
 #include "formats/bmp/bmp_rle.h"
 #include "formats/transfer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -40,9 +42,47 @@ private:
     std::unique_ptr<ByteSource> source_;
 };
 
+// The bytes [offset, offset + length) of another source, as a source of
+// their own: an embedded file's reader sees nothing of the file around it.
+class SliceSource final : public ByteSource {
+public:
+    SliceSource(ByteSource& whole, std::uint64_t offset, std::uint64_t length)
+        : whole_(whole), offset_(offset), length_(length)
+    {
+    }
+    std::uint64_t size() const override { return length_; }
+    std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override
+    {
+        if (offset >= length_)
+            return 0;
+        const auto within = static_cast<std::size_t>(std::min<std::uint64_t>(n, length_ - offset));
+        return whole_.copy(offset_ + offset, destination, within);
+    }
+    const std::filesystem::path& path() const override { return whole_.path(); }
+
+private:
+    ByteSource& whole_;
+    std::uint64_t offset_;
+    std::uint64_t length_;
+};
+
+// The embedded file's own refusals are the bitmap's: the window says of a
+// BMP file what it always said.
+template <typename Action>
+decltype(auto) asBitmap(Action&& action)
+{
+    try {
+        return std::forward<Action>(action)();
+    } catch (const Error& e) {
+        if (e.kind() != Fault::pngNotValid)
+            throw;
+        throw e.as(Fault::bitmapNotValid);
+    }
+}
+
 class BmpReader final : public PictureReader {
 public:
-    explicit BmpReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+    BmpReader(std::unique_ptr<ByteSource> source, EmbeddedReaderOpener openPng) : source_(std::move(source))
     {
         // An empty file is the empty picture.
         if (source_.size() == 0)
@@ -53,8 +93,11 @@ public:
         info_.form = layout_.form;
         rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
         usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
-        if (layout_.coding == bmp::Coding::plain)
+        if (layout_.coding == bmp::Coding::plain) {
             info_.stored = storedPixels();
+            info_.missingRows = missingRows();
+        } else if (layout_.coding == bmp::Coding::png)
+            openEmbedded(openPng);
         else
             runLength_.emplace(source_, layout_);
     }
@@ -70,7 +113,24 @@ public:
         return {layout_.pixelOffset + bottom * layout_.fileRowBytes, -step, info_.form.bitsPerPixel};
     }
 
-    RowOrder order() const noexcept override { return layout_.topDown ? RowOrder::topDown : RowOrder::bottomUp; }
+    // Rows whose pixels the file does not hold to their last byte.
+    int missingRows() const noexcept
+    {
+        if (info_.width == 0 || info_.height == 0)
+            return 0;
+        const std::uint64_t size = source_.size();
+        const std::uint64_t held = size > layout_.pixelOffset ? size - layout_.pixelOffset : 0;
+        const std::uint64_t whole = held < usedBytes_ ? 0 : (held - usedBytes_) / layout_.fileRowBytes + 1;
+        return info_.height - static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(info_.height)));
+    }
+
+    RowOrder order() const noexcept override
+    {
+        if (embedded_)
+            return embedded_->order();
+        return layout_.topDown ? RowOrder::topDown : RowOrder::bottomUp;
+    }
+    bool sequentialOnly() const noexcept override { return embedded_ && embedded_->sequentialOnly(); }
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
@@ -78,13 +138,29 @@ public:
             throw std::out_of_range("rows outside the picture");
         if (count == 0 || info_.width == 0)
             return;
-        if (runLength_)
+        if (embedded_)
+            asBitmap([&] { embedded_->readRows(top, count, rows, stride); });
+        else if (runLength_)
             runLength_->read(top, count, rows, stride);
         else
             readPlain(top, count, rows, stride);
     }
 
 private:
+    // A PNG file in place of the pixel data: its picture is the bitmap's, and
+    // must be as large as the bitmap's header says.
+    void openEmbedded(EmbeddedReaderOpener openPng)
+    {
+        if (!openPng)
+            throw Error(Fault::unsupported, {}, 0, 0, "PNG-compressed BMP files");
+        embedded_ = asBitmap([&] {
+            return openPng(std::make_unique<SliceSource>(source_, layout_.pixelOffset, layout_.embeddedBytes));
+        });
+        const PictureInfo& png = embedded_->info();
+        if (png.width != info_.width || png.height != info_.height || png.form != info_.form)
+            throw Error(Fault::bitmapNotValid);
+    }
+
     // A plain row on disk is, byte for byte, a row of the picture's pixel
     // bytes; only the padding (4 bytes on disk, 2 in memory) and the order of
     // the rows differ, so the rows are copied straight into place.
@@ -148,18 +224,19 @@ private:
     std::vector<std::uint8_t> spareRow_;
     bmp::Layout layout_;
     std::optional<bmp::RunLengthRows> runLength_;
+    std::unique_ptr<PictureReader> embedded_;  // reads source_: declared after it, so gone before it
     std::size_t rowBytes_ = 0;
     std::size_t usedBytes_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source)
+std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source, EmbeddedReaderOpener openPng)
 {
-    return std::make_unique<BmpReader>(std::move(source));
+    return std::make_unique<BmpReader>(std::move(source), openPng);
 }
 
-std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
+std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path, EmbeddedReaderOpener openPng)
 {
     std::unique_ptr<ByteSource> source;
     try {
@@ -170,7 +247,7 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path)
         throw Error(Fault::cannotOpen, path, e.systemError(), e.code());
     }
     try {
-        return openBmpReader(std::move(source));
+        return openBmpReader(std::move(source), openPng);
     } catch (const Error& e) {
         // strconv names the file whose header is wrong.
         throw e.on(path);

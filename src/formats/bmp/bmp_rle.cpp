@@ -35,7 +35,7 @@ bool RunLengthRows::ByteStream::refill()
 
 RunLengthRows::RunLengthRows(ByteSource& source, const Layout& layout)
     : data_(source),
-      fourBits_(layout.coding == Coding::rle4),
+      coding_(layout.coding),
       width_(layout.width),
       height_(layout.height),
       palette_(layout.palette),
@@ -89,9 +89,8 @@ void RunLengthRows::decode(Cursor cursor, const Band& band)
 {
     std::int64_t x = cursor.x;
     std::int64_t y = cursor.y;
-    const auto put = [&](unsigned index) {
+    const auto putColour = [&](Bgr c) {
         if (x < width_ && y >= band.low && y < band.high) {
-            const Bgr c = index < palette_.size() ? palette_[index] : Bgr{};
             std::uint8_t* p = band.rows + band.stride * static_cast<std::size_t>(band.high - 1 - y) +
                               3 * static_cast<std::size_t>(x);
             p[0] = c.b;
@@ -101,6 +100,7 @@ void RunLengthRows::decode(Cursor cursor, const Band& band)
         // Held at the edge so that no run, however long the data, can overflow it.
         x = std::min(x + 1, width_);
     };
+    const auto put = [&](unsigned index) { putColour(index < palette_.size() ? palette_[index] : Bgr{}); };
     // After a command that moved the cursor up from row `from`: the first
     // checkpoint past a multiple of checkpointRows_ is kept.
     const auto movedUp = [&](std::int64_t from) {
@@ -116,13 +116,21 @@ void RunLengthRows::decode(Cursor cursor, const Band& band)
         if (!data_.get(count) || !data_.get(value))
             return ended();
         if (count > 0) {
-            // A run: one index repeated, or with 4 bits two indices taking turns.
+            // A run: one index repeated, or with 4 bits two indices taking
+            // turns, or with 24 bits one colour of three bytes.
+            Bgr colour{value, 0, 0};
+            if (coding_ == Coding::rle24 && (!data_.get(colour.g) || !data_.get(colour.r)))
+                return ended();
             if (y < band.low || y >= band.high) {
                 x = std::min<std::int64_t>(x + count, width_);
                 continue;
             }
-            for (unsigned i = 0; i < count; ++i)
-                put(fourBits_ ? (i % 2 == 0 ? value >> 4 : value & 15u) : value);
+            for (unsigned i = 0; i < count; ++i) {
+                if (coding_ == Coding::rle24)
+                    putColour(colour);
+                else
+                    put(coding_ == Coding::rle4 ? (i % 2 == 0 ? value >> 4 : value & 15u) : value);
+            }
             continue;
         }
         const std::int64_t from = y;
@@ -142,14 +150,23 @@ void RunLengthRows::decode(Cursor cursor, const Band& band)
             y = std::min<std::int64_t>(y + dy, height_);
             break;
         }
-        default: {  // that many indices as they are, padded to a 16-bit boundary
+        default: {  // that many pixels as they are, padded to a 16-bit boundary
             const unsigned n = value;
-            const unsigned bytes = fourBits_ ? (n + 1) / 2 : n;
+            const bool fourBits = coding_ == Coding::rle4;
+            const unsigned bytes = fourBits ? (n + 1) / 2 : coding_ == Coding::rle24 ? 3 * n : n;
             std::uint8_t byte = 0;
-            for (unsigned i = 0; i < bytes; ++i) {
+            if (coding_ == Coding::rle24) {
+                Bgr colour;
+                for (unsigned i = 0; i < n; ++i) {
+                    if (!data_.get(colour.b) || !data_.get(colour.g) || !data_.get(colour.r))
+                        return ended();
+                    putColour(colour);
+                }
+            }
+            for (unsigned i = 0; coding_ != Coding::rle24 && i < bytes; ++i) {
                 if (!data_.get(byte))
                     return ended();
-                if (fourBits_) {
+                if (fourBits) {
                     put(byte >> 4);
                     if (2 * i + 1 < n)
                         put(byte & 15u);

@@ -1,6 +1,6 @@
 #pragma once
-// Run-length compressed BMP pixels (4 and 8 bits), decoded into the 24-bit
-// form a band of rows at a time.
+// Run-length compressed BMP pixels (4 and 8 bits, and the 24-bit coding of
+// OS/2 2.x files), decoded into the 24-bit form a band of rows at a time.
 #ifndef STRVIEW_BMP_INTERNAL
 #error "internal to the BMP format; include formats/bmp/bmp_file.h"
 #endif
@@ -89,7 +89,7 @@ private:
     };
 
     ByteStream data_;
-    bool fourBits_;
+    Coding coding_;
     std::int64_t width_;
     std::int64_t height_;
     std::vector<Bgr> palette_;

@@ -23,6 +23,7 @@ public:
                              static_cast<std::int64_t>(std::min<std::uint64_t>(rows, kMaxDimension + std::uint64_t{1})));
         info_ = PictureInfo{kStrWidth, static_cast<int>(rows), PixelForm::rgb15(),
                             StoredPixels{0, static_cast<std::int64_t>(kStrRowBytes), 16}};
+        info_.strayBytes = source_->size() % kStrRowBytes;
     }
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override

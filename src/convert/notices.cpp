@@ -1,0 +1,78 @@
+#include "convert/notices.h"
+
+namespace strview {
+
+namespace {
+
+// "BMP", "PNG", "STR", "WAD": the names people give the formats.
+std::string formatName(FileKind kind)
+{
+    std::string name(extensionOf(kind));
+    for (char& c : name)
+        c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+std::string article(FileKind kind) { return kind == FileKind::str ? "an " : "a "; }
+
+constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the WAD file first";
+
+}  // namespace
+
+void Warnings::add(const std::filesystem::path& file, const std::string& what)
+{
+    if (strict_)
+        throw Error(Fault::refused, file, 0, 0, what + " (--strict)");
+    lines_.push_back(file.string() + ": warning: " + what);
+}
+
+void Warnings::columnsChanged(const std::filesystem::path& file, int width, int strWidth)
+{
+    if (width > strWidth)
+        add(file, "the picture is " + std::to_string(width) + " pixels wide; its columns from " +
+                      std::to_string(strWidth) + " on are cut off");
+    else
+        add(file, "the picture is " + std::to_string(width) + " pixels wide; it is padded with white to " +
+                      std::to_string(strWidth));
+}
+
+void Warnings::partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes)
+{
+    add(file, "the last " + std::to_string(bytes) + (bytes == 1 ? " byte makes" : " bytes make") +
+                  " no whole row and " + (bytes == 1 ? "is" : "are") + " dropped");
+}
+
+void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height)
+{
+    add(file, "the pixel data stop short: " + std::to_string(missing) + " of " + std::to_string(height) +
+                  " rows are missing and read as black");
+}
+
+void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to)
+{
+    add(file, "bit 15 is set in " + std::to_string(words) + (words == 1 ? " word" : " words") + ", which " +
+                  formatName(to) + " files can't hold; it is dropped");
+}
+
+Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
+{
+    return Error(Fault::refused, file, 0, 0,
+                 "looks like " + article(found) + formatName(found) + " file; give --from " +
+                     std::string(extensionOf(named)) + " to convert it as " + article(named) + formatName(named));
+}
+
+Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead)
+{
+    const std::string why = instead ? "it is " + article(*instead) + formatName(*instead) + " file"
+                                    : "its table does not walk to a pixel block inside it";
+    return Error(Fault::refused, target, 0, 0, "not a WAD file (" + why + "); " + kIntoWadOrder);
+}
+
+Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture)
+{
+    return Error(Fault::refused, target, 0, 0,
+                 "not a WAD file, while " + picture.string() + " is one: the arguments look swapped; " +
+                     kIntoWadOrder);
+}
+
+}  // namespace strview

@@ -1,0 +1,54 @@
+#pragma once
+// What strconv tells the user besides failures, its texts made here and
+// nowhere else: warnings of what a conversion changed without failing (the
+// columns of an STR, a partial last row, rows the file lacks, the top bit of
+// STR words), and its refusals of inputs whose bytes say another format than
+// their name. A warning is one line on standard error, "FILE: warning: ...";
+// with --strict it is the failure of its file instead, raised before any
+// output takes its place, so nothing is written for that file.
+
+#include "core/errors.h"
+#include "formats/file_kind.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace strview {
+
+class Warnings {
+public:
+    explicit Warnings(bool strict = false) : strict_(strict) {}
+
+    // A picture of another width than an STR's 640 columns.
+    void columnsChanged(const std::filesystem::path& file, int width, int strWidth);
+    // Bytes after the last whole row of an STR file.
+    void partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes);
+    // Rows that the pixel data stop before the end of.
+    void rowsMissing(const std::filesystem::path& file, int missing, int height);
+    // Words of an STR with bit 15 set, going to a format of 24-bit colour.
+    void topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to);
+
+    // The lines told so far, each "FILE: warning: ...".
+    const std::vector<std::string>& lines() const noexcept { return lines_; }
+
+private:
+    void add(const std::filesystem::path& file, const std::string& what);
+
+    bool strict_;
+    std::vector<std::string> lines_;
+};
+
+// An input whose bytes say it is a file of `found` though its name says
+// `named`: "looks like a BMP file; give --from str to convert it as an STR".
+Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named);
+
+// --into-wad with a target that is no WAD file (a file of another kind, or
+// nothing: one whose table does not walk), or with the two arguments the
+// wrong way round (the picture is the WAD file).
+Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead);
+Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture);
+
+}  // namespace strview
