@@ -34,6 +34,9 @@ std::string unsupportedName(Unsupported variant)
 
 std::string refusalText(Refusal reason, const std::string& notice)
 {
+    // Only notices carry their own words.
+    if (!notice.empty())
+        return notice;
     switch (reason) {
     case Refusal::outputIsInput: return "The output is the input file itself";
     case Refusal::outputExists: return "File exists (use -f to replace it)";
@@ -41,6 +44,7 @@ std::string refusalText(Refusal reason, const std::string& notice)
     case Refusal::notAFolder: return "Not a folder";
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";
     case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
+    case Refusal::noSuchWad: return "There is no such WAD file: a picture goes into the block of an existing one";
     case Refusal::notice: return notice;
     }
     return "Refused";
@@ -99,8 +103,8 @@ Error::Error(Unsupported variant, std::filesystem::path path)
 {
 }
 
-Error::Error(Refusal reason, std::filesystem::path path)
-    : Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(reason), {}, {}})
+Error::Error(Refusal reason, std::filesystem::path path, int systemError)
+    : Error(Fault::refused, std::move(path), systemError, Payload{static_cast<int>(reason), {}, {}})
 {
 }
 

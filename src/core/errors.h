@@ -48,8 +48,10 @@ enum class Refusal {
     notAFolder,         // strconv: -o names something that isn't a folder
     noWholeRow,         // a plug-in: an STR file of less than one row
     tooLargeForStream,  // a plug-in: a stream longer than it will hold
-    notice,             // strconv's notices: their texts, which name formats, options and other
-                        // files, are made in convert/notices.cpp (Error::notice)
+    noSuchWad,          // the GIMP plug-in: a picture exported into a WAD file that isn't there
+    notice,             // texts made by the caller's own catalogue (Error::notice): strconv's
+                        // notices (convert/notices.cpp), which name formats, options and other
+                        // files, and the refusals GIMP's side of its plug-in gives
 };
 
 // Codes of the file operations, as the user knows them.
@@ -74,8 +76,9 @@ public:
                    std::string detail = {});
     // Fault::unsupported: a BMP file of that variant.
     explicit Error(Unsupported variant, std::filesystem::path path = {});
-    // Fault::refused: strconv's or a plug-in's refusal of `path`.
-    Error(Refusal reason, std::filesystem::path path);
+    // Fault::refused: strconv's or a plug-in's refusal of `path`, with the
+    // errno behind it, if any.
+    Error(Refusal reason, std::filesystem::path path, int systemError = 0);
     // Fault::refused, Refusal::notice: a refusal that strconv's notices tell
     // in words of their own (convert/notices.cpp, the one place that makes them).
     static Error notice(std::filesystem::path path, std::string text);

@@ -2,6 +2,7 @@
 
 #include "core/draw.h"
 #include "core/errors.h"
+#include "formats/bands.h"
 #include "formats/registry.h"
 
 #include <algorithm>
@@ -13,16 +14,6 @@
 
 namespace strview {
 namespace {
-
-// A band holds about this many bytes of rows, as the program's own bands do:
-// the rows stay in the cache between the file and GIMP's buffer.
-constexpr std::size_t kBandBytes = 256 * 1024;
-
-int bandRowsFor(std::size_t rowBytes, int height)
-{
-    const std::size_t rows = kBandBytes / std::max<std::size_t>(rowBytes, 1);
-    return static_cast<int>(std::clamp<std::size_t>(rows, 1, static_cast<std::size_t>(std::max(height, 1))));
-}
 
 FileKind fileKind(StrviewFileKind kind)
 {
@@ -113,9 +104,9 @@ void load(FileKind kind, const std::filesystem::path& path, const StrviewPicture
     const std::unique_ptr<PictureReader> reader = openReader(kind, path);
     const PictureInfo& info = reader->info();
     if (info.width == 0 || info.height == 0)
-        throw Error(Fault::refused, path, 0, 0, "The file holds no whole row of pixels");
+        throw Error(Refusal::noWholeRow, path);
     if (const char* refusal = sink.begin(sink.context, info.width, info.height))
-        throw Error(Fault::refused, path, 0, 0, refusal);
+        throw Error::notice(path, refusal);
 
     const int bandRows = bandRowsFor(static_cast<std::size_t>(info.width) * 3, info.height);
     Picture band = Picture::forOverwrite(info.form, info.width, bandRows);
@@ -157,8 +148,7 @@ std::string save(FileKind kind, const std::filesystem::path& path, const Strview
         // A WAD's table and everything after its block belong to the game:
         // they cannot be made up, so only an existing WAD file takes a picture.
         if (kind == FileKind::wad && e.kind() == Fault::io && e.code() == io_code::fileNotFound)
-            throw Error(Fault::refused, path, e.systemError(), 0,
-                        "There is no such WAD file: a picture goes into the block of an existing one");
+            throw Error(Refusal::noSuchWad, path, e.systemError());
         throw;
     }
     const int fileWidth = writer->width();
