@@ -94,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    const Outcome a = outcomeOf([&] { strview::convertPicture({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); }, streamed);
+    const Outcome a = outcomeOf(
+        [&] { strview::convertPicture({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); },
+        streamed);
     const Outcome b = outcomeOf([&] { strview::writeStrFile(whole, strview::readBmpFile(in)); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();

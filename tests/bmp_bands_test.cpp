@@ -331,7 +331,7 @@ TEST(BmpBands, FailuresCarryTheirKindAndFile)
     EXPECT_EQ(noFolder.kind(), Fault::cannotCreate);
     EXPECT_EQ(noFolder.path(), dir / "none" / "a.bmp");
     EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 0, 2); }).kind(), Fault::noPicture);
-    EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 1 << 24, 22); }).kind(), Fault::outOfResources);
+    EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 1 << 24, 22); }).kind(), Fault::tooLarge);
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"bad.bmp", "shrinks.bmp"}));
 }
 

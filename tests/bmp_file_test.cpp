@@ -177,7 +177,13 @@ TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
         ASSERT_EQ(picture.height(), 3);
         for (int y = 0; y < 3; ++y) {
             const std::uint8_t* fileRowStart = pixels.data() + fileRow * static_cast<std::size_t>(2 - y);
-            EXPECT_TRUE(std::equal(fileRowStart, fileRowStart + used, picture.row(y))) << bits << " bits, row " << y;
+            Bytes expected(fileRowStart, fileRowStart + used);
+            // A 16-bit pixel's top bit is alpha or unused, and the picture
+            // holds it clear.
+            if (bits == 16)
+                for (std::size_t i = 1; i < expected.size(); i += 2)
+                    expected[i] &= 0x7F;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), picture.row(y))) << bits << " bits, row " << y;
             for (std::size_t i = used; i < picture.rowBytes(); ++i)
                 EXPECT_EQ(picture.row(y)[i], 0) << bits << " bits: padding";
         }
@@ -684,7 +690,8 @@ TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
         writeBmpFile(dir / "keep.bmp", Picture::blank(PixelForm::bgr24(), 100, 100));
     });
-    EXPECT_EQ(message, "Stream write error");
+    // The file-size limit is a full disk to the writer, told as on every path.
+    EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(test::readFile(dir / "keep.bmp"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.bmp"});
 }
@@ -695,7 +702,8 @@ TEST(SaveBitmap, APictureWhose24BitCopyIsTooLargeIsRefused)
     // makes, and more than the header's 32-bit sizes could be trusted with.
     const Picture wide = Picture::blank(PixelForm::indexed(1, {kBlack}), 1 << 24, 22);
     TempDir dir;
-    EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "wide.bmp", wide); }), kOutOfResources);
+    EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "wide.bmp", wide); }),
+              "The picture is too large for a BMP file: at most 1 GiB of pixels");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 }
 

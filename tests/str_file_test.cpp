@@ -137,11 +137,19 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     }
 }
 
-TEST(WriteStr, NothingOpenedWritesAnEmptyFile)
+// One rule for every output: an empty picture is refused, and no file is
+// touched.
+TEST(WriteStr, NothingOpenedIsRefused)
 {
     TempDir dir;
-    writeStrFile(dir / "empty.str", Picture());
-    EXPECT_EQ(std::filesystem::file_size(dir / "empty.str"), 0u);
+    test::writeFile(dir / "old.str", Bytes{1, 2, 3});
+    for (const Picture& empty : {Picture(), Picture::blank(PixelForm::rgb15(), 640, 0),
+                                 Picture::blank(PixelForm::bgr24(), 0, 10)}) {
+        EXPECT_EQ(test::messageOf([&] { writeStrFile(dir / "empty.str", empty); }), "There is no picture to save");
+        EXPECT_EQ(test::messageOf([&] { writeStrFile(dir / "old.str", empty); }), "There is no picture to save");
+    }
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"old.str"});
+    EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{1, 2, 3}));
 }
 
 TEST(WriteStr, AFailedWriteLeavesTheOldFile)

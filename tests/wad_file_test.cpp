@@ -296,25 +296,27 @@ TEST(WriteWad, APictureThatDoesNotFitIsRefusedAndTheFileUntouched)
     }
 }
 
-TEST(WriteWad, ABlockOfNoRowsTakesAPictureOfNoRows)
+// No output takes an empty picture, a WAD block of no rows included.
+TEST(WriteWad, ABlockOfNoRowsTakesNoPicture)
 {
     TempDir dir;
     const Bytes original = wadHeader(0, 500) + countingBytes(500);
     test::writeFile(dir / "a.wad", original);
-    writeIntoWadFile(dir / "a.wad", readWadFile(dir / "a.wad"));
+    EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", readWadFile(dir / "a.wad")); }),
+              "There is no picture to save");
     EXPECT_EQ(test::readFile(dir / "a.wad"), original);
 }
 
-TEST(WriteWad, AFileThatEndsInsideTheRowsGrowsToHoldThem)
+// As Open WAD refuses it, and the file stays as it was.
+TEST(WriteWad, AFileThatEndsInsideTheRowsIsRefused)
 {
     TempDir dir;
     const Picture picture = picture24(256, 2);
-    const Bytes block = asPictureBytes(bitsOf(picture));  // swapped back: the file's order
     for (const std::size_t present : {std::size_t{0}, std::size_t{700}, std::size_t{1535}}) {
-        const Bytes header = wadHeader(3, 1536 + 40);
-        test::writeFile(dir / "a.wad", header + countingBytes(present));
-        writeIntoWadFile(dir / "a.wad", picture);
-        EXPECT_EQ(test::readFile(dir / "a.wad"), header + block) << present;
+        const Bytes old = wadHeader(3, 1536 + 40) + countingBytes(present);
+        test::writeFile(dir / "a.wad", old);
+        EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", picture); }), "Read beyond end of file") << present;
+        EXPECT_EQ(test::readFile(dir / "a.wad"), old) << present;
     }
 }
 

@@ -83,8 +83,6 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
         {"a tail after the block", 3, 768 * 40, 768 * 40, 5000},
         {"S mod 768 bytes and a tail", 1, 768 * 7 + 500, 768 * 7 + 500, 33},
         {"the file ends in the S mod 768 bytes", 0, 768 * 3 + 600, 768 * 3 + 100, 0},
-        {"the file ends inside the rows", 9, 768 * 5, 768 * 2 + 17, 0},
-        {"the file ends at the block", 2, 768 * 4 + 1, 0, 0},
         {"many entries, a long tail", 5000, 768 * 300, 768 * 300, 700 * 1024},
     };
     TempDir dir;
@@ -95,6 +93,34 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
         writeIntoWadFile(dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), writtenInPlace(old, 12 + 8 * std::uint64_t{c.entries}, picture))
             << c.what;
+        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << c.what;
+    }
+}
+
+// A file that doesn't hold its block's whole rows is refused as Open WAD
+// refuses it, and left as it was, rather than grown to what its size field
+// says.
+TEST(SaveInWad, AFileThatDoesNotHoldItsBlockIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::size_t present;
+    };
+    const Case cases[] = {
+        {"the file ends inside the rows", 9, 768 * 5, 768 * 2 + 17},
+        {"the file ends at the block", 2, 768 * 4 + 1, 0},
+        {"a block of 4 GiB in a file of 12 bytes", 0, 0xFFFFFFFF, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes old = wadFile(c.entries, c.blockSize, c.present, 0);
+        test::writeFile(dir / "a.wad", old);
+        const int rows = static_cast<int>(c.blockSize / 768);
+        EXPECT_EQ(test::messageOf([&] { createWadWriter(dir / "a.wad", 256, rows); }), "Read beyond end of file")
+            << c.what;
+        EXPECT_EQ(test::readFile(dir / "a.wad"), old) << c.what;
         EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << c.what;
     }
 }
@@ -137,8 +163,10 @@ TEST(SaveInWad, AWriterDroppedPartWayLeavesTheOldFileAndNoScratchFile)
 TEST(SaveInWad, AHugeBlockTakesNoMoreThanItsBands)
 {
     TempDir dir;
-    const Bytes old = wadFile(0, 0xFFFFFFFF, 0, 0);
-    test::writeFile(dir / "a.wad", old);
+    // Sparse: the file holds the block, as holes.
+    test::writeFile(dir / "a.wad", wadFile(0, 0xFFFFFFFF, 0, 0));
+    std::filesystem::resize_file(dir / "a.wad", 12 + std::uint64_t{0xFFFFFFFF});
+    const auto oldSize = std::filesystem::file_size(dir / "a.wad");
     {
         const int rows = 0xFFFFFFFF / 768;
         const auto writer = createWadWriter(dir / "a.wad", 256, rows);
@@ -147,7 +175,7 @@ TEST(SaveInWad, AHugeBlockTakesNoMoreThanItsBands)
         std::memset(span.first, 0x5A, 2 * 768);
         writer->writeBand();
     }
-    EXPECT_EQ(test::readFile(dir / "a.wad"), old);
+    EXPECT_EQ(std::filesystem::file_size(dir / "a.wad"), oldSize);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"});
 }
 

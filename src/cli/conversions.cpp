@@ -1,10 +1,12 @@
 #include "cli/conversions.h"
 
+#include "cli/batch.h"
 #include "cli/str_top_bit.h"
 #include "convert/conversion.h"
 #include "convert/pinned.h"
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/little_endian.h"
 #include "formats/registry.h"
 #include "formats/wad/wad_file.h"
 
@@ -63,6 +65,18 @@ std::optional<FileKind> kindOfFile(const std::filesystem::path& path)
     return kindOfName(path);
 }
 
+// Whether the file holds a WAD's table (the first word, the entry count N,
+// N entries and the block size), whatever the block size says.
+bool wadTableFits(const std::filesystem::path& path)
+{
+    FileSource source(File::openExisting(path, File::Access::ReadOnly));
+    std::uint8_t count[4] = {};
+    if (source.size() < 8 || source.copy(4, count, 4) != 4)
+        return false;
+    const std::uint64_t entries = load32(count);
+    return source.size() >= 12 + 8 * entries;
+}
+
 // The target must be a WAD file: by its name or bytes not a picture file, and
 // its table must walk. Without the target nothing is said here: "File not
 // found" comes from the write, as ever.
@@ -82,6 +96,11 @@ void requireWadTarget(const std::filesystem::path& target, const std::filesystem
             openWadReader(target);
         } catch (const Error& e) {
             if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
+                throw;
+            // A table that lies inside the file but claims a block the file
+            // does not hold is a WAD all the same, refused as Open WAD
+            // refuses it.
+            if (kindOfFile(picture) != FileKind::wad && wadTableFits(target))
                 throw;
             walks = false;
         }

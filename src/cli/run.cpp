@@ -194,6 +194,12 @@ int convertStream(const Request& request)
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
+    // A picture typed in by hand is no picture; waiting for ^D would only
+    // look like a hang.
+    if (input == kStandardStream && ::isatty(STDIN_FILENO)) {
+        std::fputs("strconv: standard input is a terminal; send the picture through a pipe or give a file\n", stderr);
+        return kExitFailure;
+    }
     const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {

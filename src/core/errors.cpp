@@ -39,6 +39,7 @@ std::string messageFor(Fault kind, const std::filesystem::path& path, int code, 
     // Only BMP variants are refused this way so far; the window's error box
     // keeps the text it always showed for them.
     case Fault::unsupported: return "Bitmap image is not valid";
+    case Fault::tooLarge: return detail;
     }
     return detail;
 }
@@ -73,6 +74,15 @@ std::string Error::describe() const
 {
     const std::string said = kind_ == Fault::unsupported ? detail_ + " are not supported" : message_;
     std::string text = path_.empty() ? said : path_.string() + ": " + said;
+    // The kinds whose message is the detail have said it already.
+    if (!detail_.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge && kind_ != Fault::wadMismatch &&
+        kind_ != Fault::unsupported) {
+        // Appended piece by piece: GCC 12 warns of overlapping copies in
+        // a chain of + that cannot happen.
+        text += " (";
+        text += detail_;
+        text += ')';
+    }
     if (systemError_ != 0)
         text += std::string(" (") + std::strerror(systemError_) + ")";
     return text;

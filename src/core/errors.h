@@ -25,6 +25,7 @@ enum class Fault {
     wadMismatch,     // a picture of another size than the WAD block
     refused,         // strconv refused a file for a reason of its own (detail)
     unsupported,     // a variant of a format that the program knows and does not read (detail names it)
+    tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
 };
 
 // Codes of the file operations, as the user knows them.
@@ -41,8 +42,10 @@ inline constexpr int invalidNumericInput = 106;
 class Error : public std::runtime_error {
 public:
     // `code` is the I/O code of Fault::io; `systemError` the errno behind
-    // the failure (0: none); `detail` the free text of Fault::refused and the
-    // sizes of Fault::wadMismatch.
+    // the failure (0: none); `detail` the free text of Fault::refused and
+    // Fault::tooLarge, the sizes of Fault::wadMismatch, and for the other
+    // kinds what strconv adds to the message in brackets (the limit that
+    // was met, the folder that can't be written).
     explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
                    std::string detail = {});
 
@@ -60,8 +63,9 @@ public:
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
     // A variant not read keeps the text the window always gave for it.
     const std::string& message() const noexcept { return message_; }
-    // For strconv: "FILE: message (system's reason)"; for a variant not read,
-    // "FILE: JPEG-compressed BMP files are not supported".
+    const std::string& detail() const noexcept { return detail_; }
+    // For strconv: "FILE: message (detail) (system's reason)"; for a variant
+    // not read, "FILE: JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:

@@ -4,27 +4,46 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 #include <fcntl.h>
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace strview {
 
 namespace {
 
-// Writing through a link replaces what it points to, not the link.
+// Writing through a link replaces what it points to, not the link; a link
+// to a file not there yet makes that file, and the link stays.
 std::filesystem::path resolveLink(const std::filesystem::path& target)
 {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto real = std::filesystem::canonical(target, ec);
-        if (!ec)
-            return real;
+    std::filesystem::path path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec))
+            return path;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return target;
+    throw ioError(io_code::invalidFilename, target, ELOOP);
+}
+
+// A file can't be made in the folder: said as the folder's fault, as the
+// user would otherwise look at the file.
+[[noreturn]] void raiseFolderError(const std::filesystem::path& target)
+{
+    const int error = errno;
+    const int code = ioCodeFor(error, target);
+    if (code != io_code::accessDenied)
+        throw ioError(code, target, error);
+    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    throw Error(Fault::io, target, error, code, "the folder " + folder.string() + " can't be written");
 }
 
 // Checks that the target could be created or emptied, before anything is written.
@@ -90,9 +109,9 @@ int createListed(const std::filesystem::path& target, std::filesystem::path& mad
             return fd;
         }
         if (errno != EEXIST)
-            raiseSystemError(target);
+            raiseFolderError(target);
     }
-    raiseSystemError(target);
+    raiseFolderError(target);
 }
 
 // The replacement takes the old file's owner, group and permissions. Only
@@ -108,6 +127,42 @@ void keepOwnerAndMode(int fd, const std::filesystem::path& target)
         // Not allowed: the replacement stays the writer's.
     }
     ::fchmod(fd, st.st_mode & 07777);
+}
+
+// The replacement takes the old file's extended attributes, its access
+// control list among them (system.posix_acl_access), after its mode, which
+// the list's mask entry then sets as the old file had it. Attributes the
+// program may not set (trusted.*, some security.*) are left behind, as a new
+// file would lack them.
+void keepAttributes(int fd, const std::filesystem::path& target)
+{
+    std::vector<char> names;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
+        if (size <= 0)
+            return;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(target.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return;
+        names.clear();
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t size = ::getxattr(target.c_str(), name, nullptr, 0);
+        if (size < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(target.c_str(), name, value.data(), value.size());
+        if (got < 0)
+            continue;
+        ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+    }
 }
 
 // Sends the whole of a file to standard output.
@@ -158,6 +213,7 @@ ReplacingFile::ReplacingFile(const std::filesystem::path& target)
         throw;
     }
     keepOwnerAndMode(fd, target_);
+    keepAttributes(fd, target_);
 }
 
 ReplacingFile::~ReplacingFile()

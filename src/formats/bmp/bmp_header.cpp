@@ -344,8 +344,7 @@ Layout readLayout(ByteSource& source)
     }
 
     // Refused before the row size is worked out and before anything is made.
-    if (layout.width > kMaxDimension || layout.height > kMaxDimension)
-        throw Error(Fault::outOfResources);
+    requireDimensionLimits(layout.width, layout.height);
     layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
                                       static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
 
@@ -369,9 +368,8 @@ Layout readLayout(ByteSource& source)
         layout.form = PixelForm::bgr24();
     else
         layout.form = PixelForm::xrgb32();
-    // The picture the rows make must be one the program could hold, even
-    // when they are only ever read a band at a time.
-    requirePictureLimits(layout.form.bitsPerPixel, layout.width, layout.height);
+    // Whether the whole picture fits in memory is for whoever holds it: the
+    // rows are read a band at a time.
     return layout;
 }
 

@@ -138,12 +138,24 @@ public:
             throw std::out_of_range("rows outside the picture");
         if (count == 0 || info_.width == 0)
             return;
-        if (embedded_)
+        if (embedded_) {
             asBitmap([&] { embedded_->readRows(top, count, rows, stride); });
-        else if (runLength_)
+            return;
+        }
+        if (runLength_) {
             runLength_->read(top, count, rows, stride);
-        else
-            readPlain(top, count, rows, stride);
+            return;
+        }
+        readPlain(top, count, rows, stride);
+        // The top bit of a 16-bit pixel is alpha or unused, never colour: a
+        // picture of the 15-bit form holds it clear, so the same colour gives
+        // the same STR word whatever the BMP's depth.
+        if (info_.form.is15Bit())
+            for (int i = 0; i < count; ++i) {
+                std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+                for (std::size_t b = 1; b < usedBytes_; b += 2)
+                    row[b] &= 0x7F;
+            }
     }
 
 private:

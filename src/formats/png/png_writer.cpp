@@ -56,18 +56,10 @@ private:
     int nextRow_ = 0;
 };
 
-// An empty picture is refused before the file is made.
-int checkedSize(int size)
-{
-    if (size <= 0)
-        throw Error(Fault::noPicture);
-    return size;
-}
-
 PngWriter::PngWriter(const std::filesystem::path& path, int width, int height)
     : path_(path),
-      width_(checkedSize(width)),
-      height_(checkedSize(height)),
+      width_(width),
+      height_(height),
       rowBytes_(paddedRowBytes(24, width)),
       out_(path),
       context_(png::makeContext(SPNG_CTX_ENCODER))
@@ -129,6 +121,10 @@ void PngWriter::commit()
 
 std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height)
 {
+    if (width <= 0 || height <= 0)
+        throw Error(Fault::noPicture);
+    // A file the window could open again: no more than it holds.
+    requireWritableLimits("a PNG", 24, width, height);
     return std::make_unique<PngWriter>(path, width, height);
 }
 

@@ -6,6 +6,7 @@
 #include "formats/transfer.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace strview {
@@ -17,10 +18,12 @@ public:
     explicit StrReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
     {
         const std::uint64_t rows = source_->size() / kStrRowBytes;
-        // Checked as the picture would be before anything is read, so a file
-        // too large for a picture is refused by its size alone.
-        requirePictureLimits(PixelForm::rgb15().bitsPerPixel, kStrWidth,
-                             static_cast<std::int64_t>(std::min<std::uint64_t>(rows, kMaxDimension + std::uint64_t{1})));
+        // Only the rows a picture may have: the file is read a band at a
+        // time, and the window checks what it can hold when it makes the
+        // picture.
+        if (rows > static_cast<std::uint64_t>(kMaxDimension))
+            throw Error(Fault::outOfResources, source_->path(), 0, 0,
+                        "an STR file of more than " + std::to_string(kMaxDimension) + " rows");
         info_ = PictureInfo{kStrWidth, static_cast<int>(rows), PixelForm::rgb15(),
                             StoredPixels{0, static_cast<std::int64_t>(kStrRowBytes), 16}};
         info_.strayBytes = source_->size() % kStrRowBytes;
@@ -105,8 +108,15 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
     return openStrReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
 }
 
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height)
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height)
 {
+    // Refused before the file is touched: no picture, or one that would
+    // make a file the window could not open.
+    if (width <= 0 || height <= 0)
+        throw Error(Fault::noPicture);
+    if (height > kStrMaxWrittenRows)
+        throw Error(Fault::tooLarge, {}, 0, 0,
+                    "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) + " rows");
     return std::make_unique<StrWriter>(path, height);
 }
 
@@ -117,7 +127,7 @@ Picture readStrFile(const std::filesystem::path& path)
 
 void writeStrFile(const std::filesystem::path& path, const Picture& picture)
 {
-    writeWholePicture(picture, *createStrWriter(path, picture.height()));
+    writeWholePicture(picture, *createStrWriter(path, picture.width(), picture.height()));
 }
 
 }  // namespace strview

@@ -17,17 +17,24 @@ namespace strview {
 inline constexpr int kStrWidth = 640;
 inline constexpr std::size_t kStrRowBytes = kStrWidth * 2;
 
-// The rows of an STR file, read at any place. A file too large for a picture
-// is refused ("Out of system resources") by its size alone.
+// The rows of an STR file, read at any place. A file of more rows than a
+// picture may have is refused ("Out of system resources") by its size alone;
+// any other is read a band at a time, whatever the window could hold.
 std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source);
 // The same for a file, opened for reading only, so files on read-only media
 // open too.
 std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
 
-// An STR file of the given height being written: 640 pixels of the 15-bit
-// form a row (a narrower picture is filled with white, a wider one cut). The
-// old file, if any, is replaced only at commit().
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height);
+// The most rows an STR file is written with: the most the window opens
+// (1 GiB of pixels), so that every STR file the programs write opens again.
+inline constexpr int kStrMaxWrittenRows = static_cast<int>(kMaxPixelBytes / kStrRowBytes);
+
+// An STR file for a picture of width x height being written: 640 pixels of
+// the 15-bit form a row (a narrower picture is filled with white, a wider
+// one cut). The old file, if any, is replaced only at commit(). Refused
+// before any file is touched: an empty picture ("There is no picture to
+// save"), one of more than kStrMaxWrittenRows rows (a message naming it).
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height);
 
 // Reads an STR file as a 640-wide picture of the 15-bit form.
 Picture readStrFile(const std::filesystem::path& path);

@@ -22,7 +22,8 @@ constexpr int kBandRows = 512;
 WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
 {
     block_ = findWadBlock(*source_);
-    requirePictureLimits(PixelForm::bgr24().bitsPerPixel, kWadWidth, block_.rows());
+    // A block of at most 4 GiB has fewer rows than a picture may have; the
+    // window checks whether it can hold them when it makes the picture.
     info_.width = kWadWidth;
     info_.height = static_cast<int>(block_.rows());
     info_.form = PixelForm::bgr24();

@@ -41,10 +41,15 @@ public:
             // Opened for writing, as the block is to be written: a missing or
             // read-only file is refused before anything else.
             FileSource old(File::openExisting(path, File::Access::ReadWrite));
-            block_ = walkWadHeader(old);
+            // A file that doesn't hold its block is refused, as Open WAD
+            // refuses it, rather than grown to what its size field says.
+            block_ = findWadBlock(old);
             oldSize = old.size();
         }
         requireFit(width, height, block_, path);
+        // A block of no rows takes no picture, as no other file does.
+        if (height == 0)
+            throw Error(Fault::noPicture);
         height_ = height;
 
         replacing_.emplace(path);

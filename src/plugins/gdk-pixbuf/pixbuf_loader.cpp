@@ -84,6 +84,9 @@ GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
     const PictureInfo& info = reader->info();
     if (info.width <= 0 || info.height <= 0)
         throw Error(Fault::refused, {}, 0, 0, "The file holds no whole row of pixels");
+    // The readers check only a picture's dimensions; a whole picture is held
+    // here, so it must be one the window would hold.
+    requirePictureLimits(24, info.width, info.height);
     if (load && load->sizeFunc) {
         int width = info.width, height = info.height;
         load->sizeFunc(&width, &height, load->userData);
