@@ -2,7 +2,7 @@
 // Registered beside the other benchmarks of strview_bench, whose main runs them.
 #include "core/draw.h"
 #include "draw_onto.h"
-#include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
 #include "bench_pictures.h"
 
@@ -31,7 +31,7 @@ void OpenBitmap(benchmark::State& state)
         bench::writePieces(path, {&file});
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(readBmpFile(path).bits());
+        benchmark::DoNotOptimize(readPicture(FileKind::bmp, path).picture.bits());
     state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
     std::filesystem::remove(path);
 }
@@ -47,7 +47,7 @@ void SaveBitmap(benchmark::State& state, bool from24)
         picture = wide;
     }
     for (auto _ : state)
-        writeBmpFile(path, picture);
+        writePicture(FileKind::bmp, path, picture);
     state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
     std::filesystem::remove(path);
 }

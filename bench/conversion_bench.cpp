@@ -3,7 +3,7 @@
 #include "bench_pictures.h"
 #include "core/draw.h"
 #include "draw_onto.h"
-#include "formats/str/str_file.h"
+#include "formats/registry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +61,7 @@ void OpenStr(benchmark::State& state)
         return file.size();
     }();
     for (auto _ : state)
-        benchmark::DoNotOptimize(readStrFile(path).bits());
+        benchmark::DoNotOptimize(readPicture(FileKind::str, path).picture.bits());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     std::filesystem::remove(path);
 }
@@ -77,7 +77,7 @@ void SaveStr(benchmark::State& state, bool from24)
         picture = wide;
     }
     for (auto _ : state)
-        writeStrFile(path, picture);
+        writePicture(FileKind::str, path, picture);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 1280 * state.range(0)));
     std::filesystem::remove(path);
 }

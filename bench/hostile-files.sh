@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Peak memory, time and output of strconv on tiny files whose headers claim
-# huge pictures: a 54-byte BMP of 16384 x 16384 at 24 bits with no pixels, a
-# 120-byte run-length BMP of the same size, a PNG of 18000 x 18000 (about
-# 1 MB, made from the first file), and a 118-byte 4-bit BMP of 256 x 5,592,405
-# put into a 12-byte WAD whose block size field says 0xFFFFFFFF.
+# Peak memory, time, bytes written and message of strconv on tiny files that
+# claim huge pictures, and on an endless standard input. One table, one row a
+# case; run it on two builds to compare them.
 #
 # Usage: bench/hostile-files.sh [STRCONV] [FOLDER]
 #   STRCONV defaults to build/release/strconv (built if missing); FOLDER holds
-#   the scratch files (several GB for the WAD case), by default a tmpfs.
+#   the scratch files (a few GB for the worst cases of an older build), by
+#   default a tmpfs. Each case is stopped after STRVIEW_HOSTILE_SECONDS
+#   (default 120), no file it writes may grow past 8 GiB (ulimit -f: exit
+#   153 is SIGXFSZ), and its output file is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 strconv=${1:-}
@@ -17,13 +18,17 @@ if [ -z "$strconv" ]; then
   strconv=$PWD/build/release/strconv
 fi
 strconv=$(realpath "$strconv")
+limit=${STRVIEW_HOSTILE_SECONDS:-120}
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-base=${2:-/dev/shm}
+base=$(realpath "${2:-/dev/shm}")
 work=$(mktemp -d "$base/strconv-hostile.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+export TMPDIR=$work
+ulimit -f $((8 << 20))
 
 le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
+be32() { printf "\\$(printf %03o $((($1 >> 24) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $(($1 & 255)))"; }
 le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"; }
 # A BMP with the 40-byte header: width height bits compression colours data-bytes
 bmp_header() {
@@ -34,37 +39,74 @@ bmp_header() {
   le32 2835; le32 2835; le32 "$colours"; le32 0
   for ((i = 0; i < colours; i++)); do le32 $((i * 0x111111)); done
 }
-bmp_header 16384 16384 24 0 0 0 >plain.bmp                     # 54 bytes
-{ bmp_header 16384 16384 4 2 16 2; printf '\000\001'; } >rle4.bmp  # 120 bytes: end of picture at once
-bmp_header 256 5592405 4 0 16 0 >tall4.bmp                      # 118 bytes
-{ le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad        # 12 bytes
-# The PNG: the plain BMP's size but 18000 square, black, through strconv itself.
-bmp_header 18000 18000 24 0 0 0 >png-source.bmp
-"$strconv" png-source.bmp big.png 2>/dev/null || true
-
-run() {  # label, then the command's arguments
-  local label=$1; shift
-  local status=0
-  /usr/bin/time -f '%M %e' -o time.txt "$strconv" "$@" >/dev/null 2>err.txt || status=$?
-  read -r kb seconds < <(tail -n 1 time.txt)
-  printf '| %-44s | %7.1f MiB | %6.2f s | exit %d %s |\n' "$label" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$seconds" "$status" \
-    "$(head -c 80 err.txt | tr '\n' ' ')"
+# A PNG chunk: type, then its data on standard input; the CRC from gzip's.
+png_chunk() {
+  local type=$1 data
+  data=$(mktemp -p .)
+  cat >"$data"
+  be32 "$(stat -c %s "$data")"
+  { printf '%s' "$type"; cat "$data"; } >"$data.typed"
+  cat "$data.typed"
+  # gzip's trailer holds the CRC-32 of its input, little-endian.
+  local crc
+  crc=$(gzip -c <"$data.typed" | tail -c 8 | head -c 4 | od -An -tu4 | tr -d ' ')
+  be32 "$crc"
+  rm -f "$data" "$data.typed"
 }
-size() { if [ -e "$1" ]; then stat -c %s "$1"; else echo none; fi; }
+bmp_header 16384 16384 24 0 0 0 >plain.bmp                         # 54 bytes
+{ bmp_header 16384 16384 4 2 16 2; printf '\000\001'; } >rle4.bmp  # 120 bytes: end of picture at once
+bmp_header 256 5592405 1 0 2 0 >tall1.bmp                         # 62 bytes: 256 x 5,592,405 at 1 bit
+bmp_header 16777215 64 1 0 2 0 >wide1.bmp                         # 62 bytes: 16,777,215 x 64 at 1 bit
+bmp_header 1 16777215 24 0 0 0 >thin.bmp                          # 54 bytes: 1 x 16,777,215
+{ le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad           # 12 bytes: a block of 4 GiB, not there
+# 69 bytes: an interlaced RGB PNG of 1365 x 262,144 (1 GiB of pixels, the most
+# the window holds) whose image data are one stored deflate block of a single
+# zero byte.
+{ printf '\211PNG\r\n\032\n'
+  { be32 1365; be32 262144; printf '\010\002\000\000\001'; } | png_chunk IHDR
+  printf 'x\001\001\001\000\376\377\000\000\001\000\001' | png_chunk IDAT
+  printf '' | png_chunk IEND; } >interlaced.png
+# A sparse STR of 1 GiB + 1 row: more rows than the window holds.
+truncate -s $((1073741824 + 1280)) tall.str
+
+run() {  # label, output file (or -), then the command's arguments
+  local label=$1 out=$2; shift 2
+  local status=0
+  timeout -s KILL "$limit" /usr/bin/time -f '%M %e' -o time.txt "$strconv" "$@" >/dev/null 2>err.txt </dev/null || status=$?
+  local kb seconds written
+  if [ -s time.txt ] && read -r kb seconds < <(tail -n 1 time.txt); then :; else kb=0 seconds=">$limit"; fi
+  written=none
+  [ "$out" != - ] && [ -e "$out" ] && written=$(stat -c %s "$out")
+  printf '| %-34s | %7.1f MiB | %7s s | %12s | exit %3d %s |\n' "$label" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+    "$seconds" "$written" "$status" "$(tail -n 1 err.txt | head -c 120)"
+  [ "$out" != - ] && rm -f "$out"
+  rm -f time.txt
+}
 
 echo "strconv: $strconv"
-printf 'files: plain.bmp %s B, rle4.bmp %s B, tall4.bmp %s B, empty.wad %s B, big.png %s B\n' \
-  "$(size plain.bmp)" "$(size rle4.bmp)" "$(size tall4.bmp)" "$(size empty.wad)" "$(size big.png)"
-echo "| case | peak memory | time | result |"
-echo "|---|---|---|---|"
-run "--info plain.bmp" --info plain.bmp
-run "--info rle4.bmp" --info rle4.bmp
-run "--info big.png" --info big.png
-run "plain.bmp -> png" plain.bmp out.png;  echo "  output: $(size out.png) bytes"; rm -f out.png
-run "plain.bmp -> bmp" plain.bmp out.bmp;  echo "  output: $(size out.bmp) bytes"; rm -f out.bmp
-run "rle4.bmp -> str" rle4.bmp out.str;    echo "  output: $(size out.str) bytes"; rm -f out.str
-run "big.png -> str" big.png out.str;      echo "  output: $(size out.str) bytes"; rm -f out.str
-mkdir -p j2
-run "-j 2 --to str -o j2 plain.bmp rle4.bmp" -j 2 --to str -o j2 plain.bmp rle4.bmp; rm -rf j2
-run "--into-wad empty.wad tall4.bmp" --into-wad empty.wad tall4.bmp
-echo "  empty.wad: $(size empty.wad) bytes"
+printf 'files (bytes): plain.bmp %s, rle4.bmp %s, tall1.bmp %s, wide1.bmp %s, thin.bmp %s, empty.wad %s, interlaced.png %s\n' \
+  "$(stat -c %s plain.bmp)" "$(stat -c %s rle4.bmp)" "$(stat -c %s tall1.bmp)" "$(stat -c %s wide1.bmp)" \
+  "$(stat -c %s thin.bmp)" "$(stat -c %s empty.wad)" "$(stat -c %s interlaced.png)"
+echo "| case | peak memory | time | bytes written | result |"
+echo "|---|---|---|---|---|"
+run "--info interlaced.png" - --info interlaced.png
+run "interlaced.png -> str" out.str interlaced.png out.str
+run "interlaced.png -> bmp" out.bmp interlaced.png out.bmp
+run "wide1.bmp -> png" out.png wide1.bmp out.png
+run "thin.bmp -> str" out.str thin.bmp out.str
+run "plain.bmp -> png" out.png plain.bmp out.png
+run "plain.bmp -> bmp" out.bmp plain.bmp out.bmp
+run "rle4.bmp -> str" out.str rle4.bmp out.str
+run "--info tall.str (838,861 rows)" - --info tall.str
+cp empty.wad target.wad
+run "--into-wad target.wad tall1.bmp" target.wad --into-wad target.wad tall1.bmp
+echo "  (the WAD's bytes afterwards are its written size; it had 12)"
+# An endless standard input, through a shell so the pipe is real.
+status=0
+timeout -s KILL "$limit" /usr/bin/time -f '%M %e' -o time.txt sh -c "yes | '$strconv' --from str --to bmp - out.bmp" \
+  >/dev/null 2>err.txt || status=$?
+if [ -s time.txt ] && read -r kb seconds < <(tail -n 1 time.txt); then :; else kb=0 seconds=">$limit"; fi
+printf '| %-34s | %7.1f MiB | %7s s | %12s | exit %3d %s |\n' "yes | --from str - out.bmp" \
+  "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$seconds" "$( [ -e out.bmp ] && stat -c %s out.bmp || echo none)" \
+  "$status" "$(grep -v '^Command' err.txt | head -c 110 | tr '\n' ' ')"
+rm -f out.bmp

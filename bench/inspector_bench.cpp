@@ -2,7 +2,7 @@
 // picture of the 15-bit form, at its first, middle and last row. The time
 // must not grow with the row: one pixel is read per mouse move, never the
 // picture.
-#include "formats/str/str_file.h"
+#include "formats/picture_reader.h"
 #include "ui/pixel_inspector.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,9 @@ using namespace strview;
 void BM_DescribePixel(benchmark::State& state)
 {
     static const Picture picture = Picture::blank(PixelForm::rgb15(), 640, 200000);
-    const PictureOrigin origin{QStringLiteral("/tmp/tall.str"), strPixelOffset};
+    // Where an STR file's reader says its pixels lie.
+    const StoredPixels stored{0, 1280, 16};
+    const PictureOrigin origin{QStringLiteral("/tmp/tall.str"), [stored](int x, int y) { return stored.at(x, y); }};
     const int y = static_cast<int>(state.range(0));
     int x = 0;
     for (auto _ : state) {

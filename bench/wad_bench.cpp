@@ -5,6 +5,7 @@
 // figure is the disk's as much as the program's; the red and blue exchange is
 // measured on its own beside them.
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 #ifdef STRVIEW_WAD_INTERNAL
 #include "formats/wad/wad_layout.h"
 #endif
@@ -61,7 +62,7 @@ void BM_OpenWad(benchmark::State& state)
 {
     const ScratchWad wad(state.range(0));
     for (auto _ : state) {
-        const Picture picture = readWadFile(wad.path());
+        const Picture picture = readPicture(FileKind::wad, wad.path()).picture;
         benchmark::DoNotOptimize(picture.bits());
     }
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));
@@ -71,9 +72,9 @@ BENCHMARK(BM_OpenWad)->Arg(65536)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveInWad(benchmark::State& state)
 {
     const ScratchWad wad(state.range(0));
-    const Picture picture = readWadFile(wad.path());
+    const Picture picture = readPicture(FileKind::wad, wad.path()).picture;
     for (auto _ : state)
-        writeIntoWadFile(wad.path(), picture);
+        writePicture(FileKind::wad, wad.path(), picture);
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<std::int64_t>(kRowBytes));
 }
 BENCHMARK(BM_SaveInWad)->Arg(65536)->Arg(260416)->Unit(benchmark::kMillisecond)->UseRealTime();

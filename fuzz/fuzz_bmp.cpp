@@ -5,6 +5,7 @@
 // in a random order, which must give the same file. Saving flushes the file
 // to disk; with TMPDIR on a tmpfs (/dev/shm) the runs go several times faster.
 #include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
 #include "fuzz_scratch.h"
 
@@ -135,8 +136,8 @@ void compareSomeBands(PictureReader& fromFile, PictureReader& fromMemory, std::m
 void roundTrip(const Picture& picture, std::minstd_rand& random)
 {
     const auto out = scratchFolder() / "out.bmp";
-    writeBmpFile(out, picture);
-    const Picture back = readBmpFile(out);
+    writePicture(FileKind::bmp, out, picture);
+    const Picture back = readPicture(FileKind::bmp, out).picture;
     Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
     fixture::drawOnto(expected, picture);
     if (!back.form().is24Bit() || back.width() != picture.width() || back.height() != picture.height())
@@ -197,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compareSomeBands(*fromFile.reader, *fromMemory.reader, random);
         return 0;
     }
-    const Picture picture = decodeBmp(bytes);
+    const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(bytes)).picture;
     if (picture.form() != info.form || picture.width() != info.width || picture.height() != info.height)
         fault();
     compareBands(picture, *fromFile.reader, random);

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "formats/bmp/bmp_file.h"
-#include "formats/str/str_file.h"
+#include "formats/registry.h"
 #include "fuzz_scratch.h"
 
 #include <cstdint>
@@ -94,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    const Outcome a = outcomeOf([&] { strview::convertPicture({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); }, streamed);
-    const Outcome b = outcomeOf([&] { strview::writeStrFile(whole, strview::readBmpFile(in)); }, whole);
+    const Outcome a = outcomeOf(
+        [&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); },
+        streamed);
+    const Outcome b = outcomeOf([&] { strview::writePicture(strview::FileKind::str, whole, strview::readPicture(strview::FileKind::bmp, in).picture); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();
     // The folder may be on a memory file system: nothing is left in it.

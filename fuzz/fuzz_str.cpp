@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the STR reader as a file, then saves what it read.
-#include "formats/str/str_file.h"
+#include "formats/registry.h"
 
 #include "fuzz_scratch.h"
 
@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
     }
     try {
-        const strview::Picture picture = strview::readStrFile(in);
+        const strview::Picture picture = strview::readPicture(strview::FileKind::str, in).picture;
         if (picture.height() != static_cast<int>(size / 1280) || picture.width() != 640)
             __builtin_trap();
-        strview::writeStrFile(scratchFolder() / "out.str", picture);
+        strview::writePicture(strview::FileKind::str, scratchFolder() / "out.str", picture);
     } catch (const strview::Error&) {
     }
     return 0;

@@ -5,6 +5,7 @@
 // change the file only where a block of one row lies, and no save leaves a
 // scratch file behind.
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include "fuzz_scratch.h"
 
@@ -108,21 +109,20 @@ void requireNoScratchFile()
             __builtin_trap();
 }
 
-// A one-row white picture goes only into a block of one row; anything else
-// must leave the file as it was.
+// A one-row white picture goes only into a block of one row that the file
+// holds; anything else must leave the file as it was.
 void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, const Expected& expected)
 {
     std::vector<std::uint8_t> want(data, data + size);
     bool written = true;
     try {
-        strview::writeIntoWadFile(path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
+        strview::writePicture(strview::FileKind::wad, path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
     } catch (const strview::Error&) {
         written = false;
     }
-    if (written != (expected.headerRows == 1))
+    if (written != (expected.rows == 1))
         __builtin_trap();
     if (written) {
-        want.resize(std::max(size, expected.blockOffset + 768));
         std::fill_n(want.begin() + static_cast<std::ptrdiff_t>(expected.blockOffset), 768, 0xFF);
     }
     if (readBytes(path) != want)
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Expected expected = expectedBlock(data, size);
     readFromMemory(data, size, expected);
     try {
-        const strview::Picture picture = strview::readWadFile(path);
+        const strview::Picture picture = strview::readPicture(strview::FileKind::wad, path).picture;
         if (expected.rows < 0 || picture.width() != 256 || picture.height() != expected.rows)
             __builtin_trap();
         const std::uint8_t* block = data + expected.blockOffset;
@@ -147,7 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < picture.byteCount(); i += 3)
             if (bits[i] != block[i + 2] || bits[i + 1] != block[i + 1] || bits[i + 2] != block[i])
                 __builtin_trap();
-        strview::writeIntoWadFile(path, picture);
+        if (picture.isEmpty()) {
+            // No output takes an empty picture: refused, the file untouched.
+            try {
+                strview::writePicture(strview::FileKind::wad, path, picture);
+                __builtin_trap();
+            } catch (const strview::Error& e) {
+                if (e.kind() != strview::Fault::noPicture)
+                    __builtin_trap();
+            }
+        } else {
+            strview::writePicture(strview::FileKind::wad, path, picture);
+        }
         const std::vector<std::uint8_t> after = readBytes(path);
         if (after.size() != size || !std::equal(after.begin(), after.end(), data))
             __builtin_trap();

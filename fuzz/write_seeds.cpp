@@ -3,6 +3,7 @@
 // The seeds libFuzzer found and kept, and files taken from elsewhere, stay
 // as they were committed.
 #include "picture_files.h"
+#include "png_files.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@ struct Seed {
     const char* target;
     const char* name;
     Bytes bytes;
+    std::string file{};  // the name, when it is made rather than written here
 };
 
 // The hand-made seeds of the WAD target: the block found by the walk of the
@@ -100,6 +102,16 @@ std::vector<Seed> bmpToStrSeeds()
     };
 }
 
+// PNG files of every colour type and depth, plain and interlaced, with the
+// chunks real files carry.
+std::vector<Seed> pngSeeds()
+{
+    std::vector<Seed> seeds;
+    for (auto& [name, bytes] : pngVariety())
+        seeds.push_back({"fuzz_png", nullptr, std::move(bytes), name});
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -110,16 +122,17 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path corpus = argv[1];
     std::vector<Seed> seeds = wadSeeds();
-    for (auto* more : {bmpSeeds, bmpToStrSeeds})
+    for (auto* more : {bmpSeeds, bmpToStrSeeds, pngSeeds})
         for (Seed& seed : more())
             seeds.push_back(std::move(seed));
     for (const Seed& seed : seeds) {
         const auto folder = corpus / seed.target;
         std::filesystem::create_directories(folder);
-        std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
+        const std::string name = seed.name ? seed.name : seed.file;
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
         if (!out) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).c_str());
+            std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
             return 1;
         }
     }

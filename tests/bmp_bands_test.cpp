@@ -2,6 +2,7 @@
 // gives the rows the whole picture has, and a file written in bands in any
 // order is the file Save as Bitmap writes.
 #include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
 #include "core/draw.h"
 #include "core/errors.h"
@@ -302,7 +303,7 @@ TEST(BmpBands, FailuresCarryTheirKindAndFile)
         } catch (const Error& e) {
             return e;
         }
-        return Error(Fault::refused, {}, 0, 0, "(no error)");
+        return Error(Fault::io);
     };
 
     const Error missing = failure([&] { openBmpReader(dir / "missing.bmp"); });
@@ -331,7 +332,7 @@ TEST(BmpBands, FailuresCarryTheirKindAndFile)
     EXPECT_EQ(noFolder.kind(), Fault::cannotCreate);
     EXPECT_EQ(noFolder.path(), dir / "none" / "a.bmp");
     EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 0, 2); }).kind(), Fault::noPicture);
-    EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 1 << 24, 22); }).kind(), Fault::outOfResources);
+    EXPECT_EQ(failure([&] { createBmpWriter(dir / "a.bmp", 1 << 24, 22); }).kind(), Fault::tooLarge);
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"bad.bmp", "shrinks.bmp"}));
 }
 
@@ -383,7 +384,7 @@ TEST(BmpBands, SavedFilesHoldTheBytesTheyAlwaysHeld)
 {
     TempDir dir;
     for (const Picture& picture : picturesOfEveryForm()) {
-        writeBmpFile(dir / "saved.bmp", picture);
+        writePicture(FileKind::bmp, dir / "saved.bmp", picture);
         EXPECT_EQ(test::readFile(dir / "saved.bmp"), savedBytes(picture))
             << picture.form().bitsPerPixel << " bits, " << picture.width() << " wide";
     }

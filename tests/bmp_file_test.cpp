@@ -1,9 +1,8 @@
-#include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 
 #include "core/colour.h"
 #include "core/draw.h"
 #include "core/errors.h"
-#include "formats/str/str_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +132,7 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          {kBlue, kBlack}},
     };
     for (const Case& c : cases) {
-        const Picture picture = decodeBmp(c.file.build());
+        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file.build())).picture;
         EXPECT_EQ(picture.form(), c.form) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
     }
@@ -147,16 +146,16 @@ TEST(OpenBitmap, EveryHeaderSizeGivesTheSamePicture)
     for (std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
         Fixture f{.headerSize = size, .width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3,
                   .masks = {0xF800, 0x07E0, 0x001F}, .pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}};
-        const Picture picture = decodeBmp(f.build());
+        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         EXPECT_EQ(picture.form(), PixelForm::masked(16, 0xF800, 0x07E0, 0x001F)) << size;
         EXPECT_EQ(colours(picture), (std::vector<Bgr>{kRed, kGreen, kBlue})) << size;
         f.compression = 0;
-        EXPECT_EQ(decodeBmp(f.build()).form(), PixelForm::rgb15()) << size;
+        EXPECT_EQ(readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture.form(), PixelForm::rgb15()) << size;
     }
     // The OS/2 2.x header shares the first 40 bytes.
     const Fixture os2{.headerSize = 64, .width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1,
                       .palette = colourTable({kGrey}), .pixels = {0, 0, 0, 0}};
-    EXPECT_EQ(colours(decodeBmp(os2.build())), std::vector<Bgr>{kGrey});
+    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(os2.build())).picture), std::vector<Bgr>{kGrey});
 }
 
 TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
@@ -173,11 +172,17 @@ TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
         const Fixture f{.width = width, .height = 3, .bitsPerPixel = static_cast<std::uint16_t>(bits),
                         .coloursUsed = bits <= 8 ? 1u : 0u, .palette = bits <= 8 ? colourTable({kGrey}) : Bytes{},
                         .pixels = pixels};
-        const Picture picture = decodeBmp(f.build());
+        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         ASSERT_EQ(picture.height(), 3);
         for (int y = 0; y < 3; ++y) {
             const std::uint8_t* fileRowStart = pixels.data() + fileRow * static_cast<std::size_t>(2 - y);
-            EXPECT_TRUE(std::equal(fileRowStart, fileRowStart + used, picture.row(y))) << bits << " bits, row " << y;
+            Bytes expected(fileRowStart, fileRowStart + used);
+            // A 16-bit pixel's top bit is alpha or unused, and the picture
+            // holds it clear.
+            if (bits == 16)
+                for (std::size_t i = 1; i < expected.size(); i += 2)
+                    expected[i] &= 0x7F;
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), picture.row(y))) << bits << " bits, row " << y;
             for (std::size_t i = used; i < picture.rowBytes(); ++i)
                 EXPECT_EQ(picture.row(y)[i], 0) << bits << " bits: padding";
         }
@@ -189,14 +194,14 @@ TEST(OpenBitmap, PixelDataThatStopShortReadAsZero)
     // Rows from the bottom up: the lowest row is whole, the next is cut after
     // one pixel, the top row is missing.
     const Fixture cut{.width = 2, .height = 3, .pixels = {255, 255, 255, 255, 255, 255, 0, 0, 0x40, 0x50, 0x60}};
-    EXPECT_EQ(colours(decodeBmp(cut.build())), (std::vector<Bgr>{kBlack, kBlack, kGrey, kBlack, kWhite, kWhite}));
+    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(cut.build())).picture), (std::vector<Bgr>{kBlack, kBlack, kGrey, kBlack, kWhite, kWhite}));
 
     // Pixel data said to start past the end of the file.
     const Fixture beyond{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1, .palette = colourTable({kGrey}),
                          .pixelOffset = 1'000'000};
     Bytes bytes = beyond.build();
     bytes.resize(14 + 40 + 4);
-    const Picture picture = decodeBmp(bytes);
+    const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(bytes)).picture;
     EXPECT_EQ(colours(picture), (std::vector<Bgr>{kGrey, kGrey})) << "index 0 of the table";
 }
 
@@ -204,14 +209,14 @@ TEST(OpenBitmap, EmptyFilesAndEmptyPictures)
 {
     TempDir dir;
     test::writeFile(dir / "empty.bmp", {});
-    const Picture nothing = readBmpFile(dir / "empty.bmp");
+    const Picture nothing = readPicture(FileKind::bmp, dir / "empty.bmp").picture;
     EXPECT_TRUE(nothing.isEmpty());
     EXPECT_EQ(nothing.width(), 0);
     EXPECT_EQ(nothing.height(), 0);
 
     // A header that gives width or height 0: an empty picture of that size.
     for (auto [w, h] : {std::pair{0, 5}, std::pair{7, 0}}) {
-        const Picture picture = decodeBmp(Fixture{.width = w, .height = h}.build());
+        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(Fixture{.width = w, .height = h}.build())).picture;
         EXPECT_TRUE(picture.isEmpty());
         EXPECT_EQ(picture.width(), w);
         EXPECT_EQ(picture.height(), h);
@@ -251,7 +256,7 @@ TEST(OpenBitmap, RunLengthFilesOpenIn24Bits)
         const Fixture f{.width = c.width, .height = c.height, .bitsPerPixel = static_cast<std::uint16_t>(c.bits),
                         .compression = c.bits == 8 ? 1u : 2u, .coloursUsed = 4,
                         .palette = colourTable({kGrey, kRed, kBlue, kBlack}), .pixels = c.data};
-        const Picture picture = decodeBmp(f.build());
+        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
     }
@@ -324,7 +329,50 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
              f.bitsPerPixel = 32; f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; f.pixelOffset = 58; }), kNotValid},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(messageOf([&] { decodeBmp(c.file); }), c.message) << c.name;
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file)).picture; }), c.message) << c.name;
+}
+
+// Real variants that the program doesn't read: the window says what it has
+// always said of them, strconv names the variant.
+TEST(OpenBitmap, UnsupportedVariantsAreToldApartFromBrokenFiles)
+{
+    struct Case {
+        Fixture file;
+        Unsupported variant;
+        const char* told;
+    };
+    const Case cases[] = {
+        {{.bitsPerPixel = 0, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
+        {{.bitsPerPixel = 24, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
+        {{.bitsPerPixel = 64}, Unsupported::bits64, "64-bit BMP files"},
+        {{.headerSize = 64, .bitsPerPixel = 1, .compression = 3}, Unsupported::os2Huffman,
+         "Huffman-coded (OS/2) BMP files"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        test::writeFile(dir / "v.bmp", c.file.build());
+        try {
+            readPicture(FileKind::bmp, dir / "v.bmp");
+            ADD_FAILURE() << c.told << " opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::unsupported) << c.told;
+            EXPECT_EQ(e.unsupported(), c.variant) << c.told;
+            EXPECT_EQ(e.message(), kNotValid) << c.told;
+            EXPECT_EQ(e.describe(), (dir / "v.bmp").string() + ": " + c.told + " are not supported");
+        }
+    }
+    // Broken files stay broken: a 2-bit run-length file, OS/2 run-length
+    // coding of 8-bit rows, a bit count no variant has.
+    for (const Fixture& broken : {Fixture{.bitsPerPixel = 2, .compression = 1},
+                                  Fixture{.headerSize = 64, .bitsPerPixel = 8, .compression = 4},
+                                  Fixture{.bitsPerPixel = 7}}) {
+        try {
+            readPicture(FileKind::bmp, std::make_unique<MemorySource>(broken.build()));
+            ADD_FAILURE() << "a broken file opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::bitmapNotValid) << broken.bitsPerPixel << " " << broken.compression;
+        }
+    }
 }
 
 TEST(OpenBitmap, AbsurdPicturesAreRefusedBeforeAnythingIsMade)
@@ -346,7 +394,7 @@ TEST(OpenBitmap, AbsurdPicturesAreRefusedBeforeAnythingIsMade)
          {.headerSize = 12, .width = 65535, .height = 65535, .bitsPerPixel = 32}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(messageOf([&] { decodeBmp(c.file.build()); }), kOutOfResources) << c.name;
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file.build())).picture; }), kOutOfResources) << c.name;
 }
 
 TEST(OpenBitmap, AFileThatCantBeOpenedNamesIt)
@@ -354,7 +402,7 @@ TEST(OpenBitmap, AFileThatCantBeOpenedNamesIt)
     TempDir dir;
     std::filesystem::create_directory(dir / "folder.bmp");
     for (const auto& path : {dir / "missing.bmp", dir / "no folder" / "a.bmp", dir / "folder.bmp"})
-        EXPECT_EQ(messageOf([&] { readBmpFile(path); }), "Cannot open file " + path.string());
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, path).picture; }), "Cannot open file " + path.string());
 }
 
 TEST(OpenBitmap, FromAFileTheSameAsFromMemoryAcrossReadWindows)
@@ -369,12 +417,54 @@ TEST(OpenBitmap, FromAFileTheSameAsFromMemoryAcrossReadWindows)
             pixels[i] = static_cast<std::uint8_t>(i % 251);
         const Bytes bytes = Fixture{.width = w, .height = h, .pixels = pixels}.build();
         test::writeFile(dir / "big.bmp", bytes);
-        const Picture fromFile = readBmpFile(dir / "big.bmp");
-        const Picture fromMemory = decodeBmp(bytes);
+        const Picture fromFile = readPicture(FileKind::bmp, dir / "big.bmp").picture;
+        const Picture fromMemory = readPicture(FileKind::bmp, std::make_unique<MemorySource>(bytes)).picture;
         ASSERT_EQ(fromFile.byteCount(), fromMemory.byteCount());
         EXPECT_TRUE(std::equal(fromFile.bits(), fromFile.bits() + fromFile.byteCount(), fromMemory.bits())) << w;
         // The top row is the file's last.
         EXPECT_EQ(fromFile.row(0)[0], pixels[fileRow * static_cast<std::size_t>(h - 1)]) << w;
+    }
+}
+
+// --- Where each pixel lies in the file -----------------------------------
+
+// What a reader says of a pixel's place (the status bar's file offset) points
+// at that pixel's own bytes, for every format whose pixels lie there as they
+// are: STR, WAD, and plain BMP files whose rows go either way.
+TEST(StoredPixels, PointAtEachPixelsOwnBytes)
+{
+    struct Case {
+        const char* name;
+        FileKind kind;
+        Bytes file;
+        bool redFirst;  // the file's pixels are red, green, blue (WAD)
+    };
+    const Case cases[] = {
+        {"STR", FileKind::str, fixture::strFile(3, 100), false},
+        {"WAD", FileKind::wad, fixture::wadFile(5, 3, 100, 7), true},
+        {"bottom-up BMP", FileKind::bmp, fixture::bmp24File(5, 3), false},
+        {"top-down BMP", FileKind::bmp,
+         Fixture{.width = 5, .height = -3, .pixels = fixture::patternBytes(3 * fixture::bmpRowBytes(24, 5))}.build(),
+         false},
+        {"8-bit BMP", FileKind::bmp, fixture::bmp8File(7, 3), false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const auto path = dir / "picture";
+        test::writeFile(path, c.file);
+        const OpenedPicture read = readPicture(c.kind, path);
+        ASSERT_TRUE(read.info.stored.has_value()) << c.name;
+        const auto pixelBytes = static_cast<std::size_t>(read.picture.form().bitsPerPixel / 8);
+        for (int y = 0; y < read.picture.height(); ++y) {
+            for (int x = 0; x < read.picture.width(); ++x) {
+                const std::uint64_t at = read.info.stored->at(x, y);
+                ASSERT_LE(at + pixelBytes, c.file.size()) << c.name << ": " << x << ", " << y;
+                const std::uint8_t* pixel = read.picture.row(y) + pixelBytes * static_cast<std::size_t>(x);
+                for (std::size_t i = 0; i < pixelBytes; ++i)
+                    EXPECT_EQ(pixel[i], c.file[at + (c.redFirst ? pixelBytes - 1 - i : i)])
+                        << c.name << ": " << x << ", " << y << ", byte " << i;
+            }
+        }
     }
 }
 
@@ -409,7 +499,7 @@ TEST(BmpSuite, EveryGoodFileOpensWithItsSizeAndForm)
     };
     EXPECT_EQ(test::listFolder(kData / "bmpsuite" / "g").size(), expected.size());
     for (const auto& [name, e] : expected) {
-        const Picture picture = readBmpFile(kData / "bmpsuite" / "g" / name);
+        const Picture picture = readPicture(FileKind::bmp, kData / "bmpsuite" / "g" / name).picture;
         EXPECT_EQ(picture.width(), e.width) << name;
         EXPECT_EQ(picture.height(), e.height) << name;
         PixelForm form = picture.form();
@@ -442,9 +532,9 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
         const auto path = kData / "bmpsuite" / "b" / name;
         std::string got = "opens";
         try {
-            const Picture picture = readBmpFile(path);
+            const Picture picture = readPicture(FileKind::bmp, path).picture;
             const auto bytes = test::readFile(path);
-            const Picture same = decodeBmp(bytes);
+            const Picture same = readPicture(FileKind::bmp, std::make_unique<MemorySource>(bytes)).picture;
             EXPECT_EQ(picture.form(), same.form()) << name;
             EXPECT_TRUE(std::equal(picture.bits(), picture.bits() + picture.byteCount(), same.bits())) << name;
             colours(picture);  // every pixel decoded once, under the sanitizers
@@ -458,8 +548,8 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
 TEST(BmpSuite, ShortFileReadsZeroWhereItsPixelsStop)
 {
     // 273 bytes of a 1086-byte file: the rows that are there, then index 0.
-    const Picture cut = readBmpFile(kData / "bmpsuite" / "b" / "shortfile.bmp");
-    const Picture whole = readBmpFile(kData / "bmpsuite" / "g" / "pal1.bmp");
+    const Picture cut = readPicture(FileKind::bmp, kData / "bmpsuite" / "b" / "shortfile.bmp").picture;
+    const Picture whole = readPicture(FileKind::bmp, kData / "bmpsuite" / "g" / "pal1.bmp").picture;
     ASSERT_EQ(cut.form(), whole.form());
     for (int y = 0; y < 64; ++y) {
         // The file's rows are 16 bytes from the bottom up, from offset 62.
@@ -477,15 +567,15 @@ TEST(FuzzRegressions, OpenAlikeAndSaveTheir24BitCopy)
     TempDir dir;
     for (const auto& name : test::listFolder(kData / "fuzz-regressions")) {
         const auto path = kData / "fuzz-regressions" / name;
-        const std::string fromFile = messageOf([&] { readBmpFile(path); });
-        EXPECT_EQ(messageOf([&] { decodeBmp(test::readFile(path)); }), fromFile) << name;
+        const std::string fromFile = messageOf([&] { readPicture(FileKind::bmp, path).picture; });
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(test::readFile(path))).picture; }), fromFile) << name;
         if (fromFile != "(no error)")
             continue;
-        const Picture picture = readBmpFile(path);
-        writeBmpFile(dir / "saved.bmp", picture);
+        const Picture picture = readPicture(FileKind::bmp, path).picture;
+        writePicture(FileKind::bmp, dir / "saved.bmp", picture);
         Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
         drawOnto(expected, picture);
-        EXPECT_EQ(colours(readBmpFile(dir / "saved.bmp")), colours(expected)) << name;
+        EXPECT_EQ(colours(readPicture(FileKind::bmp, dir / "saved.bmp").picture), colours(expected)) << name;
     }
 }
 
@@ -549,7 +639,7 @@ TEST(OtherPrograms, BitmapsWrittenByImageMagickOpenWithTheirPixels)
                                     (split == std::string::npos ? "" : options.substr(0, split + 1)) +
                                     options.substr(split + 1) + (dir / "out.bmp").string();
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const Picture opened = readBmpFile(dir / "out.bmp");
+        const Picture opened = readPicture(FileKind::bmp, dir / "out.bmp").picture;
         PixelForm form = opened.form();
         form.palette.clear();
         EXPECT_EQ(form, c.form) << c.options;
@@ -569,7 +659,7 @@ TEST(SaveBitmap, ThreeByTwoIs78BytesInTheExactLayout)
         std::memcpy(picture.mutableRow(1) + 3 * x, &bottom[x], 3);
     }
     TempDir dir;
-    writeBmpFile(dir / "small.bmp", picture);
+    writePicture(FileKind::bmp, dir / "small.bmp", picture);
 
     // The image size filled in, the resolutions left 0, then the bottom row
     // first, each padded with 3 zero bytes to 12.
@@ -588,7 +678,7 @@ TEST(SaveBitmap, AStrPictureOf640x240Gives460854Bytes)
     for (int i = 0; i < 640 * 240; ++i)
         test::put16(str, static_cast<std::uint32_t>(i * 7919) & 0x7FFF);
     test::writeFile(dir / "title.str", str);
-    writeBmpFile(dir / "title.bmp", readStrFile(dir / "title.str"));
+    writePicture(FileKind::bmp, dir / "title.bmp", readPicture(FileKind::str, dir / "title.str").picture);
 
     const Bytes file = test::readFile(dir / "title.bmp");
     ASSERT_EQ(file.size(), 460'854u);
@@ -615,9 +705,9 @@ TEST(SaveBitmap, StrToBmpToStrKeepsEveryOneOf32768Colours)
 {
     TempDir dir;
     // 52 rows of 640 hold all 32768 colours and then some.
-    writeStrFile(dir / "all.str", test::make15(640, 52, [](int x, int y) { return (y * 640 + x) & 0x7FFF; }));
-    writeBmpFile(dir / "all.bmp", readStrFile(dir / "all.str"));
-    writeStrFile(dir / "back.str", readBmpFile(dir / "all.bmp"));
+    writePicture(FileKind::str, dir / "all.str", test::make15(640, 52, [](int x, int y) { return (y * 640 + x) & 0x7FFF; }));
+    writePicture(FileKind::bmp, dir / "all.bmp", readPicture(FileKind::str, dir / "all.str").picture);
+    writePicture(FileKind::str, dir / "back.str", readPicture(FileKind::bmp, dir / "all.bmp").picture);
     EXPECT_EQ(test::readFile(dir / "back.str"), test::readFile(dir / "all.str"));
 }
 
@@ -629,9 +719,9 @@ TEST(SaveBitmap, OddWidthsComeBackPixelForPixel)
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3 * width; ++x)
                 picture.mutableRow(y)[x] = static_cast<std::uint8_t>(31 * x + 100 * y + width);
-        writeBmpFile(dir / "odd.bmp", picture);
+        writePicture(FileKind::bmp, dir / "odd.bmp", picture);
         EXPECT_EQ(std::filesystem::file_size(dir / "odd.bmp"), 54 + 3 * ((3 * width + 3) / 4 * 4)) << width;
-        const Picture back = readBmpFile(dir / "odd.bmp");
+        const Picture back = readPicture(FileKind::bmp, dir / "odd.bmp").picture;
         EXPECT_EQ(colours(back), colours(picture)) << width;
     }
 }
@@ -642,13 +732,13 @@ TEST(SaveBitmap, An8BitBitmapShowsItsTableAndSavesIn24Bits)
                     .palette = colourTable({kGrey, kRed, kBlue}), .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
     TempDir dir;
     test::writeFile(dir / "pal.bmp", f.build());
-    const Picture shown = readBmpFile(dir / "pal.bmp");
+    const Picture shown = readPicture(FileKind::bmp, dir / "pal.bmp").picture;
     EXPECT_EQ(shown.form(), PixelForm::indexed(8, {kGrey, kRed, kBlue}));
     const std::vector<Bgr> expected{kGrey, kBlue, kRed, kBlue, kRed, kGrey};
     EXPECT_EQ(colours(shown), expected);
 
-    writeBmpFile(dir / "copy.bmp", shown);
-    const Picture copy = readBmpFile(dir / "copy.bmp");
+    writePicture(FileKind::bmp, dir / "copy.bmp", shown);
+    const Picture copy = readPicture(FileKind::bmp, dir / "copy.bmp").picture;
     EXPECT_EQ(copy.form(), PixelForm::bgr24());
     EXPECT_EQ(colours(copy), expected);
     EXPECT_EQ(std::filesystem::file_size(dir / "copy.bmp"), 54u + 2 * 12);
@@ -659,8 +749,8 @@ TEST(SaveBitmap, NothingToSaveTouchesNoFile)
     TempDir dir;
     test::writeFile(dir / "old.bmp", {1, 2, 3});
     for (const Picture& empty : {Picture(), Picture::blank(PixelForm::bgr24(), 640, 0)}) {
-        EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "new.bmp", empty); }), "There is no picture to save");
-        EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "old.bmp", empty); }), "There is no picture to save");
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "new.bmp", empty); }), "There is no picture to save");
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "old.bmp", empty); }), "There is no picture to save");
     }
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"old.bmp"});
     EXPECT_EQ(test::readFile(dir / "old.bmp"), (Bytes{1, 2, 3}));
@@ -672,7 +762,7 @@ TEST(SaveBitmap, AFileThatCantBeCreatedNamesIt)
     std::filesystem::create_directory(dir / "folder.bmp");
     const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
     for (const auto& path : {dir / "no folder" / "a.bmp", dir / "folder.bmp"})
-        EXPECT_EQ(messageOf([&] { writeBmpFile(path, picture); }), "Cannot create file " + path.string());
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, path, picture); }), "Cannot create file " + path.string());
 }
 
 TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
@@ -682,9 +772,10 @@ TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
     test::writeFile(dir / "keep.bmp", old);
     const std::string message = messageOf([&] {
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
-        writeBmpFile(dir / "keep.bmp", Picture::blank(PixelForm::bgr24(), 100, 100));
+        writePicture(FileKind::bmp, dir / "keep.bmp", Picture::blank(PixelForm::bgr24(), 100, 100));
     });
-    EXPECT_EQ(message, "Stream write error");
+    // The file-size limit is a full disk to the writer, told as on every path.
+    EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(test::readFile(dir / "keep.bmp"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.bmp"});
 }
@@ -695,7 +786,8 @@ TEST(SaveBitmap, APictureWhose24BitCopyIsTooLargeIsRefused)
     // makes, and more than the header's 32-bit sizes could be trusted with.
     const Picture wide = Picture::blank(PixelForm::indexed(1, {kBlack}), 1 << 24, 22);
     TempDir dir;
-    EXPECT_EQ(messageOf([&] { writeBmpFile(dir / "wide.bmp", wide); }), kOutOfResources);
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "wide.bmp", wide); }),
+              "The picture is too large for a BMP file: at most 1 GiB of pixels");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 }
 

@@ -43,7 +43,7 @@ class AgreesWithQt : public testing::TestWithParam<std::string> {};
 TEST_P(AgreesWithQt, SameSizeAndColours)
 {
     const auto path = kGood / GetParam();
-    const Picture ours = readBmpFile(path);
+    const Picture ours = readPicture(FileKind::bmp, path).picture;
     QImage theirs(QString::fromStdString(path.string()));
     ASSERT_FALSE(theirs.isNull()) << "Qt could not read " << path;
     ASSERT_EQ(ours.width(), theirs.width());

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "formats/bmp/bmp_file.h"
 #include "formats/registry.h"
+#include "formats/transfer.h"
 #include "png_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(BmpVariants, TheOnesNotReadAreNamedAndTheWindowKeepsItsText)
     // The BMP reader on its own has no PNG reader to hand a PNG inside to.
     const Bytes png = test::bmpVariants()[7].file;
     try {
-        decodeBmp(png);
+        readWholePicture(*openBmpReader(std::make_unique<MemorySource>(png)));
         ADD_FAILURE() << "opened without a PNG reader";
     } catch (const Error& e) {
         EXPECT_EQ(e.on("p.bmp").describe(), "p.bmp: PNG-compressed BMP files are not supported");

@@ -3,9 +3,7 @@
 // error checked, and its outputs compared with what the window writes.
 #include "picture_files.h"
 #include "test_support.h"
-#include "formats/bmp/bmp_file.h"
-#include "formats/str/str_file.h"
-#include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -138,12 +136,12 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         const char* out;
         WindowSave window;
     };
-    const WindowSave strToBmp = [](auto& in, auto& out) { writeBmpFile(out, readStrFile(in)); };
-    const WindowSave wadToBmp = [](auto& in, auto& out) { writeBmpFile(out, readWadFile(in)); };
-    const WindowSave bmpToStr = [](auto& in, auto& out) { writeStrFile(out, readBmpFile(in)); };
-    const WindowSave wadToStr = [](auto& in, auto& out) { writeStrFile(out, readWadFile(in)); };
-    const WindowSave strToStr = [](auto& in, auto& out) { writeStrFile(out, readStrFile(in)); };
-    const WindowSave bmpToBmp = [](auto& in, auto& out) { writeBmpFile(out, readBmpFile(in)); };
+    const WindowSave strToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
+    const WindowSave wadToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
+    const WindowSave bmpToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
+    const WindowSave wadToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::wad, in).picture); };
+    const WindowSave strToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::str, in).picture); };
+    const WindowSave bmpToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::bmp, in).picture); };
     // As long a name as the file system takes: the temporary name must fit too.
     const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
@@ -163,6 +161,8 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         test::writeFile(dir / c.in, c.bytes);
         const Result run = strconv(dir.path(), quietly({c.in, c.out}));
         EXPECT_EQ(run.status, 0) << c.in << " -> " << c.out << ": " << run.err;
+        // The bytes of an STR that make no row are left out; -q keeps the
+        // warning of it (told in the warnings' own table) off the screen.
         EXPECT_EQ(run.err, "") << c.in << " -> " << c.out;
         c.window(dir / c.in, dir / "window");
         EXPECT_TRUE(test::readFile(dir / c.out) == test::readFile(dir / "window")) << c.in << " -> " << c.out;
@@ -242,9 +242,9 @@ TEST(Strconv, OneFileAloneConvertsBesideItself)
         const char* out;
         WindowSave window;
     };
-    const WindowSave strToBmp = [](auto& in, auto& out) { writeBmpFile(out, readStrFile(in)); };
-    const WindowSave wadToBmp = [](auto& in, auto& out) { writeBmpFile(out, readWadFile(in)); };
-    const WindowSave bmpToStr = [](auto& in, auto& out) { writeStrFile(out, readBmpFile(in)); };
+    const WindowSave strToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
+    const WindowSave wadToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
+    const WindowSave bmpToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
     const Case cases[] = {
         {"a.str", fixture::strFile(3, 5), "a.bmp", strToBmp},
         {"L.STR", fixture::strFile(2), "L.bmp", strToBmp},
@@ -327,7 +327,7 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file", "missing.str: File not found (No such file or directory)",
                                                 "notes.txt: Unknown file type (use .str, .wad, .bmp or .png)"}));
     EXPECT_EQ(test::listFolder(dir / "out"), (std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp"}));
-    writeBmpFile(dir / "window.bmp", readStrFile(dir / "c.str"));
+    writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::str, dir / "c.str").picture);
     EXPECT_TRUE(test::readFile(dir / "out" / "c.bmp") == test::readFile(dir / "window.bmp"));
 
     // Beside the inputs by default; two inputs of one name share an output,
@@ -399,7 +399,7 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
     const Result fits = strconv(dir.path(), {"--into-wad", "t.wad", "fits.bmp"});
     EXPECT_EQ(fits.status, 0) << fits.err;
     test::writeFile(dir / "window.wad", original);
-    writeIntoWadFile(dir / "window.wad", readBmpFile(dir / "fits.bmp"));
+    writePicture(FileKind::wad, dir / "window.wad", readPicture(FileKind::bmp, dir / "fits.bmp").picture);
     EXPECT_EQ(test::readFile(dir / "t.wad"), test::readFile(dir / "window.wad"));
 }
 
@@ -415,7 +415,7 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
         const char* err;
     };
     const Case cases[] = {
-        {"the write fails", false, 1, "out.bmp: Stream write error (File too large)\n"},
+        {"the write fails", false, 1, "out.bmp: Disk full (File too large)\n"},
         {"the program is killed", true, 128 + SIGXFSZ, ""},
     };
     for (const Case& c : cases) {
@@ -449,7 +449,9 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         int sig;
         bool leavesTemporaryFiles;
     };
-    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGPIPE, false}, {SIGKILL, true}};
+    const Case cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},  {SIGPIPE, false},
+                          {SIGQUIT, false}, {SIGXFSZ, false}, {SIGUSR1, false}, {SIGALRM, false},
+                          {SIGKILL, true}};
     const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
     const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
 
@@ -462,7 +464,7 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         fs::resize_file(dir / big, 1280u * 100000);
     }
     TempDir window;
-    writeBmpFile(window / "small.bmp", readStrFile(dir / "small.str"));
+    writePicture(FileKind::bmp, window / "small.bmp", readPicture(FileKind::str, dir / "small.str").picture);
     const Bytes old{9, 8, 7};
 
     const auto temporaries = [&] {
@@ -480,8 +482,11 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         const pid_t pid =
             startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [] {
                 // Signals ignored by whoever started it would stay ignored.
-                for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+                for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ, SIGUSR1, SIGALRM})
                     std::signal(sig, SIG_DFL);
+                // SIGQUIT and SIGXFSZ would leave a core file.
+                const struct rlimit noCore {0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
             });
         // The small output finished, the two big ones under way.
         for (int waited = 0; waited < 30000 && !(fs::exists(dir / "small.bmp") && temporaries().size() == 2); ++waited)
@@ -508,6 +513,26 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         EXPECT_EQ(test::readFile(dir / "b.bmp"), old) << c.sig;
         EXPECT_TRUE(test::readFile(dir / "small.bmp") == test::readFile(window / "small.bmp")) << c.sig;
     }
+}
+
+// A limit on file sizes (ulimit -f) stops a write with SIGXFSZ: the
+// temporary file goes, the old file stays, and strconv ends by the signal.
+TEST(Strconv, AFileSizeLimitLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.str", fixture::strFile(400));
+    const Bytes old{9, 8, 7};
+    test::writeFile(dir / "a.bmp", old);
+    const Result run = strconv(dir.path(), {"-f", "a.str", "a.bmp"}, [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const struct rlimit small {100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    EXPECT_EQ(run.status, 128 + SIGXFSZ) << run.err;
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str"}));
+    EXPECT_EQ(test::readFile(dir / "a.bmp"), old);
 }
 
 TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
@@ -592,6 +617,52 @@ TEST(Strconv, PipesConvertAsFilesDo)
     });
     EXPECT_EQ(terminal.status, 1);
     EXPECT_EQ(terminal.err, "strconv: standard output is a terminal; send the picture to a file or a pipe\n");
+
+    // Nor taken from one: strconv does not wait for a picture typed in.
+    const Result typed = strconv(dir.path(), {"--from", "str", "-", "t.bmp"}, [] {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            ::_exit(124);
+        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (terminal < 0 || ::dup2(terminal, 0) < 0)
+            ::_exit(124);
+    });
+    EXPECT_EQ(typed.status, 1);
+    EXPECT_EQ(typed.err, "strconv: standard input is a terminal; send the picture through a pipe or give a file\n");
+    EXPECT_FALSE(fs::exists(dir / "t.bmp"));
+}
+
+// An endless standard input is kept up to 1 GiB, the largest picture the
+// window opens, then refused; nothing is written and no spool stays.
+TEST(Strconv, StandardInputStopsAtItsLimit)
+{
+    TempDir dir;
+    TempDir spool;
+    const std::string program = STRCONV_PATH;
+    const std::string command = "yes | TMPDIR='" + spool.path().string() + "' '" + program +
+                                "' --from str --to bmp - out.bmp";
+    const Result run = strconv(dir.path(), {"-c", command}, {}, "/bin/sh");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "-: Standard input holds more than 1 GiB, the most that is read from a pipe\n");
+    EXPECT_TRUE(test::listFolder(dir.path()).empty());
+    EXPECT_TRUE(test::listFolder(spool.path()).empty());
+}
+
+// A WAD whose size field claims more than the file holds is refused before
+// anything is written, as Open WAD refuses it.
+TEST(Strconv, IntoAWadThatDoesNotHoldItsBlockIsRefused)
+{
+    TempDir dir;
+    const Bytes wad = fixture::Wad{.blockSize = 0xFFFFFFFF}.build();
+    test::writeFile(dir / "a.wad", wad);
+    test::writeFile(dir / "tall.bmp", fixture::Bmp{.width = 256, .height = 0xFFFFFFFF / 768, .bitsPerPixel = 1,
+                                                   .coloursUsed = 2, .palette = fixture::colourTable({{}, {}})}
+                                          .build());
+    const Result run = strconv(dir.path(), {"--into-wad", "a.wad", "tall.bmp"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "a.wad: Read beyond end of file\n");
+    EXPECT_EQ(test::readFile(dir / "a.wad"), wad);
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.wad", "tall.bmp"}));
 }
 
 // "> /dev/full": a write to standard output that fails is told, and the exit
@@ -684,7 +755,7 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     fs::create_directories(dir / "lv/sub");
     test::writeFile(dir / "lv/sub/c.str", fixture::strFile(3));
     EXPECT_EQ(strconv(dir.path(), {"-r", "--to", "bmp", "-o", "out", "lv"}).status, 0);
-    writeBmpFile(dir / "window.bmp", readStrFile(dir / "lv/sub/c.str"));
+    writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::str, dir / "lv/sub/c.str").picture);
     EXPECT_TRUE(test::readFile(dir / "out/sub/c.bmp") == test::readFile(dir / "window.bmp"));
 
     // An output folder that can't be made fails the batch before any work.
@@ -793,17 +864,34 @@ TEST(Strconv, AnEmptyInputIsBlamedNotItsOutput)
         TempDir dir;
         test::writeFile(dir / c.in, c.bytes);
         const std::string out = std::string("e.") + c.to;
+        // A file that fails says why, and no warning about it is left
+        // standing before the failure.
+        const std::string partial;
         for (const auto& args : {std::vector<std::string>{c.in, out}, {"--to", c.to, "-o", "o", c.in}}) {
             const Result run = strconv(dir.path(), args);
             EXPECT_EQ(run.status, 1) << joined(args);
-            EXPECT_EQ(run.err, std::string(c.in) + ": There is no picture to save\n") << joined(args);
+            EXPECT_EQ(run.err, partial + std::string(c.in) + ": There is no picture to save\n") << joined(args);
             EXPECT_FALSE(fs::exists(dir / out) || fs::exists(dir / "o" / out)) << joined(args);
         }
     }
-    // An empty STR is still an empty STR, as Save as Str writes it.
+    // One rule for every output: an STR gets no empty picture either, and a
+    // 1281-byte STR loses its last byte with a word said.
     TempDir dir;
     test::writeFile(dir / "e.str", Bytes(100, 0));
-    EXPECT_EQ(strconv(dir.path(), {"e.str", "copy.str"}).status, 0);
+    const Result empty = strconv(dir.path(), {"e.str", "copy.str"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "e.str: There is no picture to save\n");
+    EXPECT_FALSE(fs::exists(dir / "copy.str"));
+    test::writeFile(dir / "z.bmp", fixture::Bmp{.width = 0, .height = 10}.build());
+    const Result zeroWide = strconv(dir.path(), {"z.bmp", "z.str"});
+    EXPECT_EQ(zeroWide.status, 1);
+    EXPECT_EQ(zeroWide.err, "z.bmp: There is no picture to save\n");
+    EXPECT_FALSE(fs::exists(dir / "z.str"));
+    test::writeFile(dir / "r.str", fixture::strFile(1, 1));
+    const Result partial = strconv(dir.path(), {"r.str", "copy.str"});
+    EXPECT_EQ(partial.status, 0);
+    EXPECT_EQ(partial.err, "r.str: warning: the last 1 byte makes no whole row and is dropped\n");
+    EXPECT_EQ(fs::file_size(dir / "copy.str"), 1280u);
 }
 
 // BMP and PNG can't carry bit 15, so --info tells how many words of an STR
@@ -952,7 +1040,7 @@ TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)
     }
     // What --from reads is what the file is read as: the WAD's block.
     ASSERT_EQ(strconv(dir.path(), {"--from", "wad", "level1.wad.orig", "o.bmp"}).status, 0);
-    writeBmpFile(dir / "window.bmp", readWadFile(dir / "level1.wad.orig"));
+    writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::wad, dir / "level1.wad.orig").picture);
     EXPECT_TRUE(test::readFile(dir / "o.bmp") == test::readFile(dir / "window.bmp"));
 
     // A folder after the README's workflow: foo.str beside the foo.bmp made

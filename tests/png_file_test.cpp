@@ -2,6 +2,7 @@
 // as the converter always read it, broken files refused with the right
 // message, bands read as the whole.
 #include "formats/png/png_file.h"
+#include "formats/transfer.h"
 
 #include "core/draw.h"
 #include "core/errors.h"
@@ -58,8 +59,8 @@ TEST(PngFile, RoundTripKeepsEvery15BitColour)
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
     const Picture str = test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
     TempDir dir;
-    writePngFile(dir / "all.png", str);
-    const Picture back = readPngFile(dir / "all.png");
+    writeWholePicture(str, *createPngWriter(dir / "all.png", str.width(), str.height()));
+    const Picture back = readWholePicture(*openPngReader(dir / "all.png"));
     Picture expected = Picture::blank(PixelForm::bgr24(), 640, 52);
     test::drawOnto(expected, str);
     EXPECT_TRUE(samePixels(back, expected));
@@ -218,7 +219,9 @@ TEST(PngFile, BrokenFilesAreRefused)
         {"width past 2^31", withHeader({0x80000000u, 3, 8, 2, 0}), kNotValid},
         {"wider than any picture we make", withHeader({(1u << 24) + 1, 1, 8, 2, 0}), kTooLarge},
         {"taller than any picture we make", withHeader({1, (1u << 24) + 1, 8, 2, 0}), kTooLarge},
-        {"more pixel bytes than any picture we make", withHeader({1u << 24, 1u << 24, 8, 2, 0}), kTooLarge},
+        // Its few bytes of image data can't hold the picture: refused before
+        // anything is made for it.
+        {"more pixel bytes than its image data hold", withHeader({1u << 24, 1u << 24, 8, 2, 0}), kNotValid},
         {"a compressed text of 20 MiB", test::pngFile(rgb4x3, rows, {test::pngChunk("zTXt", zText)}), kTooLarge},
         {"a chunk of nearly 2 GB, cut short", append(append(signatureOnly, headerChunk), hugeText), kNotValid},
     };
@@ -230,14 +233,57 @@ TEST(PngFile, BrokenFilesAreRefused)
     EXPECT_TRUE(samePixels(readPng(test::pngFile(rgb4x3, rows, {bigText})), readPng(good)));
 }
 
+// Every colour type at every depth, plain and interlaced, with the chunks
+// real files carry: each opens at its own size.
+TEST(PngFile, FilesOfEveryVarietyOpen)
+{
+    for (const auto& [name, bytes] : fixture::pngVariety()) {
+        const std::uint32_t width = (std::uint32_t{bytes[16]} << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19];
+        const std::uint32_t height = (std::uint32_t{bytes[20]} << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23];
+        const Picture picture = readPng(bytes);
+        EXPECT_EQ(picture.width(), static_cast<int>(width)) << name;
+        EXPECT_EQ(picture.height(), static_cast<int>(height)) << name;
+    }
+}
+
+// A header may claim any size in a few bytes; image data that can't inflate
+// to it are refused before any memory is taken for it, and strconv says why.
+TEST(PngFile, ImageDataTooShortForTheHeaderAreRefusedAtOnce)
+{
+    // 69 bytes: 1365 x 16,000,000, interlaced, one stored deflate block of
+    // a single zero byte.
+    const Bytes stored{0x78, 0x01, 0x01, 0x01, 0x00, 0xFE, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x01};
+    Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const Bytes& chunk : {test::pngChunk("IHDR", test::pngHeaderData({1365, 16000000, 8, 2, 1})),
+                               test::pngChunk("IDAT", stored), test::pngChunk("IEND", {})})
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    ASSERT_EQ(file.size(), 69u);
+    try {
+        openPngReader(std::make_unique<MemorySource>(file));
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.describe(),
+                  "PNG image is not valid (its image data are too short for a picture of 1365 x 16000000 pixels)");
+    }
+    // Enough bytes of image data for the picture pass the check, and are then
+    // decoded as any others: here they are not deflate data at all.
+    const PngHeader wide{1 << 20, 4, 8, 2, 0};
+    Bytes roomy{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    for (const Bytes& chunk : {test::pngChunk("IHDR", test::pngHeaderData(wide)),
+                               test::pngChunk("IDAT", Bytes(12 << 10, 0)), test::pngChunk("IEND", {})})
+        roomy.insert(roomy.end(), chunk.begin(), chunk.end());
+    const auto reader = openPngReader(std::make_unique<MemorySource>(roomy));
+    EXPECT_EQ(reader->info().width, 1 << 20);
+}
+
 TEST(PngFile, FileFailuresAreTheFilesOwn)
 {
     TempDir dir;
-    EXPECT_EQ(messageOf([&] { readPngFile(dir / "missing.png"); }), "File not found");
+    EXPECT_EQ(messageOf([&] { readWholePicture(*openPngReader(dir / "missing.png")); }), "File not found");
     EXPECT_EQ(messageOf([&] { openPngReader(dir.path()); }), "File access denied");
 
     // An empty picture: refused before any file is made.
-    EXPECT_EQ(messageOf([&] { writePngFile(dir / "empty.png", Picture()); }), "There is no picture to save");
+    EXPECT_EQ(messageOf([&] { writeWholePicture(Picture(), *createPngWriter(dir / "empty.png", 0, 0)); }), "There is no picture to save");
     EXPECT_EQ(messageOf([&] { createPngWriter(dir / "empty.png", 5, 0); }), "There is no picture to save");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 
@@ -247,7 +293,7 @@ TEST(PngFile, FileFailuresAreTheFilesOwn)
     const Picture noise = test::make15(300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
     EXPECT_EQ(messageOf([&] {
                   test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
-                  writePngFile(dir / "keep.png", noise);
+                  writeWholePicture(noise, *createPngWriter(dir / "keep.png", noise.width(), noise.height()));
               }),
               "Disk full");
     {

@@ -3,6 +3,7 @@
 // forms (alpha, 16-bit channels, grey, palettes) read as the converter read
 // them through Qt before: Qt's picture turned to 24 bits, alpha dropped.
 #include "formats/png/png_file.h"
+#include "formats/transfer.h"
 
 #include "core/draw.h"
 #include "test_support.h"
@@ -52,7 +53,7 @@ TEST(PngOracle, QtReadsOurFilesWithOurPixels)
         test::make15(37, 1500, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919u + y * 104729u) * 2654435761u >> 17); }),
     };
     for (const Picture& picture : pictures) {
-        writePngFile(dir / "ours.png", picture);
+        writeWholePicture(picture, *createPngWriter(dir / "ours.png", picture.width(), picture.height()));
         Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
         drawOnto(expected, picture);
         expectSameColours(expected, QImage(qtPath(dir / "ours.png")));
@@ -104,7 +105,7 @@ TEST(PngOracle, QtsFilesReadAsQtReadsThem)
         SCOPED_TRACE(c.what);
         const auto path = dir / "qt.png";
         ASSERT_TRUE(qtPicture(c.format, 256, 257).save(qtPath(path), "png"));
-        expectSameColours(readPngFile(path), QImage(qtPath(path)));
+        expectSameColours(readWholePicture(*openPngReader(path)), QImage(qtPath(path)));
     }
 }
 

@@ -2,15 +2,20 @@
 // and its removal when the program is asked to end mid-write.
 #include "core/interrupt_cleanup.h"
 #include "core/replacing_file.h"
+#include "formats/registry.h"
 
+#include "picture_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,6 +82,104 @@ TEST(ReplacingFileOwner, TheReplacementKeepsOwnerGroupAndMode)
     EXPECT_EQ(st.st_gid, 65533u);
     EXPECT_EQ(st.st_mode & 07777, 04750u);
     EXPECT_EQ(test::readFile(target), (Bytes{'z'}));
+}
+
+// An access control list as the kernel stores it in system.posix_acl_access:
+// the owner may read and write, user 65534 may read, the group and others
+// nothing.
+Bytes accessListGivingReadTo(std::uint32_t user)
+{
+    Bytes list;
+    const auto put = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        for (int i = 0; i < 2; ++i)
+            list.push_back(static_cast<std::uint8_t>(tag >> (8 * i)));
+        for (int i = 0; i < 2; ++i)
+            list.push_back(static_cast<std::uint8_t>(permissions >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            list.push_back(static_cast<std::uint8_t>(id >> (8 * i)));
+    };
+    list = {2, 0, 0, 0};  // the format's version
+    constexpr std::uint32_t none = 0xFFFFFFFF;
+    put(0x01, 6, none);  // owner
+    put(0x02, 4, user);  // the named user
+    put(0x04, 0, none);  // group
+    put(0x10, 4, none);  // mask
+    put(0x20, 0, none);  // others
+    return list;
+}
+
+std::optional<Bytes> attribute(const std::filesystem::path& file, const char* name)
+{
+    Bytes value(4096);
+    const ssize_t size = ::getxattr(file.c_str(), name, value.data(), value.size());
+    if (size < 0)
+        return std::nullopt;
+    value.resize(static_cast<std::size_t>(size));
+    return value;
+}
+
+// Every save replaces its file by another; the new one keeps the old one's
+// extended attributes, its access control list among them, whichever
+// format writes it.
+TEST(ReplacingFileOwner, TheReplacementKeepsExtendedAttributesAndTheAccessList)
+{
+    TempDir dir;
+    const Bytes list = accessListGivingReadTo(65534);
+    const Bytes tag{'k', 'e', 'p', 't'};
+    const Picture wadPicture = Picture::blank(PixelForm::bgr24(), 256, 2);
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> paths[] = {
+        {"a.str", [](const auto& path) { writePicture(FileKind::str, path, Picture::blank(PixelForm::rgb15(), 640, 1)); }},
+        {"a.bmp", [](const auto& path) { writePicture(FileKind::bmp, path, Picture::blank(PixelForm::bgr24(), 3, 2)); }},
+        {"a.wad", [&](const auto& path) { writePicture(FileKind::wad, path, wadPicture); }},
+        {"a.raw",
+         [](const auto& path) {
+             ReplacingFile out(path);
+             out.file().write("new", 3);
+             out.commit();
+         }},
+    };
+    for (const auto& [name, save] : paths) {
+        const auto target = dir / name;
+        test::writeFile(target, fixture::wadFile(0, 2));
+        if (::setxattr(target.c_str(), "user.strview-test", tag.data(), tag.size(), 0) != 0)
+            GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
+        const bool withList =
+            ::setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+        save(target);
+        EXPECT_EQ(attribute(target, "user.strview-test"), tag) << name;
+        if (withList) {
+            EXPECT_EQ(attribute(target, "system.posix_acl_access"), list) << name;
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0640u) << name << ": the mask is the group's bits";
+        }
+    }
+}
+
+// A link to a file that isn't there yet: the file is made where the link
+// points, and the link stays a link.
+TEST(ReplacingFileLink, ADanglingLinkIsWrittenThrough)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_symlink("real/picture.bmp", dir / "link.bmp");
+    std::filesystem::create_symlink(dir / "link.bmp", dir / "link-to-link.bmp");
+    std::filesystem::create_symlink("missing-folder/picture.bmp", dir / "nowhere.bmp");
+    writePicture(FileKind::bmp, dir / "link-to-link.bmp", Picture::blank(PixelForm::bgr24(), 3, 2));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link-to-link.bmp"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "real" / "picture.bmp"), 78u);
+    EXPECT_EQ(test::listFolder(dir / "real"), std::vector<std::string>{"picture.bmp"});
+    // Where the link points can't be made: refused, and the link stays.
+    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "nowhere.bmp", Picture::blank(PixelForm::rgb15(), 640, 1)); }),
+              "Invalid filename");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "nowhere.bmp"));
+    // A circle of links is refused too.
+    std::filesystem::create_symlink("circle-b", dir / "circle-a");
+    std::filesystem::create_symlink("circle-a", dir / "circle-b");
+    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "circle-a", Picture::blank(PixelForm::rgb15(), 640, 1)); }),
+              "Invalid filename");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "circle-a"));
 }
 
 // Runs `child` in a forked process with the interrupt handler installed, and

@@ -1,4 +1,5 @@
 #include "formats/str/str_file.h"
+#include "formats/registry.h"
 
 #include "core/colour.h"
 #include "core/errors.h"
@@ -31,7 +32,7 @@ TEST(ReadStr, HeightIsTheFileSizeInWholeRows)
     for (const Case c : {Case{307200, 240}, Case{1300, 1}, Case{1279, 0}, Case{0, 0}, Case{1280, 1}}) {
         const Bytes bytes = countingBytes(c.fileSize);
         test::writeFile(dir / "a.str", bytes);
-        const Picture picture = readStrFile(dir / "a.str");
+        const Picture picture = readPicture(FileKind::str, dir / "a.str").picture;
         EXPECT_EQ(picture.width(), 640) << c.fileSize;
         EXPECT_EQ(picture.height(), c.height) << c.fileSize;
         EXPECT_TRUE(picture.form().is15Bit());
@@ -46,9 +47,10 @@ TEST(ReadStr, EachPixelIsFoundAtItsOffsetInTheFile)
     TempDir dir;
     const Bytes bytes = countingBytes(1280 * 3);
     test::writeFile(dir / "a.str", bytes);
-    const Picture picture = readStrFile(dir / "a.str");
+    const OpenedPicture read = readPicture(FileKind::str, dir / "a.str");
+    const Picture& picture = read.picture;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{639, 0}, std::pair{1, 1}, std::pair{320, 2}}) {
-        const std::uint64_t at = strPixelOffset(x, y);
+        const std::uint64_t at = read.info.stored->at(x, y);
         ASSERT_LE(at + 2, bytes.size());
         EXPECT_EQ(picture.row(y)[2 * x], bytes[at]) << x << ", " << y;
         EXPECT_EQ(picture.row(y)[2 * x + 1], bytes[at + 1]) << x << ", " << y;
@@ -60,7 +62,7 @@ TEST(ReadStr, OpensReadOnlyFiles)
     TempDir dir;
     test::writeFile(dir / "ro.str", countingBytes(2560));
     std::filesystem::permissions(dir / "ro.str", std::filesystem::perms::owner_read);
-    EXPECT_EQ(readStrFile(dir / "ro.str").height(), 2);
+    EXPECT_EQ(readPicture(FileKind::str, dir / "ro.str").picture.height(), 2);
 }
 
 TEST(ReadStr, ErrorsCarryTheUsersMessages)
@@ -74,7 +76,7 @@ TEST(ReadStr, ErrorsCarryTheUsersMessages)
     };
     for (const auto& [path, message] : cases) {
         try {
-            readStrFile(path);
+            readPicture(FileKind::str, path).picture;
             ADD_FAILURE() << path << " opened";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), Fault::io) << path;
@@ -93,7 +95,7 @@ TEST(ReadStr, AFileTooLargeForAPictureIsRefusedNotTruncated)
         out.put('\0');
     }
     try {
-        readStrFile(dir / "huge.str");
+        readPicture(FileKind::str, dir / "huge.str").picture;
         ADD_FAILURE() << "a picture over the limit opened";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), kOutOfResources);
@@ -106,7 +108,7 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     // Opened from a file with 20 trailing bytes: they are not written back.
     const Bytes source = countingBytes(1280 * 3 + 20);
     test::writeFile(dir / "in.str", source);
-    writeStrFile(dir / "out.str", readStrFile(dir / "in.str"));
+    writePicture(FileKind::str, dir / "out.str", readPicture(FileKind::str, dir / "in.str").picture);
     EXPECT_EQ(test::readFile(dir / "out.str"), Bytes(source.begin(), source.begin() + 3840));
 
     // Wider: the left 640 columns, converted from 24 bits.
@@ -118,17 +120,17 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
             px[1] = 0;
             px[2] = static_cast<std::uint8_t>(y);  // red
         }
-    writeStrFile(dir / "wide.str", wide);
+    writePicture(FileKind::str, dir / "wide.str", wide);
     const Bytes written = test::readFile(dir / "wide.str");
     ASSERT_EQ(written.size(), 384000u);
-    const Picture back = readStrFile(dir / "wide.str");
+    const Picture back = readPicture(FileKind::str, dir / "wide.str").picture;
     EXPECT_EQ(back.pixel(639, 299), (Bgr{widen5(narrow8to5(639 & 0xFF)), 0, widen5(narrow8to5(299 & 0xFF))}));
     EXPECT_EQ(written[1], 0) << "bit 15 is written as 0 when converting";
 
     // Narrower: white on the right.
     const Picture narrow = test::make15(320, 200, [](int, int) { return 0x1234; });
-    writeStrFile(dir / "narrow.str", narrow);
-    const Picture padded = readStrFile(dir / "narrow.str");
+    writePicture(FileKind::str, dir / "narrow.str", narrow);
+    const Picture padded = readPicture(FileKind::str, dir / "narrow.str").picture;
     ASSERT_EQ(padded.height(), 200);
     for (int y : {0, 199}) {
         EXPECT_EQ(padded.row(y)[2 * 319], 0x34);
@@ -137,11 +139,19 @@ TEST(WriteStr, WritesWholeRowsOfTheFirst640Columns)
     }
 }
 
-TEST(WriteStr, NothingOpenedWritesAnEmptyFile)
+// One rule for every output: an empty picture is refused, and no file is
+// touched.
+TEST(WriteStr, NothingOpenedIsRefused)
 {
     TempDir dir;
-    writeStrFile(dir / "empty.str", Picture());
-    EXPECT_EQ(std::filesystem::file_size(dir / "empty.str"), 0u);
+    test::writeFile(dir / "old.str", Bytes{1, 2, 3});
+    for (const Picture& empty : {Picture(), Picture::blank(PixelForm::rgb15(), 640, 0),
+                                 Picture::blank(PixelForm::bgr24(), 0, 10)}) {
+        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "empty.str", empty); }), "There is no picture to save");
+        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "old.str", empty); }), "There is no picture to save");
+    }
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"old.str"});
+    EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{1, 2, 3}));
 }
 
 TEST(WriteStr, AFailedWriteLeavesTheOldFile)
@@ -151,7 +161,7 @@ TEST(WriteStr, AFailedWriteLeavesTheOldFile)
     test::writeFile(dir / "keep.str", old);
     const std::string message = test::messageOf([&] {
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
-        writeStrFile(dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
+        writePicture(FileKind::str, dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
     });
     EXPECT_EQ(message, "Disk full");
     EXPECT_EQ(test::readFile(dir / "keep.str"), old);

@@ -3,12 +3,14 @@
 #include "picture_files.h"
 #include "test_support.h"
 #include "core/errors.h"
-#include "formats/bmp/bmp_file.h"
+#include "formats/registry.h"
 #include "formats/str/str_file.h"
+#include "formats/registry.h"
 #include "formats/wad/wad_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 
@@ -21,14 +23,16 @@ using Conversion = std::function<void(const std::filesystem::path&, const std::f
 
 // What the window writes: the input opened with its format's reader, then
 // saved with the output's writer.
-const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readStrFile(in)); };
-const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writeBmpFile(out, readWadFile(in)); };
-const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writeStrFile(out, readBmpFile(in)); };
+const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
+const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
+const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
 
 // What strconv writes: the input's reader piped into the output's writer.
 Conversion piped(FileKind from, FileKind to)
 {
-    return [from, to](const auto& in, const auto& out) { convertPicture({in, from}, {out, to}); };
+    return [from, to](const auto& in, const auto& out) {
+        convertFile({in, from}, {out, to});
+    };
 }
 const Conversion streamStrToBmp = piped(FileKind::str, FileKind::bmp);
 const Conversion streamWadToBmp = piped(FileKind::wad, FileKind::bmp);
@@ -148,9 +152,9 @@ TEST(Piping, AFailureNamesTheFileAtFault)
     test::writeFile(dir / "a.bmp", fixture::bmp24File(4, 4));
     std::filesystem::create_directory(dir / "folder.bmp");
     {
-        // Sparse: over the picture limits by its size alone.
+        // Sparse: more rows than a picture may have, by its size alone.
         std::ofstream huge(dir / "huge.str", std::ios::binary);
-        huge.seekp(static_cast<std::streamoff>(kMaxPixelBytes + kStrRowBytes));
+        huge.seekp(static_cast<std::streamoff>((kMaxDimension + 1) * kStrRowBytes));
         huge.put('\0');
     }
     struct Case {
@@ -179,6 +183,139 @@ TEST(Piping, AFailureNamesTheFileAtFault)
             EXPECT_EQ(e.what(), c.message);
         }
         EXPECT_FALSE(std::filesystem::exists(dir / "out.bmp")) << c.message;
+    }
+}
+
+// What the input lacks or has too much of is told, once, before anything is
+// written, and the output is what it would be without the warning.
+TEST(Piping, PartialRowsAndMissingRowsAreTold)
+{
+    Bytes shortBmp = fixture::bmp24File(5, 4);
+    shortBmp.resize(shortBmp.size() - 20);  // the last row and part of the one before
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        FileKind kind;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a.str", fixture::strFile(2, 1), FileKind::str,
+         {"a.str: warning: the last 1 byte makes no whole row and is dropped"}},
+        {"b.str", fixture::strFile(1, 1279), FileKind::str,
+         {"b.str: warning: the last 1279 bytes make no whole row and are dropped"}},
+        {"c.str", fixture::strFile(3), FileKind::str, {}},
+        {"d.bmp", shortBmp, FileKind::bmp,
+         {"d.bmp: warning: the pixel data stop short: 2 of 4 rows are missing and read as black"}},
+        {"e.bmp", fixture::Bmp{.width = 7, .height = 300}.build(), FileKind::bmp,
+         {"e.bmp: warning: the pixel data stop short: 300 of 300 rows are missing and read as black"}},
+        {"f.bmp", fixture::bmp24File(5, 4), FileKind::bmp, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::writeFile(dir / c.name, c.bytes);
+        Warnings warnings;
+        convertFile({dir / c.name, c.kind}, {dir / "out.bmp", FileKind::bmp}, {false, &warnings});
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines)
+            expected.push_back(dir.path().string() + "/" + line);
+        // Only what the input lacks or has too much of: the fixtures' words
+        // set bit 15 too, which is told in a table of its own.
+        std::vector<std::string> told;
+        for (const std::string& line : warnings.lines())
+            if (line.find("bit 15") == std::string::npos)
+                told.push_back(line);
+        EXPECT_EQ(told, expected) << c.name;
+    }
+}
+
+// One rule for empty pictures: no output takes one, STR included, and the
+// input is blamed; a partial row alone is still told.
+TEST(Piping, NoOutputTakesAnEmptyPicture)
+{
+    TempDir dir;
+    test::writeFile(dir / "one-byte.str", Bytes{7});
+    test::writeFile(dir / "zero-wide.bmp", fixture::Bmp{.width = 0, .height = 10}.build());
+    for (const auto& [in, kind] : {std::pair{"one-byte.str", FileKind::str}, std::pair{"zero-wide.bmp", FileKind::bmp}})
+        for (const FileKind to : {FileKind::str, FileKind::bmp}) {
+            const auto out = dir / "out";
+            const std::string message = test::messageOf([&] { convertFile({dir / in, kind}, {out, to}); });
+            EXPECT_EQ(message, "There is no picture to save") << in;
+            EXPECT_FALSE(std::filesystem::exists(out)) << in;
+        }
+    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "nothing.str", Picture()); }), "There is no picture to save");
+    EXPECT_FALSE(std::filesystem::exists(dir / "nothing.str"));
+}
+
+// A 16-bit BMP's top bit is alpha or unused: the STR words are those of the
+// same colours from a 24-bit BMP, bit 15 clear.
+TEST(Piping, ASixteenBitBmpsTopBitIsNotCarriedIntoStr)
+{
+    // Four colours as 5-5-5 words with the top bit set, and as 24-bit pixels.
+    const std::uint16_t words[4] = {0x8000, 0xFFFF, 0x801F, 0xFC00};
+    Bytes sixteen, twentyFour;
+    for (const std::uint16_t word : words) {
+        const std::uint16_t colour = word & 0x7FFF;
+        fixture::put16(sixteen, word);
+        for (const int shift : {0, 5, 10}) {
+            const unsigned channel = (colour >> shift) & 31;
+            twentyFour.push_back(static_cast<std::uint8_t>(channel << 3 | channel >> 2));
+        }
+    }
+    twentyFour.resize(12);
+    TempDir dir;
+    const std::pair<const char*, fixture::Bmp> variants[] = {
+        {"x1r5g5b5.bmp", fixture::Bmp{.width = 4, .bitsPerPixel = 16, .pixels = sixteen}},
+        {"a1r5g5b5.bmp", fixture::Bmp{.headerSize = 108, .width = 4, .bitsPerPixel = 16, .compression = fixture::bmp::kBitFields,
+                                      .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}, .pixels = sixteen}},
+    };
+    test::writeFile(dir / "twin.bmp", fixture::Bmp{.width = 4, .pixels = twentyFour}.build());
+    convertBmpToStr(dir / "twin.bmp", dir / "twin.str");
+    const Bytes expected = test::readFile(dir / "twin.str");
+    for (const auto& [name, file] : variants) {
+        test::writeFile(dir / name, file.build());
+        convertBmpToStr(dir / name, dir / "out.str");
+        EXPECT_EQ(test::readFile(dir / "out.str"), expected) << name;
+        // The window's Save as Str gives the same words.
+        writePicture(FileKind::str, dir / "window.str", readPicture(FileKind::bmp, dir / name).picture);
+        EXPECT_EQ(test::readFile(dir / "window.str"), expected) << name;
+        std::filesystem::remove(dir / "out.str");
+    }
+}
+
+// Each writer takes the largest picture its reader opens, and refuses one
+// more row before any file is touched, naming its limit; the reader then
+// opens a file of that largest size, header and all.
+TEST(Piping, EachWriterTakesWhatItsReaderOpensAndNoMore)
+{
+    TempDir dir;
+    struct Case {
+        FileKind kind;
+        int width;
+        int height;  // the largest; one more row is refused
+        std::string refusal;
+        std::function<Bytes()> largestFile;  // or none: the writer's own is read
+    };
+    const Case cases[] = {
+        {FileKind::str, 640, kStrMaxWrittenRows, "The picture is too large for an STR file: at most 838860 rows", {}},
+        {FileKind::bmp, 1 << 24, 21, "The picture is too large for a BMP file: at most 1 GiB of pixels", {}},
+        {FileKind::bmp, 1, 1 << 24, "The picture is too large for a BMP file: at most 16777216 pixels wide and high", {}},
+    };
+    for (const Case& c : cases) {
+        const auto path = dir / "largest";
+        {
+            // Only the last row is written: the rest of the file is a hole.
+            auto writer = createWriter(c.kind, path, c.width, c.height);
+            const RowSpan span = writer->band(c.height - 1, 1);
+            std::memset(span.row(0), 0, paddedRowBytes(writer->form().bitsPerPixel, writer->width()));
+            writer->writeBand();
+            writer->commit();
+        }
+        const auto reader = openReader(c.kind, path);
+        EXPECT_EQ(reader->info().width, c.width);
+        EXPECT_EQ(reader->info().height, c.height);
+        std::filesystem::remove(path);
+        EXPECT_EQ(test::messageOf([&] { createWriter(c.kind, path, c.width, c.height + 1); }), c.refusal);
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include "core/errors.h"
 #include "formats/wad/wad_layout.h"
@@ -82,7 +83,7 @@ TEST(ReadWad, WalksTheHeaderAndReadsTheWholeRows)
     for (const Case& c : cases) {
         const Bytes block = countingBytes(c.blockBytesInFile);
         test::writeFile(dir / "a.wad", wadHeader(c.entries, c.blockSize) + block + Bytes{9, 9, 9});
-        const Picture picture = readWadFile(dir / "a.wad");
+        const Picture picture = readPicture(FileKind::wad, dir / "a.wad").picture;
         EXPECT_EQ(picture.width(), 256) << c.what;
         EXPECT_EQ(picture.height(), c.height) << c.what;
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.what;
@@ -101,10 +102,10 @@ TEST(ReadWad, EachPixelIsFoundAtItsOffsetInTheFile)
     for (const Case c : {Case{0, 768 * 3, 12}, Case{3, 768 * 3 + 100, 36}, Case{70, 768 * 3, 572}}) {
         const Bytes file = wadHeader(c.entries, c.blockSize) + countingBytes(c.blockSize) + Bytes{1, 2};
         test::writeFile(dir / "a.wad", file);
-        const WadPicture read = readWadPicture(dir / "a.wad");
-        EXPECT_EQ(read.blockOffset, c.blockOffset) << c.entries;
+        const OpenedPicture read = readPicture(FileKind::wad, dir / "a.wad");
+        EXPECT_EQ(read.info.stored->firstRow, c.blockOffset) << c.entries;
         for (const auto& [x, y] : {std::pair{0, 0}, std::pair{255, 0}, std::pair{17, 1}, std::pair{255, 2}}) {
-            const std::uint64_t at = wadPixelOffset(read.blockOffset, x, y);
+            const std::uint64_t at = read.info.stored->at(x, y);
             ASSERT_LE(at + 3, file.size());
             EXPECT_EQ(read.picture.pixel(x, y), (Bgr{.b = file[at + 2], .g = file[at + 1], .r = file[at]}))
                 << c.entries << ": " << x << ", " << y;
@@ -122,14 +123,14 @@ TEST(WadFiles, FirstPixelKeepsItsColourBothWays)
     TempDir dir;
     test::writeFile(dir / "a.wad", file);
 
-    const Picture picture = readWadFile(dir / "a.wad");
+    const Picture picture = readPicture(FileKind::wad, dir / "a.wad").picture;
     ASSERT_EQ(picture.height(), 1);
     EXPECT_EQ(picture.pixel(0, 0), (Bgr{.b = 30, .g = 20, .r = 10}));
     EXPECT_EQ(bitsOf(picture)[0], 30) << "the picture stores blue first";
 
     Picture fresh = Picture::blank(PixelForm::bgr24(), 256, 1);
     fresh.mutableBits()[0] = 30, fresh.mutableBits()[1] = 20, fresh.mutableBits()[2] = 10;
-    writeIntoWadFile(dir / "a.wad", fresh);
+    writePicture(FileKind::wad, dir / "a.wad", fresh);
     const Bytes written = test::readFile(dir / "a.wad");
     ASSERT_EQ(written.size(), file.size());
     EXPECT_EQ(Bytes(written.begin() + 36, written.begin() + 39), (Bytes{10, 20, 30}));
@@ -168,9 +169,9 @@ TEST(WadFiles, AHeaderOrRowsPastTheEndAreReadBeyondEndOfFile)
     TempDir dir;
     for (const Case& c : cases) {
         test::writeFile(dir / "a.wad", c.file);
-        EXPECT_EQ(messageOf([&] { readWadFile(dir / "a.wad"); }), "Read beyond end of file") << c.what;
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "a.wad").picture; }), "Read beyond end of file") << c.what;
         if (c.headerFails) {
-            EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", picture24(256, 0)); }),
+            EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture24(256, 0)); }),
                       "Read beyond end of file")
                 << c.what;
             EXPECT_EQ(test::readFile(dir / "a.wad"), c.file) << c.what;
@@ -190,7 +191,7 @@ TEST(ReadWad, ABlockTooLargeForAPictureIsRefusedBeforeItIsRead)
         out.seekp(static_cast<std::streamoff>(header.size()) + std::streamoff{rows} * 768 - 1);
         out.put('\0');
     }
-    EXPECT_EQ(messageOf([&] { readWadFile(dir / "huge.wad"); }), kOutOfResources);
+    EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "huge.wad").picture; }), kOutOfResources);
 }
 
 TEST(WriteWad, OnlyTheEditedPixelsChange)
@@ -213,8 +214,8 @@ TEST(WriteWad, OnlyTheEditedPixelsChange)
         const Bytes original = header + countingBytes(c.blockBytesInFile) + countingBytes(c.tail, 99);
         test::writeFile(dir / "a.wad", original);
 
-        Picture picture = readWadFile(dir / "a.wad");
-        writeIntoWadFile(dir / "a.wad", picture);
+        Picture picture = readPicture(FileKind::wad, dir / "a.wad").picture;
+        writePicture(FileKind::wad, dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), original) << c.what << ": open and save change nothing";
 
         // Top-left, bottom-right and one in the middle, as a paint program would.
@@ -227,7 +228,7 @@ TEST(WriteWad, OnlyTheEditedPixelsChange)
             const std::size_t at = header.size() + 768 * static_cast<std::size_t>(y) + 3 * x;
             expected[at] = 0x21, expected[at + 1] = 0x61, expected[at + 2] = 0xB1;
         }
-        writeIntoWadFile(dir / "a.wad", picture);
+        writePicture(FileKind::wad, dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), expected) << c.what;
     }
 }
@@ -260,7 +261,7 @@ TEST(WriteWad, PicturesOfOtherFormsAreConverted)
     for (const auto& [picture, rgbAt] : cases) {
         const Bytes header = wadHeader(1, 768 * 3);
         test::writeFile(dir / "a.wad", header + countingBytes(768 * 3) + Bytes{1, 2});
-        writeIntoWadFile(dir / "a.wad", *picture);
+        writePicture(FileKind::wad, dir / "a.wad", *picture);
         Bytes expected = header;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 256; ++x)
@@ -291,39 +292,41 @@ TEST(WriteWad, APictureThatDoesNotFitIsRefusedAndTheFileUntouched)
     for (const Case& c : cases) {
         const Bytes original = wadHeader(2, c.blockSize) + countingBytes(c.blockSize) + Bytes{7, 7};
         test::writeFile(dir / "a.wad", original);
-        EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "a.wad", c.picture); }), c.message);
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", c.picture); }), c.message);
         EXPECT_EQ(test::readFile(dir / "a.wad"), original) << c.message;
     }
 }
 
-TEST(WriteWad, ABlockOfNoRowsTakesAPictureOfNoRows)
+// No output takes an empty picture, a WAD block of no rows included.
+TEST(WriteWad, ABlockOfNoRowsTakesNoPicture)
 {
     TempDir dir;
     const Bytes original = wadHeader(0, 500) + countingBytes(500);
     test::writeFile(dir / "a.wad", original);
-    writeIntoWadFile(dir / "a.wad", readWadFile(dir / "a.wad"));
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", readPicture(FileKind::wad, dir / "a.wad").picture); }),
+              "There is no picture to save");
     EXPECT_EQ(test::readFile(dir / "a.wad"), original);
 }
 
-TEST(WriteWad, AFileThatEndsInsideTheRowsGrowsToHoldThem)
+// As Open WAD refuses it, and the file stays as it was.
+TEST(WriteWad, AFileThatEndsInsideTheRowsIsRefused)
 {
     TempDir dir;
     const Picture picture = picture24(256, 2);
-    const Bytes block = asPictureBytes(bitsOf(picture));  // swapped back: the file's order
     for (const std::size_t present : {std::size_t{0}, std::size_t{700}, std::size_t{1535}}) {
-        const Bytes header = wadHeader(3, 1536 + 40);
-        test::writeFile(dir / "a.wad", header + countingBytes(present));
-        writeIntoWadFile(dir / "a.wad", picture);
-        EXPECT_EQ(test::readFile(dir / "a.wad"), header + block) << present;
+        const Bytes old = wadHeader(3, 1536 + 40) + countingBytes(present);
+        test::writeFile(dir / "a.wad", old);
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }), "Read beyond end of file") << present;
+        EXPECT_EQ(test::readFile(dir / "a.wad"), old) << present;
     }
 }
 
 TEST(WadFiles, AMissingFileIsFileNotFoundAndNothingIsMade)
 {
     TempDir dir;
-    EXPECT_EQ(messageOf([&] { readWadFile(dir / "missing.wad"); }), "File not found");
-    EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "missing.wad", picture24(256, 1)); }), "File not found");
-    EXPECT_EQ(messageOf([&] { writeIntoWadFile(dir / "no" / "a.wad", picture24(256, 1)); }), "Invalid filename");
+    EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "missing.wad").picture; }), "File not found");
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "missing.wad", picture24(256, 1)); }), "File not found");
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "no" / "a.wad", picture24(256, 1)); }), "Invalid filename");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 }
 
@@ -343,12 +346,12 @@ TEST(WadFiles, AReadOnlyFileOpensButIsNotWritten)
     test::writeFile(dir / "ro.wad", original);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
     std::filesystem::permissions(dir / "ro.wad", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
-    const Picture picture = readWadFile(dir / "ro.wad");
+    const Picture picture = readPicture(FileKind::wad, dir / "ro.wad").picture;
 
-    EXPECT_EXIT(asOrdinaryUser([&] { return readWadFile(dir / "ro.wad").height() == 2; }),
+    EXPECT_EXIT(asOrdinaryUser([&] { return readPicture(FileKind::wad, dir / "ro.wad").picture.height() == 2; }),
                 testing::ExitedWithCode(0), "");
     EXPECT_EXIT(asOrdinaryUser([&] {
-                    return messageOf([&] { writeIntoWadFile(dir / "ro.wad", picture); }) == "File access denied";
+                    return messageOf([&] { writePicture(FileKind::wad, dir / "ro.wad", picture); }) == "File access denied";
                 }),
                 testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::readFile(dir / "ro.wad"), original);

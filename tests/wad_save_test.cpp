@@ -1,6 +1,7 @@
 // Save in WAD as all or nothing: whatever happens part-way, the file is the
 // old one or the new one byte for byte, and no scratch file stays behind.
 #include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include "core/errors.h"
 #include "test_support.h"
@@ -83,8 +84,6 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
         {"a tail after the block", 3, 768 * 40, 768 * 40, 5000},
         {"S mod 768 bytes and a tail", 1, 768 * 7 + 500, 768 * 7 + 500, 33},
         {"the file ends in the S mod 768 bytes", 0, 768 * 3 + 600, 768 * 3 + 100, 0},
-        {"the file ends inside the rows", 9, 768 * 5, 768 * 2 + 17, 0},
-        {"the file ends at the block", 2, 768 * 4 + 1, 0, 0},
         {"many entries, a long tail", 5000, 768 * 300, 768 * 300, 700 * 1024},
     };
     TempDir dir;
@@ -92,9 +91,37 @@ TEST(SaveInWad, WritesWhatWritingInPlaceWrote)
         const Bytes old = wadFile(c.entries, c.blockSize, c.present, c.tail);
         test::writeFile(dir / "a.wad", old);
         const Picture picture = pictureOf(static_cast<int>(c.blockSize / 768), c.entries);
-        writeIntoWadFile(dir / "a.wad", picture);
+        writePicture(FileKind::wad, dir / "a.wad", picture);
         EXPECT_EQ(test::readFile(dir / "a.wad"), writtenInPlace(old, 12 + 8 * std::uint64_t{c.entries}, picture))
             << c.what;
+        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << c.what;
+    }
+}
+
+// A file that doesn't hold its block's whole rows is refused as Open WAD
+// refuses it, and left as it was, rather than grown to what its size field
+// says.
+TEST(SaveInWad, AFileThatDoesNotHoldItsBlockIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t entries;
+        std::uint32_t blockSize;
+        std::size_t present;
+    };
+    const Case cases[] = {
+        {"the file ends inside the rows", 9, 768 * 5, 768 * 2 + 17},
+        {"the file ends at the block", 2, 768 * 4 + 1, 0},
+        {"a block of 4 GiB in a file of 12 bytes", 0, 0xFFFFFFFF, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const Bytes old = wadFile(c.entries, c.blockSize, c.present, 0);
+        test::writeFile(dir / "a.wad", old);
+        const int rows = static_cast<int>(c.blockSize / 768);
+        EXPECT_EQ(test::messageOf([&] { createWadWriter(dir / "a.wad", 256, rows); }), "Read beyond end of file")
+            << c.what;
+        EXPECT_EQ(test::readFile(dir / "a.wad"), old) << c.what;
         EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << c.what;
     }
 }
@@ -137,8 +164,10 @@ TEST(SaveInWad, AWriterDroppedPartWayLeavesTheOldFileAndNoScratchFile)
 TEST(SaveInWad, AHugeBlockTakesNoMoreThanItsBands)
 {
     TempDir dir;
-    const Bytes old = wadFile(0, 0xFFFFFFFF, 0, 0);
-    test::writeFile(dir / "a.wad", old);
+    // Sparse: the file holds the block, as holes.
+    test::writeFile(dir / "a.wad", wadFile(0, 0xFFFFFFFF, 0, 0));
+    std::filesystem::resize_file(dir / "a.wad", 12 + std::uint64_t{0xFFFFFFFF});
+    const auto oldSize = std::filesystem::file_size(dir / "a.wad");
     {
         const int rows = 0xFFFFFFFF / 768;
         const auto writer = createWadWriter(dir / "a.wad", 256, rows);
@@ -147,7 +176,7 @@ TEST(SaveInWad, AHugeBlockTakesNoMoreThanItsBands)
         std::memset(span.first, 0x5A, 2 * 768);
         writer->writeBand();
     }
-    EXPECT_EQ(test::readFile(dir / "a.wad"), old);
+    EXPECT_EQ(std::filesystem::file_size(dir / "a.wad"), oldSize);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"});
 }
 
@@ -163,7 +192,7 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
         EXPECT_EXIT(
             {
                 test::ScopedLimit cut(RLIMIT_FSIZE, limit);
-                ::_exit(messageOf([&] { writeIntoWadFile(dir / "a.wad", picture); }) == "Disk full" ? 0 : 1);
+                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "Disk full" ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
             << limit;
@@ -200,7 +229,7 @@ TEST(SaveInWad, WritesThroughALinkAndKeepsThePermissions)
                                                        std::filesystem::perms::group_read);
     std::filesystem::create_symlink("real.wad", dir / "link.wad");
     const Picture picture = pictureOf(2, 9);
-    writeIntoWadFile(dir / "link.wad", picture);
+    writePicture(FileKind::wad, dir / "link.wad", picture);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wad"));
     EXPECT_EQ(test::readFile(dir / "real.wad"), writtenInPlace(old, 20, picture));
     EXPECT_EQ(std::filesystem::status(dir / "real.wad").permissions(),
@@ -249,7 +278,7 @@ TEST(SaveInWad, AKilledSaveLeavesTheOldFileOrTheNewOne)
         const pid_t pid = ::fork();
         if (pid == 0) {
             try {
-                writeIntoWadFile(path, picture);
+                writePicture(FileKind::wad, path, picture);
             } catch (...) {
                 ::_exit(3);
             }

@@ -843,7 +843,7 @@ private slots:
         for (const auto& c : cases) {
             Picture picture = Picture::blank(c.form, c.width, 1);
             std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
-            QCOMPARE(pixelFormName(picture.form()), c.name);
+            QCOMPARE(QString::fromStdString(pixelFormName(picture.form())), c.name);
             QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
         }
         // Outside the picture there is nothing to tell.

@@ -28,6 +28,10 @@ void writeError(const std::string& text)
     std::fflush(stderr);
 }
 
+class Console;
+// The batch running now, for warnings told from inside its work.
+std::atomic<Console*> currentConsole{nullptr};
+
 // Everything that goes to the terminal, behind one lock, so lines never mix.
 class Console {
 public:
@@ -128,6 +132,7 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
               const std::function<ItemOutput(std::size_t)>& work)
 {
     Console console(items.size(), options.progress && items.size() > 1 && progressColumnsNow());
+    currentConsole = &console;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> allWell{true};
     std::atomic<bool> outputWorks{true};
@@ -158,6 +163,7 @@ bool runBatch(const std::vector<std::filesystem::path>& items, const BatchOption
             pool.emplace_back(worker);
     }
     console.end();
+    currentConsole = nullptr;
     return allWell && outputWorks;
 }
 

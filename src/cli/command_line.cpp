@@ -1,10 +1,13 @@
 #include "cli/command_line.h"
+#include "cli/operand_files.h"
 #include "core/path_text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <iterator>
+#include <getopt.h>
 #include <string_view>
+#include <vector>
 
 namespace strview::cli {
 
@@ -72,42 +75,38 @@ const char* const kUsage =
 
 namespace {
 
-struct Option {
-    char shortName;  // 0: long name only
-    std::string_view longName;
-    bool takesValue;
+// getopt_long reads the words; what they mean, and every message, is ours.
+// "-": operands come back in order among the options (as code 1), so that
+// `a.str --to bmp b.str` keeps its order; ":": a missing value is told apart
+// from an unknown option.
+constexpr const char* kShortOptions = "-:hfnqvrj:o:";
+
+// Codes of the options with a long name only, past every character.
+enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict };
+
+constexpr ::option kLongOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"force", no_argument, nullptr, 'f'},
+    {"no-clobber", no_argument, nullptr, 'n'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"recursive", no_argument, nullptr, 'r'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"to", required_argument, nullptr, kTo},
+    {"from", required_argument, nullptr, kFrom},
+    {"into-wad", required_argument, nullptr, kIntoWad},
+    {"info", no_argument, nullptr, kInfo},
+    {"dither", no_argument, nullptr, kDither},
+    {"strict", no_argument, nullptr, kStrict},
+    {nullptr, 0, nullptr, 0},
 };
 
-constexpr std::array<Option, 15> kOptions{{
-    {'h', "help", false},
-    {0, "version", false},
-    {'f', "force", false},
-    {'n', "no-clobber", false},
-    {'q', "quiet", false},
-    {'v', "verbose", false},
-    {'r', "recursive", false},
-    {'j', "jobs", true},
-    {'o', "output-dir", true},
-    {0, "to", true},
-    {0, "from", true},
-    {0, "into-wad", true},
-    {0, "info", false},
-    {0, "dither", false},
-    {0, "strict", false},
-}};
-
-const Option* findLong(std::string_view name)
+const ::option* findLong(std::string_view name)
 {
-    for (const Option& option : kOptions)
-        if (option.longName == name)
-            return &option;
-    return nullptr;
-}
-
-const Option* findShort(char name)
-{
-    for (const Option& option : kOptions)
-        if (option.shortName != 0 && option.shortName == name)
+    for (const ::option& option : kLongOptions)
+        if (option.name && name == option.name)
             return &option;
     return nullptr;
 }
@@ -136,106 +135,113 @@ public:
 
     Request parse()
     {
-        while (next_ < argc_) {
-            const std::string_view arg = argv_[next_++];
-            if (optionsEnded_ || arg == kStandardStream || arg.size() < 2 || arg[0] != '-')
-                request_.files.push_back(pathFromUtf8(arg));
-            else if (arg == "--")
-                optionsEnded_ = true;
-            else if (arg.starts_with("--"))
-                longOption(arg);
+        ::opterr = 0;  // no messages of getopt's own
+        ::optind = 0;  // a whole new scan, on glibc and mingw-w64 alike
+        for (;;) {
+            // The word getopt_long reads now; it moves on past the word when
+            // done with it, also after the last letter of "-fj2".
+            const int word = std::max(::optind, 1);
+            const int code = ::getopt_long(argc_, argv_, kShortOptions, kLongOptions, nullptr);
+            // mingw-w64's getopt_long ends the options at a "-" that ends a
+            // group of letters ("-f-"), without moving on; glibc's calls it
+            // unknown. It is unknown on both.
+            if (code == -1 && ::optind == word && word < argc_)
+                shortOption('?', argv_[word], '-');
+            if (code == -1)
+                break;
+            if (code == 1) {
+                addOperand(::optarg);
+                continue;
+            }
+            const std::string_view arg = argv_[word];
+            if (arg.starts_with("--"))
+                longOption(code, arg);
             else
-                shortOptions(arg);
-            if (request_.mode == Mode::help || request_.mode == Mode::version)
+                shortOption(code, arg);
+            // --help and --version answer at once, once their word is read.
+            if ((request_.mode == Mode::help || request_.mode == Mode::version) && ::optind > word)
                 return request_;
         }
+        // Every word after "--" is an operand.
+        for (int i = ::optind; i < argc_; ++i)
+            addOperand(argv_[i]);
         check();
         return request_;
     }
 
 private:
-    // "--name=value" is "--name value".
-    void longOption(std::string_view arg)
+    // An operand names files; a wildcard in it names those that match, where
+    // no shell has expanded it (operand_files.h).
+    void addOperand(std::string_view word)
+    {
+        std::vector<std::filesystem::path> files = operandFiles(word);
+        request_.files.insert(request_.files.end(), std::make_move_iterator(files.begin()),
+                              std::make_move_iterator(files.end()));
+    }
+
+    // getopt_long also takes an abbreviation ("--verb"); strconv takes whole
+    // names only, so that no later option can change what a command line
+    // in a script means.
+    void longOption(int code, std::string_view arg)
     {
         const auto eq = arg.find('=');
         const std::string_view name = arg.substr(2, eq == std::string_view::npos ? std::string_view::npos : eq - 2);
-        const Option* option = findLong(name);
+        const ::option* option = findLong(name);
         if (!option)
             throw UsageError("unknown option " + std::string(arg));
         const std::string shown = "--" + std::string(name);
-        if (eq != std::string_view::npos) {
-            if (!option->takesValue)
-                throw UsageError("option " + shown + " takes no value");
-            apply(*option, shown, arg.substr(eq + 1));
-        } else {
-            apply(*option, shown, option->takesValue ? valueFor(shown) : std::string_view());
+        // A whole name goes wrong one way only: with a value it doesn't take,
+        // or without the one it needs.
+        if (code == '?' || code == ':')
+            throw UsageError("option " + shown + (option->has_arg == no_argument ? " takes no value" : " needs a value"));
+        apply(code, shown, ::optarg ? ::optarg : "");
+    }
+
+    // "-fnj4" is "-f -n -j 4", the last one taking the rest of the word, or
+    // the next word, as its value: getopt_long's own reading of short options.
+    void shortOption(int code, std::string_view arg, int letter = ::optopt)
+    {
+        if (code == '?') {
+            const std::string shown = shortName(letter);
+            throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
         }
+        if (code == ':')
+            throw UsageError("option " + shortName(letter) + " needs a value");
+        apply(code, shortName(code), ::optarg ? ::optarg : "");
     }
 
-    // "-fnj4" is "-f -n -j 4": letters without a value, then at most one that
-    // takes the rest of the argument, or the next one, as its value.
-    void shortOptions(std::string_view arg)
-    {
-        for (std::size_t i = 1; i < arg.size(); ++i) {
-            const Option* option = findShort(arg[i]);
-            const std::string shown = std::string("-") + arg[i];
-            if (!option)
-                throw UsageError("unknown option " + shown + (arg.size() > 2 ? " in " + std::string(arg) : ""));
-            if (option->takesValue) {
-                apply(*option, shown, i + 1 < arg.size() ? arg.substr(i + 1) : valueFor(shown));
-                return;
-            }
-            apply(*option, shown, {});
-        }
-    }
+    static std::string shortName(int letter) { return {'-', static_cast<char>(letter)}; }
 
-    std::string_view valueFor(const std::string& option)
+    void apply(int code, const std::string& shown, std::string_view value)
     {
-        if (next_ >= argc_)
-            throw UsageError("option " + option + " needs a value");
-        return argv_[next_++];
-    }
-
-    void apply(const Option& option, const std::string& shown, std::string_view value)
-    {
-        const std::string_view name = option.longName;
-        if (name == "help") {
-            request_.mode = Mode::help;
-        } else if (name == "version") {
-            request_.mode = Mode::version;
-        } else if (name == "force") {
-            request_.force = true;
-        } else if (name == "no-clobber") {
-            request_.noClobber = true;
-        } else if (name == "quiet") {
-            request_.quiet = true;
-        } else if (name == "verbose") {
-            request_.verbose = true;
-        } else if (name == "recursive") {
-            request_.recursive = true;
-        } else if (name == "jobs") {
-            request_.jobs = parseJobs(value);
-        } else if (name == "output-dir") {
+        switch (code) {
+        case 'h': request_.mode = Mode::help; break;
+        case kVersion: request_.mode = Mode::version; break;
+        case 'f': request_.force = true; break;
+        case 'n': request_.noClobber = true; break;
+        case 'q': request_.quiet = true; break;
+        case 'v': request_.verbose = true; break;
+        case 'r': request_.recursive = true; break;
+        case 'j': request_.jobs = parseJobs(value); break;
+        case 'o':
             if (value.empty())
                 throw UsageError("option " + shown + " needs a folder");
             request_.outputFolder = pathFromUtf8(value);
-        } else if (name == "to") {
+            break;
+        case kTo:
             request_.to = parseFormat(shown, value, false);
             setMode(Mode::convertMany);
-        } else if (name == "from") {
-            request_.from = parseFormat(shown, value, true);
-        } else if (name == "into-wad") {
+            break;
+        case kFrom: request_.from = parseFormat(shown, value, true); break;
+        case kIntoWad:
             setMode(Mode::intoWad);
             request_.wad = pathFromUtf8(value);
-        } else if (name == "info") {
-            setMode(Mode::info);
-        } else if (name == "dither") {
-            request_.dither = true;
-        } else if (name == "strict") {
-            request_.strict = true;
+            break;
+        case kInfo: setMode(Mode::info); break;
+        case kDither: request_.dither = true; break;
+        case kStrict: request_.strict = true; break;
         }
     }
-
     void setMode(Mode mode)
     {
         if (modeSet_)
@@ -337,8 +343,6 @@ private:
 
     int argc_;
     char** argv_;
-    int next_ = 1;
-    bool optionsEnded_ = false;
     bool modeSet_ = false;
     Request request_;
 };

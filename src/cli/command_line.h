@@ -40,6 +40,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Reads the words with getopt_long, whose state is global: one call at a time.
 Request parseCommandLine(int argc, char** argv);
 
 extern const char* const kUsage;

@@ -1,10 +1,10 @@
 // strconv's start on Windows: the command line arrives as wide text and
-// leaves as UTF-8, with wildcards expanded; messages reach the console as
+// goes on as UTF-8 (the parser expands wildcards, operand_files_windows.cpp);
+// messages reach the console as
 // UTF-8; a console made for strconv alone (a file dropped on strconv.exe)
 // waits for a key before it closes, so the person can read what happened.
 
 #include "cli/run.h"
-#include "cli/wildcards_windows.h"
 #include "core/interrupt_cleanup.h"
 #include "core/utf8_windows.h"
 
@@ -66,8 +66,7 @@ int wmain(int argc, wchar_t** argv)
 
     std::vector<std::string> arguments{strview::toUtf8(argv[0])};
     for (int i = 1; i < argc; ++i)
-        for (const std::wstring& word : strview::cli::expandWildcards(argv[i]))
-            arguments.push_back(strview::toUtf8(word));
+        arguments.push_back(strview::toUtf8(argv[i]));
     std::vector<char*> pointers;
     for (auto& argument : arguments)
         pointers.push_back(argument.data());

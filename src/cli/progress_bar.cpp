@@ -46,8 +46,10 @@ std::string progressLine(std::size_t done, std::size_t total, int columns)
     if (cells < kNarrowestBar)
         return count;
     const long filled = total == 0 ? cells : static_cast<long>(static_cast<double>(cells) * done / total);
-    // Appended, not added up: GCC 12 warns of overlapping copies that can't happen.
-    std::string line = "[";
+    // Appended into one string made to size: one allocation a redraw.
+    std::string line;
+    line.reserve(static_cast<std::size_t>(cells) + 3 + count.size());
+    line += '[';
     line.append(static_cast<std::size_t>(filled), '#');
     line.append(static_cast<std::size_t>(cells - filled), ' ');
     line += "] ";

@@ -2,18 +2,22 @@
 
 #include "cli/batch.h"
 #include "cli/command_line.h"
-#include "cli/conversions.h"
+#include "cli/describe_file.h"
 #include "cli/input_files.h"
 #include "cli/standard_output.h"
+#include "convert/conversion.h"
 #include "core/errors.h"
+#include "core/byte_source.h"
 #include "core/file.h"
 #include "core/path_text.h"
 #include "core/standard_streams.h"
+#include "core/little_endian.h"
+#include "formats/wad/wad_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace strview::cli {
@@ -56,8 +60,8 @@ FileKind requireKind(const fs::path& path)
         return *kind;
     // "levelz" for "levels": the folder that isn't there is the news.
     if (!pathExists(path))
-        throw ioError(ioCodeFor(ENOENT, path), path, ENOENT);
-    throw Error(Fault::refused, path, 0, 0, "Unknown file type (use .str, .wad, .bmp or .png)");
+        throw ioError(ioCodeFor(kFileMissing, path), path, kFileMissing);
+    throw Error(Refusal::unknownFileType, path);
 }
 
 // Makes a folder and its parents, as mkdir -p does.
@@ -67,7 +71,7 @@ void makeFolder(const fs::path& folder)
     if (fs::create_directories(folder, ec) || fs::is_directory(folder))
         return;
     if (fs::exists(folder))
-        throw Error(Fault::refused, folder, 0, 0, "Not a folder");
+        throw Error(Refusal::notAFolder, folder);
     throw ioError(ioCodeFor(ec.value(), folder), folder, ec.value());
 }
 
@@ -93,19 +97,27 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 }
 
 // One conversion with the options that every conversion shares: -n skips an
-// existing output, -v tells of each file written; the input's bytes must be
-// of the kind its name says, unless --from says what it is.
-ItemOutput convertOneFile(const Request& request, const fs::path& input, FileKind inputKind, const fs::path& output,
-                          FileKind outputKind)
+// existing output, -f replaces one (never the input itself), -v tells of each
+// file written; the input's bytes must be of the kind its name says, unless
+// --from says what it is.
+ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output)
 {
-    if (request.noClobber && output != kStandardStream && pathExists(output))
+    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
     if (!request.from)
-        requireBytesOfItsKind({input, inputKind});
+        requireBytesOfItsKind(input);
+    std::error_code ec;
+    if (!output.isStandardStream() && fs::exists(output.path, ec)) {
+        if (!input.isStandardStream() && fs::equivalent(input.path, output.path, ec))
+            throw Error(Refusal::outputIsInput, output.path);
+        if (!request.force)
+            throw Error(Refusal::outputExists, output.path);
+    }
     Warnings warnings(request.strict);
-    convertFile(input, inputKind, output, outputKind, request.force, {request.dither, &warnings});
+    convertFile(input, output, {request.dither, &warnings});
     return notesOf(request, warnings,
-                   request.verbose ? std::optional(utf8Name(input) + " -> " + utf8Name(output)) : std::nullopt);
+                   request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
+                                   : std::nullopt);
 }
 
 std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
@@ -147,14 +159,11 @@ int convertMany(const Request& request)
             throw *input.fault;
         const FileKind kind = inputKindOf(request, input.path);
         if (const std::size_t first = firstWithOutput.at(outputs[i].lexically_normal()); first != i)
-            throw Error(Fault::refused, input.path, 0, 0,
-                        "Another input, " + utf8Name(inputs[first].path) + ", has the same output, " +
-                            utf8Name(outputs[i]) + " (give --from " +
-                            std::string(extensionOf(inputKindOf(request, inputs[first].path))) +
-                            " or --from " + std::string(extensionOf(kind)) + " to convert one kind only)");
+            throw sameOutput(input.path, kind, inputs[first].path, inputKindOf(request, inputs[first].path),
+                             outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
-        return convertOneFile(request, input.path, kind, outputs[i], request.to);
+        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to});
     };
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
@@ -179,8 +188,8 @@ int convertOne(const Request& request)
     const auto& input = request.files[0];
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
-        return convertOneFile(request, input, request.from ? *request.from : *kindOfName(input), output,
-                              *kindOfName(output));
+        return convertOneFile(request, {input, request.from ? *request.from : *kindOfName(input)},
+                              {output, *kindOfName(output)});
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -196,12 +205,79 @@ int convertStream(const Request& request)
         std::fputs("strconv: standard output is a terminal; send the picture to a file or a pipe\n", stderr);
         return kExitFailure;
     }
+    // A picture typed in by hand is no picture; waiting for ^D would only
+    // look like a hang.
+    if (input == kStandardStream && standardInputIsTerminal()) {
+        std::fputs("strconv: standard input is a terminal; send the picture through a pipe or give a file\n", stderr);
+        return kExitFailure;
+    }
     const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
-        return convertOneFile(request, input, inputKind, output, outputKind);
+        return convertOneFile(request, {input, inputKind}, {output, outputKind});
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
+}
+
+// What a file is by its bytes, or failing that by its name; nothing when it
+// can't be read (its own failure comes later, from the conversion).
+std::optional<FileKind> kindOfFile(const fs::path& path)
+{
+    try {
+        FileSource source(File::openExisting(path, File::Access::ReadOnly));
+        if (const auto kind = kindOfBytes(source))
+            return kind;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return kindOfName(path);
+}
+
+// Whether the file holds a WAD's table (the first word, the entry count N,
+// N entries and the block size), whatever the block size says.
+bool wadTableFits(const fs::path& path)
+{
+    FileSource source(File::openExisting(path, File::Access::ReadOnly));
+    std::uint8_t count[4] = {};
+    if (source.size() < 8 || source.copy(4, count, 4) != 4)
+        return false;
+    const std::uint64_t entries = load32(count);
+    return source.size() >= 12 + 8 * entries;
+}
+
+// The target of --into-wad must be a WAD file: by its name or bytes not a
+// picture file, and its table must walk. Without the target nothing is said
+// here: "File not found" comes from the write, as ever.
+void requireWadTarget(const fs::path& target, const fs::path& picture)
+{
+    std::error_code ec;
+    if (!fs::exists(target, ec))
+        return;
+    const auto targetKind = kindOfFile(target);
+    std::optional<FileKind> why;  // the kind it is instead; nothing: its table does not walk
+    bool walks = true;
+    if (targetKind && *targetKind != FileKind::wad) {
+        why = targetKind;
+        walks = false;
+    } else {
+        try {
+            openWadReader(target);
+        } catch (const Error& e) {
+            if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
+                throw;
+            // A table that lies inside the file but claims a block the file
+            // does not hold is a WAD all the same, refused as Open WAD
+            // refuses it.
+            if (kindOfFile(picture) != FileKind::wad && wadTableFits(target))
+                throw;
+            walks = false;
+        }
+    }
+    if (walks)
+        return;
+    if (kindOfFile(picture) == FileKind::wad)
+        throw argumentsSwapped(target, picture);
+    throw notAWad(target, why);
 }
 
 int intoWad(const Request& request)
@@ -211,8 +287,9 @@ int intoWad(const Request& request)
     const auto work = [&](std::size_t) -> ItemOutput {
         if (!request.from)
             requireBytesOfItsKind({picture, kind});
+        requireWadTarget(request.wad, picture);
         Warnings warnings(request.strict);
-        putIntoWad(request.wad, picture, kind, {request.dither, &warnings});
+        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings});
         return notesOf(request, warnings,
                        request.verbose ? std::optional(utf8Name(picture) + " -> " + utf8Name(request.wad))
                                        : std::nullopt);

@@ -1,11 +1,12 @@
 #include "convert/conversion.h"
 
-#include "formats/registry.h"
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
-#include "formats/str/str_file.h"
-#include "formats/transfer.h"
 #include "core/file.h"
+#include "formats/registry.h"
+#include "formats/str/str_file.h"
+#include "formats/str/str_top_bit.h"
+#include "formats/transfer.h"
 
 namespace strview {
 
@@ -46,12 +47,8 @@ public:
     {
         reader_.readRows(top, count, rows, stride);
         const std::size_t bytes = 2 * static_cast<std::size_t>(info_.width);
-        for (int i = 0; i < count; ++i) {
-            const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
-            // Little-endian words: the top bit is the top bit of each odd byte.
-            for (std::size_t b = 1; b < bytes; b += 2)
-                words_ += row[b] >> 7;
-        }
+        for (int i = 0; i < count; ++i)
+            words_ += countTopBitWords(rows + stride * static_cast<std::size_t>(i), bytes);
     }
     std::uint64_t words() const noexcept { return words_; }
 
@@ -100,49 +97,38 @@ void warnOfInput(const PictureInfo& info, const PictureFile& input, FileKind out
         warnings.columnsChanged(input.path, info.width, kStrWidth);
 }
 
-void pipe(PictureReader& reader, const PictureFile& input, FileKind outputKind, const std::filesystem::path& output,
-          const ConversionOptions& options)
+}  // namespace
+
+void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
 {
-    const PictureInfo& info = reader.info();
+    const auto reader = openInput(input);
+    const PictureInfo& info = reader->info();
     if (options.warnings)
-        warnOfInput(info, input, outputKind, *options.warnings);
-    auto writer = onFile(output, [&] {
+        warnOfInput(info, input, output.kind, *options.warnings);
+    const auto create = [&] {
         try {
-            return createWriter(outputKind, output, info.width, info.height);
+            return createWriter(output.kind, output.path, info.width, info.height);
         } catch (const Error& e) {
             // A writer that refuses an empty picture: the input has none to give.
             if (e.kind() == Fault::noPicture)
                 throw Error(Fault::noPicture, input.path);
             throw;
         }
-    });
-    PinnedWriter pinned(std::move(writer), output);
+    };
+    PinnedWriter writer(onFile(output.path, create), output.path);
     const TransferOptions transfer{options.dither};
-    const bool topBitGoes = options.warnings && input.kind == FileKind::str && outputKind != FileKind::str;
-    if (!topBitGoes) {
-        transferPicture(reader, pinned, transfer);
+    // An STR's bit 15 going where it can't be held is counted on the way and
+    // told before the output takes its place.
+    if (!options.warnings || input.kind != FileKind::str || output.kind == FileKind::str) {
+        transferPicture(*reader, writer, transfer);
         return;
     }
-    TopBitCount counted(reader);
-    CheckedCommit checked(pinned, [&] {
+    TopBitCount counted(*reader);
+    CheckedCommit checked(writer, [&] {
         if (counted.words() > 0)
-            onFile(input.path, [&] { options.warnings->topBitDropped(input.path, counted.words(), outputKind); });
+            onFile(input.path, [&] { options.warnings->topBitDropped(input.path, counted.words(), output.kind); });
     });
     transferPicture(counted, checked, transfer);
-}
-
-}  // namespace
-
-void convertPicture(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
-{
-    const auto reader = openInput(input);
-    pipe(*reader, input, output.kind, output.path, options);
-}
-
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad, const ConversionOptions& options)
-{
-    const auto reader = openInput(picture);
-    pipe(*reader, picture, FileKind::wad, wad, options);
 }
 
 }  // namespace strview

@@ -39,12 +39,9 @@ struct ConversionOptions {
 void requireBytesOfItsKind(const PictureFile& input);
 
 // Converts one file into another. An existing output is replaced, whole,
-// only once every byte is written.
-void convertPicture(const PictureFile& input, const PictureFile& output, const ConversionOptions& options = {});
-
-// Writes a picture over the pixel block of an existing WAD file, with every
-// check of Save in WAD: a picture that doesn't fit is refused and the file
-// left untouched.
-void putIntoWad(const PictureFile& picture, const std::filesystem::path& wad, const ConversionOptions& options = {});
+// only once every byte is written; a WAD output is the pixel block of an
+// existing WAD file, written with every check of Save in WAD (a picture that
+// doesn't fit is refused and the file left untouched).
+void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options = {});
 
 }  // namespace strview

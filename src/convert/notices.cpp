@@ -24,7 +24,7 @@ constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the 
 void Warnings::add(const std::filesystem::path& file, const std::string& what)
 {
     if (strict_)
-        throw Error(Fault::refused, file, 0, 0, what + " (--strict)");
+        throw Error::notice(file, what + " (--strict)");
     lines_.push_back(utf8Name(file) + ": warning: " + what);
 }
 
@@ -58,8 +58,8 @@ void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t wo
 
 Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
 {
-    return Error(Fault::refused, file, 0, 0,
-                 "looks like " + article(found) + formatName(found) + " file; give --from " +
+    return Error::notice(file,
+                         "looks like " + article(found) + formatName(found) + " file; give --from " +
                      std::string(extensionOf(named)) + " to convert it as " + article(named) + formatName(named));
 }
 
@@ -67,14 +67,22 @@ Error notAWad(const std::filesystem::path& target, std::optional<FileKind> inste
 {
     const std::string why = instead ? "it is " + article(*instead) + formatName(*instead) + " file"
                                     : "its table does not walk to a pixel block inside it";
-    return Error(Fault::refused, target, 0, 0, "not a WAD file (" + why + "); " + kIntoWadOrder);
+    return Error::notice(target, "not a WAD file (" + why + "); " + kIntoWadOrder);
 }
 
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture)
 {
-    return Error(Fault::refused, target, 0, 0,
-                 "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
+    return Error::notice(target,
+                         "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
                      kIntoWadOrder);
+}
+
+Error sameOutput(const std::filesystem::path& input, FileKind kind, const std::filesystem::path& first,
+                 FileKind firstKind, const std::filesystem::path& output)
+{
+    return Error::notice(input, "Another input, " + utf8Name(first) + ", has the same output, " + utf8Name(output) +
+                                    " (give --from " + std::string(extensionOf(firstKind)) + " or --from " +
+                                    std::string(extensionOf(kind)) + " to convert one kind only)");
 }
 
 }  // namespace strview

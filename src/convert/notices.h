@@ -51,4 +51,9 @@ Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKi
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead);
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture);
 
+// Two inputs of a batch with one output name: the later one, of `kind`, is
+// refused, naming the first, of `firstKind`.
+Error sameOutput(const std::filesystem::path& input, FileKind kind, const std::filesystem::path& first,
+                 FileKind firstKind, const std::filesystem::path& output);
+
 }  // namespace strview

@@ -22,44 +22,115 @@ std::string ioMessage(int code)
 
 namespace {
 
-std::string messageFor(Fault kind, const std::filesystem::path& path, int code, const std::string& detail)
+std::string unsupportedName(Unsupported variant)
 {
-    switch (kind) {
-    case Fault::io: return ioMessage(code);
-    case Fault::cannotOpen: return "Cannot open file " + utf8Name(path);
-    case Fault::cannotCreate: return "Cannot create file " + utf8Name(path);
-    case Fault::streamRead: return "Stream read error";
-    case Fault::streamWrite: return "Stream write error";
-    case Fault::bitmapNotValid: return "Bitmap image is not valid";
-    case Fault::pngNotValid: return "PNG image is not valid";
-    case Fault::outOfResources: return kOutOfResources;
-    case Fault::outOfMemory: return kOutOfMemory;
-    case Fault::noPicture: return "There is no picture to save";
-    case Fault::wadMismatch: return "The picture is " + detail;
-    case Fault::refused: return detail;
-    // Only BMP variants are refused this way so far; the window's error box
-    // keeps the text it always showed for them.
-    case Fault::unsupported: return "Bitmap image is not valid";
+    switch (variant) {
+    case Unsupported::jpegBmp: return "JPEG-compressed BMP files";
+    case Unsupported::pngBmp: return "PNG-compressed BMP files";
+    case Unsupported::bits64: return "64-bit BMP files";
+    case Unsupported::os2Huffman: return "Huffman-coded (OS/2) BMP files";
     }
-    return detail;
+    return "These BMP files";
+}
+
+std::string refusalText(Refusal reason, const std::string& notice)
+{
+    // Only notices carry their own words.
+    if (!notice.empty())
+        return notice;
+    switch (reason) {
+    case Refusal::outputIsInput: return "The output is the input file itself";
+    case Refusal::outputExists: return "File exists (use -f to replace it)";
+    case Refusal::unknownFileType: return "Unknown file type (use .str, .wad, .bmp or .png)";
+    case Refusal::notAFolder: return "Not a folder";
+    case Refusal::noWholeRow: return "The file holds no whole row of pixels";
+    case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
+    case Refusal::noSuchWad: return "There is no such WAD file: a picture goes into the block of an existing one";
+    case Refusal::notice: return notice;
+    }
+    return "Refused";
+}
+
+// The kinds whose payload code is an I/O code: a file operation's failure,
+// also as the BMP reader's and writer's own words for it.
+bool carriesIoCode(Fault kind)
+{
+    return kind == Fault::io || kind == Fault::cannotOpen || kind == Fault::cannotCreate ||
+           kind == Fault::streamRead || kind == Fault::streamWrite;
+}
+
+std::string sizeText(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
 }  // namespace
 
-Error::Error(Fault kind, std::filesystem::path path, int systemError, int code, std::string detail)
-    : std::runtime_error(messageFor(kind, path, code, detail)),
+std::string Error::messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload)
+{
+    switch (kind) {
+    case Fault::io: return ioMessage(payload.code);
+    case Fault::cannotOpen: return "Cannot open file " + utf8Name(path);
+    case Fault::cannotCreate: return "Cannot create file " + utf8Name(path);
+    case Fault::streamRead: return "Stream read error";
+    case Fault::streamWrite: return "Stream write error";
+    // The window has always told a bitmap it can't open this way.
+    case Fault::bitmapNotValid:
+    case Fault::unsupported: return "Bitmap image is not valid";
+    case Fault::pngNotValid: return "PNG image is not valid";
+    case Fault::outOfResources: return kOutOfResources;
+    case Fault::outOfMemory: return kOutOfMemory;
+    case Fault::noPicture: return "There is no picture to save";
+    case Fault::wadMismatch: {
+        const auto& [width, height, blockWidth, blockRows] = payload.sizes;
+        return "The picture is " + sizeText(width, height) + " pixels, but the WAD file's block holds " +
+               sizeText(blockWidth, blockRows);
+    }
+    case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.detail);
+    case Fault::tooLarge: return payload.detail;
+    }
+    return "Unknown failure";
+}
+
+Error::Error(Fault kind, std::filesystem::path path, int systemError, Payload payload)
+    : std::runtime_error(messageFor(kind, path, payload)),
       kind_(kind),
       path_(std::move(path)),
       systemError_(systemError),
-      code_(code),
-      detail_(std::move(detail)),
+      payload_(std::move(payload)),
       message_(std::runtime_error::what())
 {
 }
 
+Error::Error(Fault kind, std::filesystem::path path, int systemError, int code, std::string detail)
+    : Error(kind, std::move(path), systemError, Payload{code, std::move(detail), {}})
+{
+}
+
+Error::Error(Unsupported variant, std::filesystem::path path)
+    : Error(Fault::unsupported, std::move(path), 0, Payload{static_cast<int>(variant), {}, {}})
+{
+}
+
+Error::Error(Refusal reason, std::filesystem::path path, int systemError)
+    : Error(Fault::refused, std::move(path), systemError, Payload{static_cast<int>(reason), {}, {}})
+{
+}
+
+Error Error::notice(std::filesystem::path path, std::string text)
+{
+    return Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(Refusal::notice), std::move(text), {}});
+}
+
+Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
+                         std::int64_t blockWidth, std::int64_t blockRows)
+{
+    return Error(Fault::wadMismatch, std::move(path), 0, Payload{0, {}, {width, height, blockWidth, blockRows}});
+}
+
 Error Error::as(Fault kind) const
 {
-    return Error(kind, path_, systemError_, code_, detail_);
+    return Error(kind, path_, systemError_, payload_);
 }
 
 Error Error::on(const std::filesystem::path& path) const
@@ -67,21 +138,34 @@ Error Error::on(const std::filesystem::path& path) const
     if (!path_.empty())
         return *this;
     // A message that names its file names the new one.
-    return Error(kind_, path, systemError_, code_, detail_);
+    return Error(kind_, path, systemError_, payload_);
 }
 
 std::string Error::describe() const
 {
     // Windows' sharing violation reads as a sentence about the file itself.
-    if (code_ == io_code::inUse && !path_.empty())
+    if (carriesIoCode(kind_) && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
-    const std::string said = kind_ == Fault::unsupported ? detail_ + " are not supported" : message_;
-    std::string text = path_.empty() ? said : utf8Name(path_) + ": " + said;
+    const std::string reason =
+        kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
+    std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;
+    // The kinds whose message is the detail have said it already.
+    if (!payload_.detail.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge &&
+        kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
+        // Appended piece by piece: GCC 12 warns of overlapping copies in a
+        // chain of + that cannot happen.
+        text += " (";
+        text += payload_.detail;
+        text += ')';
+    }
     if (systemError_ != 0) {
         // Some systems' words are the message's own: said once.
-        const std::string reason = systemReason(systemError_);
-        if (reason != said)
-            text += " (" + reason + ")";
+        const std::string said = systemReason(systemError_);
+        if (said != reason) {
+            text += " (";
+            text += said;
+            text += ')';
+        }
     }
     return text;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The failures of both programs, in one catalogue. A failure has a kind, the
-// file it concerns and, where a system call failed, the system's error code.
-// The text a person reads is made from them in one place (errors.cpp): the
-// window shows message(), which never changed; strconv adds the file and the
-// system's reason (describe()).
+// file it concerns and, where a system call failed, the system's error code;
+// a few kinds say more in closed sets of their own (which BMP variant, which
+// refusal, which sizes). The text a person reads is made from them in one
+// place (errors.cpp): the window shows message(), which never changed;
+// strconv adds the file and the system's reason (describe()).
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -18,13 +21,37 @@ enum class Fault {
     streamRead,      // the BMP reader's read failed
     streamWrite,     // the BMP writer's write failed
     bitmapNotValid,  // a BMP header that cannot be right
+    unsupported,     // a real BMP variant the program doesn't read (which: unsupported())
     pngNotValid,     // a PNG file its library refuses
     outOfResources,  // a picture too large to make
     outOfMemory,
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
-    refused,         // strconv refused a file for a reason of its own (detail)
-    unsupported,     // a variant of a format that the program knows and does not read (detail names it)
+    refused,         // strconv or a plug-in refused a file for a reason of its own (which: refusal())
+    tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
+};
+
+// BMP files of variants that exist but that the program doesn't read. The
+// window tells them as any bitmap it can't open; strconv names them.
+enum class Unsupported {
+    jpegBmp,     // compression code 4: a JPEG file inside
+    pngBmp,      // compression code 5: a PNG file inside, where no PNG reader is at hand
+    bits64,      // 64 bits a pixel
+    os2Huffman,  // OS/2 2.x header, code 3: Huffman-coded rows
+};
+
+// Refusals of a file for reasons of strconv's or a plug-in's own.
+enum class Refusal {
+    outputIsInput,      // strconv: the output is the input file itself
+    outputExists,       // strconv: an existing output without -f
+    unknownFileType,    // strconv: a name without a known extension
+    notAFolder,         // strconv: -o names something that isn't a folder
+    noWholeRow,         // a plug-in: an STR file of less than one row
+    tooLargeForStream,  // a plug-in: a stream longer than it will hold
+    noSuchWad,          // the GIMP plug-in: a picture exported into a WAD file that isn't there
+    notice,             // texts made by the caller's own catalogue (Error::notice): strconv's
+                        // notices (convert/notices.cpp), which name formats, options and other
+                        // files, and the refusals GIMP's side of its plug-in gives
 };
 
 // Codes of the file operations, as the user knows them.
@@ -44,15 +71,31 @@ inline constexpr int invalidNumericInput = 106;
 class Error : public std::runtime_error {
 public:
     // `code` is the I/O code of Fault::io; `systemError` the errno behind
-    // the failure (0: none); `detail` the free text of Fault::refused and the
-    // sizes of Fault::wadMismatch.
+    // the failure (0: none); `detail` the text of Fault::tooLarge, and for the
+    // other kinds what strconv adds to the message in brackets (the limit
+    // that was met, the folder that can't be written). Refusals and
+    // unsupported variants have constructors of their own, below.
     explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
                    std::string detail = {});
+    // Fault::unsupported: a BMP file of that variant.
+    explicit Error(Unsupported variant, std::filesystem::path path = {});
+    // Fault::refused: strconv's or a plug-in's refusal of `path`, with the
+    // errno behind it, if any.
+    Error(Refusal reason, std::filesystem::path path, int systemError = 0);
+    // Fault::refused, Refusal::notice: a refusal that strconv's notices tell
+    // in words of their own (convert/notices.cpp, the one place that makes them).
+    static Error notice(std::filesystem::path path, std::string text);
+    // Fault::wadMismatch: Save in WAD of a width x height picture into a block
+    // of blockWidth x blockRows pixels.
+    static Error wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
+                             std::int64_t blockWidth, std::int64_t blockRows);
 
     Fault kind() const noexcept { return kind_; }
     const std::filesystem::path& path() const noexcept { return path_; }
     int systemError() const noexcept { return systemError_; }
-    int code() const noexcept { return code_; }
+    int code() const noexcept { return payload_.code; }
+    Unsupported unsupported() const noexcept { return static_cast<Unsupported>(payload_.code); }
+    Refusal refusal() const noexcept { return static_cast<Refusal>(payload_.code); }
 
     // The same failure as another kind: a read that fails inside the BMP
     // reader is its "Stream read error", with the file and reason kept.
@@ -61,18 +104,26 @@ public:
     Error on(const std::filesystem::path& path) const;
 
     // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
-    // A variant not read keeps the text the window always gave for it.
     const std::string& message() const noexcept { return message_; }
-    // For strconv: "FILE: message (system's reason)"; for a variant not read,
-    // "FILE: JPEG-compressed BMP files are not supported".
+    const std::string& detail() const noexcept { return payload_.detail; }
+    // For strconv: "FILE: message (detail) (system's reason)"; a BMP variant
+    // that isn't read is named: "FILE: JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:
+    // What a kind says beyond the file and the system's error.
+    struct Payload {
+        int code = 0;                         // the I/O code, Unsupported or Refusal
+        std::string detail;                   // see the constructor; Refusal::notice: its text
+        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
+    };
+    Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);
+    static std::string messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload);
+
     Fault kind_;
     std::filesystem::path path_;
     int systemError_;
-    int code_;
-    std::string detail_;
+    Payload payload_;
     std::string message_;
 };
 

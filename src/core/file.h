@@ -75,6 +75,10 @@ private:
 // reads "Invalid filename", a missing file "File not found", and so on.
 int ioCodeFor(int systemError, const std::filesystem::path& path);
 
+// The system's error code for a file that isn't there (ENOENT,
+// ERROR_FILE_NOT_FOUND), for failures found before any system call.
+extern const int kFileMissing;
+
 // Raises the I/O failure for the system's last error (errno, or Windows'
 // GetLastError) on the given path.
 [[noreturn]] void raiseSystemError(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "core/file.h"
 
 #include "core/errors.h"
+#include "core/interrupted_call.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,6 +47,8 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
         return systemError;
     }
 }
+
+const int kFileMissing = ENOENT;
 
 std::string systemReason(int systemError)
 {
@@ -152,12 +155,9 @@ void transferAll(std::size_t n, int shortCode, const std::filesystem::path& path
 {
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t moved = step(done, n - done);
-        if (moved < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t moved = retryInterrupted([&] { return step(done, n - done); });
+        if (moved < 0)
             raiseSystemError(path);
-        }
         if (moved == 0)
             throw ioError(shortCode, path);
         done += static_cast<std::size_t>(moved);
@@ -242,14 +242,14 @@ std::uint64_t File::copyBySystem(const File& from, std::uint64_t offset, std::ui
     std::uint64_t done = 0;
     while (done < length) {
         auto in = static_cast<off_t>(offset + done), out = in;
-        const ssize_t moved = ::copy_file_range(from.fd(), &in, fd(), &out,
-                                                static_cast<std::size_t>(std::min(kKernelChunk, length - done)), 0);
+        const ssize_t moved = retryInterrupted([&] {
+            return ::copy_file_range(from.fd(), &in, fd(), &out,
+                                     static_cast<std::size_t>(std::min(kKernelChunk, length - done)), 0);
+        });
         if (moved > 0) {
             done += static_cast<std::uint64_t>(moved);
             continue;
         }
-        if (moved < 0 && errno == EINTR)
-            continue;
         if (moved < 0 && !kernelCannotCopy(errno))
             raiseSystemError(path_);
         // Refused, or nothing copied: the caller's copy tells an early end

@@ -46,6 +46,8 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
     }
 }
 
+const int kFileMissing = ERROR_FILE_NOT_FOUND;
+
 std::string systemReason(int systemError)
 {
     wchar_t* text = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 // Removing the temporary files being written when the program is asked to
-// end (SIGINT, SIGTERM, SIGHUP, SIGPIPE): the handler unlinks every listed
-// file, then dies of the same signal, so the shell sees it. Only kill -9
-// can leave a temporary file behind. On Windows the same happens on Ctrl+C,
-// Ctrl+Break and a closed console window, through the console's handler.
+// end by any signal whose default action ends it (SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE, SIGQUIT, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF):
+// the handler unlinks every listed file, then dies of the same signal, so the
+// shell sees it. Only kill -9 can leave a temporary file behind.
+// On Windows the same happens on Ctrl+C, Ctrl+Break and a closed console
+// window, through the console's handler.
 //
 // A file must never be made and not yet listed, or renamed over its target
 // and still listed, when the handler looks: both steps are taken under an
@@ -13,11 +15,11 @@
 
 namespace strview {
 
-// Installs the handler for the four signals, except those the program was
+// Installs the handler for these signals, except those the program was
 // started with ignored (as under nohup). Call once, before any thread starts.
 void removeTemporaryFilesOnInterrupt();
 
-// While one lives, this thread takes none of the four signals, and a handler
+// While one lives, this thread takes none of these signals, and a handler
 // running on another thread waits before it reads the list. Once the
 // handler has started, a new guard never returns: the program is ending.
 // Hold it only across a few system calls. Guards nest within a thread.

@@ -12,7 +12,11 @@ namespace strview {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Every signal whose default action ends the program and that is sent from
+// outside or by a limit (a file-size limit's SIGXFSZ, a timer's SIGALRM), not
+// by a fault of the program's own (SIGSEGV and its kind stay as they are).
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGXFSZ,
+                            SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 sigset_t interruptSignals()
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace strview {
 
@@ -16,10 +17,27 @@ bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t heig
            kMaxPixelBytes;
 }
 
+void requireDimensionLimits(std::int64_t width, std::int64_t height)
+{
+    if (width < 0 || height < 0 || width > kMaxDimension || height > kMaxDimension)
+        throw Error(Fault::outOfResources, {}, 0, 0, kDimensionLimitText);
+}
+
 void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height)
 {
+    requireDimensionLimits(width, height);
     if (!withinPictureLimits(bitsPerPixel, width, height))
-        throw Error(Fault::outOfResources);
+        throw Error(Fault::outOfResources, {}, 0, 0, kHeldPictureLimitText);
+}
+
+void requireWritableLimits(const char* fileKind, int bitsPerPixel, std::int64_t width, std::int64_t height)
+{
+    if (withinPictureLimits(bitsPerPixel, width, height))
+        return;
+    const bool tooWide = width > kMaxDimension || height > kMaxDimension;
+    throw Error(Fault::tooLarge, {}, 0, 0,
+                std::string("The picture is too large for ") + fileKind + " file: at most " +
+                    (tooWide ? std::to_string(kMaxDimension) + " pixels wide and high" : std::string("1 GiB of pixels")));
 }
 
 Picture Picture::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)

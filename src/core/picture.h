@@ -18,13 +18,23 @@ namespace strview {
 // memory than a desktop has.
 inline constexpr std::int64_t kMaxDimension = 1 << 24;
 inline constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{1} << 30;
+// What strconv adds to "Out of system resources" for each of the two.
+inline constexpr const char* kDimensionLimitText = "a picture is at most 16777216 pixels wide and high";
+inline constexpr const char* kHeldPictureLimitText = "a picture the program holds takes at most 1 GiB";
 
-// Whether a picture of that form and size may be made; readers check the size
-// a header asks for with these before taking any memory, and a conversion that
-// never makes the whole picture refuses what the window would refuse.
+// Whether a picture of that form and size may be made in memory: the window
+// and whatever holds a whole picture check with these before taking memory.
 bool withinPictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height) noexcept;
 // Raises "Out of system resources" where withinPictureLimits says no.
 void requirePictureLimits(int bitsPerPixel, std::int64_t width, std::int64_t height);
+// Writers refuse, before any file is touched, a picture whose file the window
+// could not open again: "The picture is too large for a KIND file: at most
+// ..." naming the limit met.
+void requireWritableLimits(const char* fileKind, int bitsPerPixel, std::int64_t width, std::int64_t height);
+// Readers check only the dimensions a header asks for: a picture that is
+// read a band at a time (strconv, --info) may be larger than one the
+// program holds. Raises "Out of system resources" beyond kMaxDimension.
+void requireDimensionLimits(std::int64_t width, std::int64_t height);
 
 class Picture {
 public:

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace strview {
@@ -41,6 +42,11 @@ struct PixelForm {
 
     friend bool operator==(const PixelForm&, const PixelForm&) = default;
 };
+
+// The form's name as people read it: "15-bit", "24-bit", "32-bit", the bits
+// of each channel where the masks are a file's own ("16-bit 5-6-5"), the
+// size of the colour table ("8-bit, 256-colour table").
+std::string pixelFormName(const PixelForm& form);
 
 // Bytes of one row of pixel bytes: rows are padded to an even number of bytes.
 // Widths are capped far below the point where this could overflow.

@@ -12,18 +12,36 @@
 
 namespace strview {
 
+namespace replacing {
+
+[[noreturn]] void raiseFolderError(const std::filesystem::path& target, int systemError)
+{
+    const int code = ioCodeFor(systemError, target);
+    if (code != io_code::accessDenied)
+        throw ioError(code, target, systemError);
+    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    throw Error(Fault::io, target, systemError, code, "the folder " + utf8Name(folder) + " can't be written");
+}
+
+}  // namespace replacing
+
 namespace {
 
-// Writing through a link replaces what it points to, not the link.
+// Writing through a link replaces what it points to, not the link; a link
+// to a file not there yet makes that file, and the link stays.
 std::filesystem::path resolveLink(const std::filesystem::path& target)
 {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto real = std::filesystem::canonical(target, ec);
-        if (!ec)
-            return real;
+    std::filesystem::path path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec))
+            return path;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
     }
-    return target;
+    throw ioError(io_code::invalidFilename, target, replacing::kTooManyLinks);
 }
 
 // The temporary name is ".NAME" + kMarker + kRandomChars letters and digits.
@@ -77,7 +95,8 @@ File::Handle createListed(const std::filesystem::path& target, std::filesystem::
             return handle;
         }
     }
-    throw ioError(io_code::accessDenied, target);
+    // A hundred names taken: told as the folder's failure, as any other.
+    replacing::raiseFolderError(target, replacing::kNameTaken);
 }
 
 // Sends the whole of a file to standard output.

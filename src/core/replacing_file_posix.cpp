@@ -3,11 +3,72 @@
 #include "core/errors.h"
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace strview::replacing {
+
+const int kNameTaken = EEXIST;
+const int kTooManyLinks = ELOOP;
+
+namespace {
+
+// The replacement takes the old file's owner, group and permissions. Only
+// root may give a file away; others may still keep the group if they are in
+// it, and a refusal leaves the file theirs, as a new file would be. The mode
+// comes last, as a change of owner clears the set-user-ID bits.
+void keepOwnerAndMode(int fd, const std::filesystem::path& target)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Not allowed: the replacement stays the writer's.
+    }
+    ::fchmod(fd, st.st_mode & 07777);
+}
+
+// The replacement takes the old file's extended attributes, its access
+// control list among them (system.posix_acl_access), after its mode, which
+// the list's mask entry then sets as the old file had it. Attributes the
+// program may not set (trusted.*, some security.*) are left behind, as a new
+// file would lack them.
+void keepExtendedAttributes(int fd, const std::filesystem::path& target)
+{
+    std::vector<char> names;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
+        if (size <= 0)
+            return;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(target.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE)
+            return;
+        names.clear();
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t size = ::getxattr(target.c_str(), name, nullptr, 0);
+        if (size < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(target.c_str(), name, value.data(), value.size());
+        if (got < 0)
+            continue;
+        ::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+    }
+}
+
+}  // namespace
 
 void checkTarget(const std::filesystem::path& target)
 {
@@ -32,24 +93,15 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
     if (fd >= 0)
         return fd;
     if (errno != EEXIST)
-        raiseSystemError(target);
+        raiseFolderError(target, errno);
     return File::kNoHandle;
 }
 
-// The replacement takes the old file's owner, group and permissions. Only
-// root may give a file away; others may still keep the group if they are in
-// it, and a refusal leaves the file theirs, as a new file would be. The mode
-// comes last, as a change of owner clears the set-user-ID bits.
 void keepAttributes(File::Handle handle, const std::filesystem::path& target)
 {
     const int fd = static_cast<int>(handle);
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0)
-        return;
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Not allowed: the replacement stays the writer's.
-    }
-    ::fchmod(fd, st.st_mode & 07777);
+    keepOwnerAndMode(fd, target);
+    keepExtendedAttributes(fd, target);
 }
 
 void remove(const std::filesystem::path& path) noexcept

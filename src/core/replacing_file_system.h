@@ -13,14 +13,27 @@ namespace strview::replacing {
 // written: a folder, a read-only file, one another program holds.
 void checkTarget(const std::filesystem::path& target);
 
+// The system's error codes for a name already taken (EEXIST,
+// ERROR_FILE_EXISTS) and for a chain of links that never ends (ELOOP,
+// ERROR_CANT_RESOLVE_FILENAME).
+extern const int kNameTaken;
+extern const int kTooManyLinks;
+
+// Raises the failure of making a file beside `target` for the system's
+// error: a refusal is said as the folder's fault, as the user would otherwise
+// look at the file. The same on every system (replacing_file.cpp).
+[[noreturn]] void raiseFolderError(const std::filesystem::path& target, int systemError);
+
 // The longest name, in bytes of UTF-8, that files in the folder may have.
 std::size_t longestName(const std::filesystem::path& folder);
 
 // Creates the file, which must not exist, for reading and writing; returns
-// File::kNoHandle when it exists, raises the failure of `target` otherwise.
+// File::kNoHandle when it exists, raises the folder's failure otherwise.
 File::Handle createNew(const std::filesystem::path& path, const std::filesystem::path& target);
 
-// Gives the new file what it keeps of the one it replaces (permissions, owner).
+// Gives the new file what it keeps of the one it replaces: owner,
+// permissions and extended attributes (its access control list among them)
+// where the system has them.
 void keepAttributes(File::Handle handle, const std::filesystem::path& target);
 
 // Removes a temporary file, quietly.

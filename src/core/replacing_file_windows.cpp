@@ -6,6 +6,9 @@
 
 namespace strview::replacing {
 
+const int kNameTaken = ERROR_FILE_EXISTS;
+const int kTooManyLinks = ERROR_CANT_RESOLVE_FILENAME;
+
 namespace {
 
 // Whether another program holds the file so that it can't be replaced: it
@@ -54,13 +57,15 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
         return File::kNoHandle;
-    ::SetLastError(error);
-    raiseSystemError(target);
+    raiseFolderError(target, static_cast<int>(error));
 }
 
 void keepAttributes(File::Handle, const std::filesystem::path&)
 {
-    // A new file takes its folder's permissions, as the file it replaces had.
+    // Nothing to carry across: Windows has no owner, mode or extended
+    // attributes of the POSIX kind, and the new file takes the permissions
+    // its folder passes on, as the file it replaces had them unless someone
+    // set that one file's own.
 }
 
 void remove(const std::filesystem::path& path) noexcept

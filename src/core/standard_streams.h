@@ -20,6 +20,10 @@ void writeStandardOutputAll(const void* source, std::size_t n);
 // where a picture's bytes would be no use.
 bool standardOutputIsTerminal();
 
+// Whether standard input comes from a terminal (a console window on
+// Windows), where no picture would arrive but what is typed.
+bool standardInputIsTerminal();
+
 // Standard error's terminal, for the progress bar: nullopt when it is no
 // terminal (a file, a pipe, or a console that can't draw the bar), else its
 // width in columns, 0 when the system doesn't say.

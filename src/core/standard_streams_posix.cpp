@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/interrupted_call.h"
 
 #include <cerrno>
 #include <sys/ioctl.h>
@@ -21,22 +22,17 @@ namespace {
 
 std::size_t readStandardInputSome(void* destination, std::size_t n)
 {
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, destination, n);
-        if (got >= 0)
-            return static_cast<std::size_t>(got);
-        if (errno != EINTR)
-            raiseStreamError(errno);
-    }
+    const ssize_t got = retryInterrupted([&] { return ::read(STDIN_FILENO, destination, n); });
+    if (got < 0)
+        raiseStreamError(errno);
+    return static_cast<std::size_t>(got);
 }
 
 void writeStandardOutputAll(const void* source, std::size_t n)
 {
     const auto* bytes = static_cast<const unsigned char*>(source);
     for (std::size_t sent = 0; sent < n;) {
-        const ssize_t m = ::write(STDOUT_FILENO, bytes + sent, n - sent);
-        if (m < 0 && errno == EINTR)
-            continue;
+        const ssize_t m = retryInterrupted([&] { return ::write(STDOUT_FILENO, bytes + sent, n - sent); });
         if (m <= 0)
             raiseStreamError(m < 0 ? errno : ENOSPC);
         sent += static_cast<std::size_t>(m);
@@ -46,6 +42,11 @@ void writeStandardOutputAll(const void* source, std::size_t n)
 bool standardOutputIsTerminal()
 {
     return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool standardInputIsTerminal()
+{
+    return ::isatty(STDIN_FILENO) == 1;
 }
 
 std::optional<int> standardErrorTerminalColumns()

@@ -62,6 +62,11 @@ bool standardOutputIsTerminal()
     return isConsole(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+bool standardInputIsTerminal()
+{
+    return isConsole(::GetStdHandle(STD_INPUT_HANDLE));
+}
+
 // The bar is drawn with a carriage return and "erase to the end of the
 // line": a console takes the latter once asked to read such sequences.
 std::optional<int> standardErrorTerminalColumns()

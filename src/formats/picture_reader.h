@@ -12,10 +12,26 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace strview {
 
 enum class RowOrder { topDown, bottomUp };
+
+// Whether rows [top, top + count) lie within a picture of `height` rows.
+constexpr bool rowsWithin(int top, int count, int height) noexcept
+{
+    return top >= 0 && count >= 0 && top <= height - count;
+}
+
+// Every reader and writer checks the rows it is asked for: rows outside the
+// picture are the caller's mistake, never a file's, and must not become a
+// read or write at some other place.
+inline void requireRowsWithin(int top, int count, int height)
+{
+    if (!rowsWithin(top, count, height))
+        throw std::out_of_range("rows outside the picture");
+}
 
 // Where a picture's pixels lie in its file, for formats that store them as
 // the picture holds them: row y starts at firstRow + y * rowStep (rowStep is

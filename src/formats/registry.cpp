@@ -43,7 +43,7 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
 std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height)
 {
     switch (kind) {
-    case FileKind::str: return createStrWriter(path, height);
+    case FileKind::str: return createStrWriter(path, width, height);
     case FileKind::wad: return createWadWriter(path, width, height);
     case FileKind::bmp: return createBmpWriter(path, width, height);
     case FileKind::png: return createPngWriter(path, width, height);

@@ -2,6 +2,7 @@
 
 #include "core/dither.h"
 #include "core/draw.h"
+#include "formats/bands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,17 +12,6 @@
 namespace strview {
 
 namespace {
-
-// A band holds about this many bytes of rows, in or out, and at least one
-// row: small enough to stay in the cache between being read and converted,
-// large enough that each system call moves a good amount.
-constexpr std::size_t kBandBytes = 256 * 1024;
-
-int bandRowsFor(std::size_t rowBytes, int height)
-{
-    const std::size_t rows = kBandBytes / std::max<std::size_t>(rowBytes, 1);
-    return static_cast<int>(std::clamp<std::size_t>(rows, 1, static_cast<std::size_t>(std::max(height, 1))));
-}
 
 // Error diffusion for one transfer, where it changes anything: colour of any
 // form but the 15-bit one going to the 15-bit form. Only the source's own
@@ -72,17 +62,6 @@ void convertBand(PictureWriter& writer, const Picture& source, int sourceTop, in
             drawRegion(PixelTarget{&form, width, 1, pixelBytes, row}, source, 0, sourceTop + i);
     }
     writer.writeBand();
-}
-
-// Calls band(top, count) for the bands of a picture of `height` rows, in the
-// given order.
-template <typename Band>
-void forEachBand(int height, int bandRows, RowOrder order, Band&& band)
-{
-    for (int done = 0; done < height; done += bandRows) {
-        const int count = std::min(bandRows, height - done);
-        band(order == RowOrder::topDown ? done : height - done - count, count);
-    }
 }
 
 }  // namespace

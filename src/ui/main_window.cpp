@@ -374,7 +374,7 @@ void MainWindow::save(const FileCommand& command, const std::filesystem::path& p
     try {
         const PictureInfo info = openReader(command.kind, path)->info();
         said = tr(command.saved).arg(name, QString::number(info.width), QString::number(info.height),
-                                     pixelFormName(info.form));
+                                     QString::fromStdString(pixelFormName(info.form)));
     } catch (const std::exception&) {
     }
     tell(said, kSavedMs);

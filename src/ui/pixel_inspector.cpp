@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include <bit>
-
 namespace strview {
 
 namespace {
@@ -13,14 +11,6 @@ namespace {
 QString hex(std::uint64_t value, int digits)
 {
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
-}
-
-QString channelBits(const PixelForm& form)
-{
-    return QStringLiteral("%1-%2-%3")
-        .arg(std::popcount(form.redMask))
-        .arg(std::popcount(form.greenMask))
-        .arg(std::popcount(form.blueMask));
 }
 
 // How the stored value reads: a palette index, or the pixel word in hex.
@@ -34,17 +24,6 @@ QString storedValueText(const PixelForm& form, std::uint32_t value)
 }
 
 }  // namespace
-
-QString pixelFormName(const PixelForm& form)
-{
-    if (form.isIndexed())
-        return QStringLiteral("%1-bit, %2-colour table").arg(form.bitsPerPixel).arg(form.palette.size());
-    if (form.is15Bit())
-        return QStringLiteral("15-bit");
-    if (form.bitsPerPixel == 24 || form == PixelForm::xrgb32())
-        return QStringLiteral("%1-bit").arg(form.bitsPerPixel);
-    return QStringLiteral("%1-bit %2").arg(form.bitsPerPixel).arg(channelBits(form));
-}
 
 std::uint32_t storedPixelValue(const Picture& picture, int x, int y)
 {
@@ -70,7 +49,7 @@ QString describePicture(const Picture& picture, const PictureOrigin& origin)
     return QStringLiteral("%1 x %2 pixels, %3, %4")
         .arg(picture.width())
         .arg(picture.height())
-        .arg(pixelFormName(picture.form()), QFileInfo(origin.fileName).fileName());
+        .arg(QString::fromStdString(pixelFormName(picture.form())), QFileInfo(origin.fileName).fileName());
 }
 
 QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y, bool withPage)

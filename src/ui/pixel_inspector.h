@@ -28,9 +28,6 @@ struct PictureOrigin {
     bool stackedPages = false;
 };
 
-// "15-bit", "24-bit", "16-bit 5-6-5", "8-bit, 256-colour table"...
-QString pixelFormName(const PixelForm& form);
-
 // The pixel as the picture stores it: the palette index of the forms with a
 // colour table, otherwise the 16, 24 or 32-bit little-endian value.
 std::uint32_t storedPixelValue(const Picture& picture, int x, int y);

@@ -144,6 +144,7 @@ TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
         std::vector<std::string> windows;  // as typed in cmd.exe
         std::vector<std::string> linux;    // the same on Linux, as the shell hands it over
         std::vector<std::string> outputs;  // compared byte for byte
+        bool textOut = false;              // standard output is text, with Windows' line ends
     };
     const Bytes str = fixture::strFile(300, 20);
     const Bytes wad = fixture::wadFile(3, 300, 10, 5);
@@ -161,9 +162,15 @@ TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
          {"t.wad"}},
         {"wildcards and backslashes",
          {{"lv/b.str", str}, {"lv/a.str", fixture::strFile(2)}, {"lv/c.wad", wad}},
-         {"--to", "bmp", "lv\\*.str"},
-         {"--to", "bmp", "lv/a.str", "lv/b.str"},
+         {"-j1", "--to", "bmp", "lv\\*.str"},
+         {"-j1", "--to", "bmp", "lv/a.str", "lv/b.str"},
          {"lv/a.bmp", "lv/b.bmp"}},
+        {"a wildcard among options, after the operand it stands in",
+         {{"lv/b.str", str}, {"lv/a.str", fixture::strFile(2)}, {"lv/c.wad", wad}},
+         {"--info", "lv/*.str", "-j", "1"},
+         {"--info", "lv/a.str", "lv/b.str", "-j", "1"},
+         {},
+         true},
         {"forward slashes and an output folder",
          {{"lv/a.str", str}},
          {"--to", "png", "-o", "out/png", "lv/a.str"},
@@ -185,11 +192,14 @@ TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
         const Result elf = strconvLinux(linux.path(), c.linux);
         EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
         EXPECT_EQ(elf.status, 0) << c.what << ": " << elf.err;
-        // The same warnings, with Windows' line ends and slashes.
+        // The same warnings, with Windows' line ends and slashes (in the
+        // order the files finish: one job where there are several files).
         std::string err = withoutCarriageReturns(exe.err);
         std::replace(err.begin(), err.end(), '\\', '/');
         EXPECT_EQ(err, elf.err) << c.what;
-        EXPECT_TRUE(exe.out == elf.out) << c.what << ": standard output differs";
+        // A picture's bytes pass untranslated; text gets Windows' line ends.
+        EXPECT_TRUE((c.textOut ? withoutCarriageReturns(exe.out) : exe.out) == elf.out)
+            << c.what << ": standard output differs";
         for (const auto& output : c.outputs) {
             ASSERT_TRUE(fs::exists(windows / output)) << c.what << ": no " << output;
             EXPECT_TRUE(test::readFile(windows / output) == test::readFile(linux / output)) << c.what << ": " << output;

@@ -2,16 +2,12 @@
 // Windows bitmap (BMP) files: how pictures leave the program for editing
 // elsewhere and come back.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 
-#include <array>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <span>
 
 namespace strview {
 
@@ -43,18 +39,5 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path,
 // touched), "Out of system resources" (a 24-bit copy larger than the program
 // makes), "Cannot create file %s", "Stream write error".
 std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height);
-
-// Opens a BMP file into a picture of the file's size and pixel form;
-// run-length compressed files open in the 24-bit form. An empty (0-byte)
-// file gives the empty picture. Failures: as openBmpReader.
-Picture readBmpFile(const std::filesystem::path& path);
-
-// The same for a BMP file's bytes already in memory.
-Picture decodeBmp(std::span<const std::uint8_t> bytes);
-
-// Saves a picture as a 24-bit BMP file, whatever its form. The old file, if
-// any, is replaced only once every byte is written. An empty picture is
-// refused and no file is touched. Failures: as createBmpWriter.
-void writeBmpFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -72,7 +72,7 @@ enum Compression : std::uint32_t {
 
 [[noreturn]] void notValid() { throw Error(Fault::bitmapNotValid); }
 // A variant other programs write, which this one knows and does not read.
-[[noreturn]] void unsupported(const char* variant) { throw Error(Fault::unsupported, {}, 0, 0, variant); }
+[[noreturn]] void unsupported(Unsupported variant) { throw Error(variant); }
 [[noreturn]] void endsTooSoon() { throw Error(Fault::streamRead); }
 
 // Little-endian fields taken one after another from bytes already in hand.
@@ -225,19 +225,19 @@ Common commonFields(const std::uint8_t* headerBytes, std::uint32_t headerSize)
 Coding codingOf(int bitsPerPixel, std::uint32_t compression, bool os2)
 {
     if (os2 && compression == kBitFields)
-        unsupported("Huffman-coded (OS/2) BMP files");
+        unsupported(Unsupported::os2Huffman);
     if (os2 && compression == kJpeg) {
         if (bitsPerPixel != 24)
             notValid();
         return Coding::rle24;
     }
     if (compression == kJpeg)
-        unsupported("JPEG-compressed BMP files");
+        unsupported(Unsupported::jpegBmp);
     if (compression == kPng)
         return Coding::png;  // the bit count is the embedded file's business
     switch (bitsPerPixel) {
     case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
-    case 64: unsupported("64-bit BMP files");
+    case 64: unsupported(Unsupported::bits64);
     default: notValid();
     }
     switch (compression) {
@@ -344,8 +344,7 @@ Layout readLayout(ByteSource& source)
     }
 
     // Refused before the row size is worked out and before anything is made.
-    if (layout.width > kMaxDimension || layout.height > kMaxDimension)
-        throw Error(Fault::outOfResources);
+    requireDimensionLimits(layout.width, layout.height);
     layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
                                       static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
 
@@ -369,9 +368,8 @@ Layout readLayout(ByteSource& source)
         layout.form = PixelForm::bgr24();
     else
         layout.form = PixelForm::xrgb32();
-    // The picture the rows make must be one the program could hold, even
-    // when they are only ever read a band at a time.
-    requirePictureLimits(layout.form.bitsPerPixel, layout.width, layout.height);
+    // Whether the whole picture fits in memory is for whoever holds it: the
+    // rows are read a band at a time.
     return layout;
 }
 

@@ -7,14 +7,11 @@
 #include "core/file.h"
 #include "formats/bmp/bmp_header.h"
 #include "formats/bmp/bmp_rle.h"
-#include "formats/transfer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 namespace strview {
 
@@ -134,16 +131,27 @@ public:
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
-        if (top < 0 || count < 0 || top > info_.height - count)
-            throw std::out_of_range("rows outside the picture");
+        requireRowsWithin(top, count, info_.height);
         if (count == 0 || info_.width == 0)
             return;
-        if (embedded_)
+        if (embedded_) {
             asBitmap([&] { embedded_->readRows(top, count, rows, stride); });
-        else if (runLength_)
+            return;
+        }
+        if (runLength_) {
             runLength_->read(top, count, rows, stride);
-        else
-            readPlain(top, count, rows, stride);
+            return;
+        }
+        readPlain(top, count, rows, stride);
+        // The top bit of a 16-bit pixel is alpha or unused, never colour: a
+        // picture of the 15-bit form holds it clear, so the same colour gives
+        // the same STR word whatever the BMP's depth.
+        if (info_.form.is15Bit())
+            for (int i = 0; i < count; ++i) {
+                std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+                for (std::size_t b = 1; b < usedBytes_; b += 2)
+                    row[b] &= 0x7F;
+            }
     }
 
 private:
@@ -152,7 +160,7 @@ private:
     void openEmbedded(EmbeddedReaderOpener openPng)
     {
         if (!openPng)
-            throw Error(Fault::unsupported, {}, 0, 0, "PNG-compressed BMP files");
+            throw Error(Unsupported::pngBmp);
         embedded_ = asBitmap([&] {
             return openPng(std::make_unique<SliceSource>(source_, layout_.pixelOffset, layout_.embeddedBytes));
         });
@@ -207,21 +215,15 @@ private:
     }
 
     // Exchanges the first row with the last, the second with the one before...
-    void turnOver(std::uint8_t* rows, int count)
+    void turnOver(std::uint8_t* rows, int count) const
     {
-        std::vector<std::uint8_t>& spare = spareRow_;
-        spare.resize(rowBytes_);
         for (int i = 0, j = count - 1; i < j; ++i, --j) {
             std::uint8_t* a = rows + rowBytes_ * static_cast<std::size_t>(i);
-            std::uint8_t* b = rows + rowBytes_ * static_cast<std::size_t>(j);
-            std::memcpy(spare.data(), a, rowBytes_);
-            std::memcpy(a, b, rowBytes_);
-            std::memcpy(b, spare.data(), rowBytes_);
+            std::swap_ranges(a, a + rowBytes_, rows + rowBytes_ * static_cast<std::size_t>(j));
         }
     }
 
     ReadFaults source_;
-    std::vector<std::uint8_t> spareRow_;
     bmp::Layout layout_;
     std::optional<bmp::RunLengthRows> runLength_;
     std::unique_ptr<PictureReader> embedded_;  // reads source_: declared after it, so gone before it
@@ -252,16 +254,6 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path, 
         // strconv names the file whose header is wrong.
         throw e.on(path);
     }
-}
-
-Picture readBmpFile(const std::filesystem::path& path)
-{
-    return readWholePicture(*openBmpReader(path));
-}
-
-Picture decodeBmp(std::span<const std::uint8_t> bytes)
-{
-    return readWholePicture(*openBmpReader(std::make_unique<MemorySource>(bytes)));
 }
 
 }  // namespace strview

@@ -4,13 +4,12 @@
 
 #include "core/errors.h"
 #include "core/little_endian.h"
+#include "core/picture.h"
 #include "core/replacing_file.h"
-#include "formats/transfer.h"
 
 #include <array>
 #include <cstring>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace strview {
@@ -54,7 +53,7 @@ public:
         } catch (const Error& e) {
             if (e.kind() != Fault::io)
                 throw;
-            throw Error(Fault::cannotCreate, path, e.systemError(), e.code());
+            throw Error(Fault::cannotCreate, path, e.systemError(), e.code(), e.detail());
         }
         const auto head = bmp24Headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                        static_cast<std::uint32_t>(fileRowBytes_ * static_cast<std::size_t>(height)));
@@ -70,8 +69,7 @@ public:
     // that it goes out in one write.
     RowSpan band(int top, int count) override
     {
-        if (top < 0 || count <= 0 || top > height_ - count)
-            throw std::out_of_range("rows outside the picture");
+        requireRowsWithin(top, count, height_);
         bandTop_ = top;
         bandCount_ = count;
         rows_.resize(fileRowBytes_ * static_cast<std::size_t>(count));
@@ -96,14 +94,15 @@ public:
     }
 
 private:
-    // A write the system refuses is "Stream write error", on the file being saved.
+    // A write the system refuses is "Stream write error", on the file being
+    // saved; a full disk is "Disk full", as on every other path.
     template <typename Action>
     void writing(Action&& action)
     {
         try {
             action();
         } catch (const Error& e) {
-            if (e.kind() != Fault::io)
+            if (e.kind() != Fault::io || e.code() == io_code::diskFull)
                 throw;
             throw Error(Fault::streamWrite, path_, e.systemError(), e.code());
         }
@@ -128,16 +127,11 @@ std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path
     // A file of headers alone, or none at all, is a file no program opens.
     if (width <= 0 || height <= 0)
         throw Error(Fault::noPicture);
-    // The file holds a 24-bit copy of the picture: one this program could
-    // make in memory. That also keeps every size below 4 GB, as the 32-bit
-    // fields of the header need.
-    requirePictureLimits(24, width, height);
+    // The file holds a 24-bit copy of the picture: one the window could
+    // open. That also keeps every size below 4 GB, as the 32-bit fields of
+    // the header need.
+    requireWritableLimits("a BMP", 24, width, height);
     return std::make_unique<BmpWriter>(path, width, height);
-}
-
-void writeBmpFile(const std::filesystem::path& path, const Picture& picture)
-{
-    writeWholePicture(picture, *createBmpWriter(path, picture.width(), picture.height()));
 }
 
 }  // namespace strview

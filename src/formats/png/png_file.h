@@ -4,7 +4,6 @@
 // colour type and depth: alpha is dropped, 16-bit channels are rounded to
 // 8 bits. Pictures are saved as 8-bit RGB, not interlaced.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -27,9 +26,5 @@ std::unique_ptr<PictureReader> openPngReader(const std::filesystem::path& path);
 // An empty picture is refused ("There is no picture to save") before any
 // file is touched.
 std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height);
-
-Picture readPngFile(const std::filesystem::path& path);
-// The old file, if any, is replaced only once every byte is written.
-void writePngFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -3,10 +3,12 @@
 // by one straight into the caller's band.
 #include "formats/png/png_file.h"
 
+#include "core/picture.h"
 #include "formats/png/spng_context.h"
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace strview {
@@ -23,6 +25,69 @@ constexpr std::size_t kChunkCacheLimit = 8u << 20;
 // and the step between columns.
 constexpr int kPassStart[7] = {0, 4, 0, 2, 0, 1, 0};
 constexpr int kPassStep[7] = {8, 8, 4, 4, 2, 2, 1};
+constexpr int kPassRowStart[7] = {0, 0, 4, 0, 2, 0, 1};
+constexpr int kPassRowStep[7] = {8, 8, 8, 4, 4, 2, 2};
+
+// Deflate codes a run of 258 bytes in two bits at best, so compressed data
+// never grow more than 1032 times when inflated: the image data chunks'
+// bytes bound the picture they can hold.
+constexpr std::uint64_t kMostInflation = 1032;
+
+std::uint32_t loadBig32(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The bytes the image data inflate to: each scanline of each pass, with its
+// filter byte. Below 2^60, as width and height are below 2^25.
+std::uint64_t inflatedBytes(const spng_ihdr& header)
+{
+    static constexpr int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const std::uint64_t bits = std::uint64_t{header.bit_depth} *
+                               static_cast<std::uint64_t>(header.color_type <= 6 ? channels[header.color_type] : 4);
+    const auto lines = [&](std::uint64_t width, std::uint64_t rows) {
+        return width == 0 || rows == 0 ? 0 : rows * (1 + (width * bits + 7) / 8);
+    };
+    if (header.interlace_method == SPNG_INTERLACE_NONE)
+        return lines(header.width, header.height);
+    std::uint64_t total = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        const auto span = [](std::uint32_t size, int start, int step) -> std::uint64_t {
+            return size > static_cast<std::uint32_t>(start) ? (size - start + step - 1) / step : 0;
+        };
+        total += lines(span(header.width, kPassStart[pass], kPassStep[pass]),
+                       span(header.height, kPassRowStart[pass], kPassRowStep[pass]));
+    }
+    return total;
+}
+
+// The lengths of the file's chunks, walked from the signature on, stopping
+// early once `enough` image data bytes are found; also the first chunk
+// other than image data longer than `chunkLimit`.
+struct ChunkWalk {
+    std::uint64_t imageDataBytes = 0;
+    std::string oversized;  // its type, or empty
+    std::uint64_t oversizedLength = 0;
+};
+
+ChunkWalk walkChunks(ByteSource& source, std::uint64_t enough, std::uint64_t chunkLimit)
+{
+    ChunkWalk walk;
+    std::uint64_t at = 8;
+    std::uint8_t head[8];
+    while (walk.imageDataBytes < enough && source.copy(at, head, sizeof head) == sizeof head) {
+        const std::uint32_t length = loadBig32(head);
+        const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        if (type == "IDAT")
+            walk.imageDataBytes += length;
+        else if (length > chunkLimit && walk.oversized.empty())
+            walk.oversized = type, walk.oversizedLength = length;
+        if (type == "IEND")
+            break;
+        at += 12 + std::uint64_t{length};
+    }
+    return walk;
+}
 
 // 16-bit channels are rounded to the nearest 8-bit value, as the previous
 // reader (Qt's) did; libspng's own narrowing cuts them instead.
@@ -40,7 +105,7 @@ public:
 
 private:
     static int readBytes(spng_ctx* context, void* user, void* destination, std::size_t length);
-    [[noreturn]] void fail(int code) const { png::raiseFor(code, callback_, Fault::pngNotValid, source_->path()); }
+    [[noreturn]] void fail(int code) const;
     void check(int code) const
     {
         if (code != SPNG_OK)
@@ -53,6 +118,7 @@ private:
             fail(code);
     }
 
+    void requireImageDataFor(std::uint64_t inflated);
     void start();
     void decodeWhole();
     // Pixels of the decoded scanline into a row of the picture, `count` of
@@ -70,7 +136,7 @@ private:
     bool started_ = false;
     int nextRow_ = 0;
     std::vector<std::uint8_t> scanline_;      // 16-bit rows and interlace passes
-    std::unique_ptr<std::uint8_t[]> whole_;  // an interlaced picture's rows
+    std::unique_ptr<std::uint8_t[]> whole_;  // an interlaced picture's rows, unpadded
 };
 
 PngReader::PngReader(std::unique_ptr<ByteSource> source)
@@ -85,17 +151,50 @@ PngReader::PngReader(std::unique_ptr<ByteSource> source)
     const auto width = static_cast<std::int64_t>(header_.width);
     const auto height = static_cast<std::int64_t>(header_.height);
     rowBytes_ = paddedRowBytes(24, width);
-    if (width > kMaxDimension || height > kMaxDimension ||
-        static_cast<std::uint64_t>(rowBytes_) * static_cast<std::uint64_t>(height) > kMaxPixelBytes)
-        throw Error(Fault::outOfResources, source_->path());
+    try {
+        requireDimensionLimits(width, height);
+    } catch (const Error& e) {
+        throw e.on(source_->path());
+    }
     // The chunks before the image data (the palette among them) are checked
     // now, so that a file that opens has everything its rows need.
     check(spng_decode_chunks(context));
+    requireImageDataFor(inflatedBytes(header_));
+    // An interlaced picture is gathered whole before its first row is handed
+    // out, so it must be one the program can hold.
+    if (header_.interlace_method != SPNG_INTERLACE_NONE && !withinPictureLimits(24, width, height))
+        throw Error(Fault::outOfResources, source_->path(), 0, 0,
+                    "an interlaced picture is decoded whole, and this one needs more than 1 GiB");
     wide_ = header_.bit_depth == 16;
     pixelBytes_ = wide_ ? 8 : 3;
     info_.width = static_cast<int>(width);
     info_.height = static_cast<int>(height);
     info_.form = PixelForm::bgr24();
+}
+
+// A header may claim any size in a few bytes; the image data must be able
+// to hold it before any memory is spent on its rows.
+void PngReader::requireImageDataFor(std::uint64_t inflated)
+{
+    const std::uint64_t enough = inflated / kMostInflation + 1;
+    if (walkChunks(*source_, enough, kChunkLimit).imageDataBytes < enough)
+        throw Error(Fault::pngNotValid, source_->path(), 0, 0,
+                    "its image data are too short for a picture of " + std::to_string(header_.width) + " x " +
+                        std::to_string(header_.height) + " pixels");
+}
+
+void PngReader::fail(int code) const
+{
+    if (code == SPNG_ECHUNK_LIMITS) {
+        // Name the chunk, where the walk finds it.
+        const ChunkWalk walk = walkChunks(*source_, UINT64_MAX, kChunkLimit);
+        throw Error(Fault::outOfResources, source_->path(), 0, 0,
+                    walk.oversized.empty()
+                        ? "its chunks hold more than " + std::to_string(kChunkCacheLimit >> 20) + " MiB in all"
+                        : "its " + walk.oversized + " chunk holds " + std::to_string(walk.oversizedLength) +
+                              " bytes, more than the " + std::to_string(kChunkLimit >> 20) + " MiB a chunk may");
+    }
+    png::raiseFor(code, callback_, Fault::pngNotValid, source_->path());
 }
 
 int PngReader::readBytes(spng_ctx*, void* user, void* destination, std::size_t length)
@@ -124,10 +223,10 @@ void PngReader::start()
 // picture limits checked at open) and handed out from there.
 void PngReader::decodeWhole()
 {
-    whole_ = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes_ * header_.height);
-    const std::size_t padding = rowBytes_ - 3 * static_cast<std::size_t>(header_.width);
-    for (std::uint32_t y = 0; y < header_.height; ++y)
-        std::memset(whole_.get() + rowBytes_ * y + rowBytes_ - padding, 0, padding);
+    // Only the pixels are kept, so that every byte of the buffer is one the
+    // passes write: memory the data can't fill is never touched.
+    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(header_.width);
+    whole_ = std::make_unique_for_overwrite<std::uint8_t[]>(pixelBytes * header_.height);
     const int width = info_.width;
     for (;;) {
         spng_row_info row{};
@@ -139,7 +238,7 @@ void PngReader::decodeWhole()
         const int first = kPassStart[row.pass];
         const int step = kPassStep[row.pass];
         if (first < width)
-            place(scanline_.data(), (width - first + step - 1) / step, whole_.get() + rowBytes_ * row.row_num, first,
+            place(scanline_.data(), (width - first + step - 1) / step, whole_.get() + pixelBytes * row.row_num, first,
                   step);
         if (code == SPNG_EOI)
             return;
@@ -170,7 +269,7 @@ void PngReader::place(const std::uint8_t* scanline, int count, std::uint8_t* row
 
 void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
 {
-    if (top != nextRow_ || count < 0 || count > info_.height - top)
+    if (top != nextRow_ || !rowsWithin(top, count, info_.height))
         throw std::logic_error("PNG rows are read once each, from the top down");
     if (count == 0)
         return;
@@ -180,10 +279,8 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
     for (int i = 0; i < count; ++i) {
         std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
         if (whole_) {
-            std::memcpy(row, whole_.get() + rowBytes_ * static_cast<std::size_t>(top + i), rowBytes_);
-            continue;
-        }
-        if (wide_) {
+            std::memcpy(row, whole_.get() + pixelBytes * static_cast<std::size_t>(top + i), pixelBytes);
+        } else if (wide_) {
             checkRow(spng_decode_row(context_.get(), scanline_.data(), scanline_.size()));
             place(scanline_.data(), info_.width, row, 0, 1);
         } else {

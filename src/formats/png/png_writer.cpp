@@ -3,6 +3,7 @@
 // callback as it goes; memory stays that of one band.
 #include "formats/png/png_file.h"
 
+#include "core/picture.h"
 #include "core/replacing_file.h"
 #include "formats/png/spng_context.h"
 
@@ -56,18 +57,10 @@ private:
     int nextRow_ = 0;
 };
 
-// An empty picture is refused before the file is made.
-int checkedSize(int size)
-{
-    if (size <= 0)
-        throw Error(Fault::noPicture);
-    return size;
-}
-
 PngWriter::PngWriter(const std::filesystem::path& path, int width, int height)
     : path_(path),
-      width_(checkedSize(width)),
-      height_(checkedSize(height)),
+      width_(width),
+      height_(height),
       rowBytes_(paddedRowBytes(24, width)),
       out_(path),
       context_(png::makeContext(SPNG_CTX_ENCODER))
@@ -97,7 +90,7 @@ int PngWriter::writeBytes(spng_ctx*, void* user, void* source, std::size_t lengt
 
 RowSpan PngWriter::band(int top, int count)
 {
-    if (top != nextRow_ || count < 0 || count > height_ - top)
+    if (top != nextRow_ || !rowsWithin(top, count, height_))
         throw std::logic_error("PNG rows are written once each, from the top down");
     band_.resize(rowBytes_ * static_cast<std::size_t>(count));
     bandTop_ = top;
@@ -129,6 +122,10 @@ void PngWriter::commit()
 
 std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height)
 {
+    if (width <= 0 || height <= 0)
+        throw Error(Fault::noPicture);
+    // A file the window could open again: no more than it holds.
+    requireWritableLimits("a PNG", 24, width, height);
     return std::make_unique<PngWriter>(path, width, height);
 }
 

@@ -1,5 +1,7 @@
 #include "formats/png/spng_context.h"
 
+#include "core/picture.h"
+
 #include <new>
 
 namespace strview::png {
@@ -18,6 +20,7 @@ void raiseFor(int code, const CallbackFailure& callback, Fault otherwise, const 
     switch (code) {
     case SPNG_EUSER_WIDTH:
     case SPNG_EUSER_HEIGHT:
+        throw Error(Fault::outOfResources, path, 0, 0, kDimensionLimitText);
     case SPNG_EOVERFLOW:
     case SPNG_ECHUNK_LIMITS:
     case SPNG_EMEM:

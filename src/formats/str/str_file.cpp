@@ -2,10 +2,11 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/picture.h"
 #include "core/replacing_file.h"
-#include "formats/transfer.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace strview {
@@ -17,10 +18,12 @@ public:
     explicit StrReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
     {
         const std::uint64_t rows = source_->size() / kStrRowBytes;
-        // Checked as the picture would be before anything is read, so a file
-        // too large for a picture is refused by its size alone.
-        requirePictureLimits(PixelForm::rgb15().bitsPerPixel, kStrWidth,
-                             static_cast<std::int64_t>(std::min<std::uint64_t>(rows, kMaxDimension + std::uint64_t{1})));
+        // Only the rows a picture may have: the file is read a band at a
+        // time, and the window checks what it can hold when it makes the
+        // picture.
+        if (rows > static_cast<std::uint64_t>(kMaxDimension))
+            throw Error(Fault::outOfResources, source_->path(), 0, 0,
+                        "an STR file of more than " + std::to_string(kMaxDimension) + " rows");
         info_ = PictureInfo{kStrWidth, static_cast<int>(rows), PixelForm::rgb15(),
                             StoredPixels{0, static_cast<std::int64_t>(kStrRowBytes), 16}};
         info_.strayBytes = source_->size() % kStrRowBytes;
@@ -28,6 +31,7 @@ public:
 
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
+        requireRowsWithin(top, count, info_.height);
         const std::uint64_t at = static_cast<std::uint64_t>(top) * kStrRowBytes;
         if (stride == kStrRowBytes) {
             // The file's rows are the picture's: one read, straight into place.
@@ -63,6 +67,7 @@ public:
 
     RowSpan band(int top, int count) override
     {
+        requireRowsWithin(top, count, height_);
         band_.resize(kStrRowBytes * static_cast<std::size_t>(count));
         top_ = top;
         return RowSpan{band_.data(), static_cast<std::ptrdiff_t>(kStrRowBytes)};
@@ -72,6 +77,7 @@ public:
 
     bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
     {
+        requireRowsWithin(top, count, height_);
         if (stride != kStrRowBytes)
             return false;
         write(top, rows, kStrRowBytes * static_cast<std::size_t>(count));
@@ -105,19 +111,16 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
     return openStrReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
 }
 
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height)
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height)
 {
+    // Refused before the file is touched: no picture, or one that would
+    // make a file the window could not open.
+    if (width <= 0 || height <= 0)
+        throw Error(Fault::noPicture);
+    if (height > kStrMaxWrittenRows)
+        throw Error(Fault::tooLarge, {}, 0, 0,
+                    "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) + " rows");
     return std::make_unique<StrWriter>(path, height);
-}
-
-Picture readStrFile(const std::filesystem::path& path)
-{
-    return readWholePicture(*openStrReader(path));
-}
-
-void writeStrFile(const std::filesystem::path& path, const Picture& picture)
-{
-    writeWholePicture(picture, *createStrWriter(path, picture.height()));
 }
 
 }  // namespace strview

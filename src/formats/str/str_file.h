@@ -3,8 +3,8 @@
 // (1280 bytes) a row, rows from the top down, no header. The height is the
 // file size divided by 1280; trailing bytes that make no whole row are ignored.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
+#include "core/picture.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 
@@ -17,30 +17,23 @@ namespace strview {
 inline constexpr int kStrWidth = 640;
 inline constexpr std::size_t kStrRowBytes = kStrWidth * 2;
 
-// The rows of an STR file, read at any place. A file too large for a picture
-// is refused ("Out of system resources") by its size alone.
+// The rows of an STR file, read at any place. A file of more rows than a
+// picture may have is refused ("Out of system resources") by its size alone;
+// any other is read a band at a time, whatever the window could hold.
 std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source);
 // The same for a file, opened for reading only, so files on read-only media
 // open too.
 std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
 
-// An STR file of the given height being written: 640 pixels of the 15-bit
-// form a row (a narrower picture is filled with white, a wider one cut). The
-// old file, if any, is replaced only at commit().
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int height);
+// The most rows an STR file is written with: the most the window opens
+// (1 GiB of pixels), so that every STR file the programs write opens again.
+inline constexpr int kStrMaxWrittenRows = static_cast<int>(kMaxPixelBytes / kStrRowBytes);
 
-// Reads an STR file as a 640-wide picture of the 15-bit form.
-Picture readStrFile(const std::filesystem::path& path);
-
-// Where pixel (x, y) of a picture read from an STR file lies in the file:
-// the file is the picture's pixel bytes and nothing else.
-constexpr std::uint64_t strPixelOffset(int x, int y) noexcept
-{
-    return static_cast<std::uint64_t>(y) * kStrRowBytes + static_cast<std::uint64_t>(x) * 2;
-}
-
-// Writes a picture as an STR file: its first 640 columns, converted to the
-// 15-bit form, white where it is narrower.
-void writeStrFile(const std::filesystem::path& path, const Picture& picture);
+// An STR file for a picture of width x height being written: 640 pixels of
+// the 15-bit form a row (a narrower picture is filled with white, a wider
+// one cut). The old file, if any, is replaced only at commit(). Refused
+// before any file is touched: an empty picture ("There is no picture to
+// save"), one of more than kStrMaxWrittenRows rows (a message naming it).
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height);
 
 }  // namespace strview

@@ -14,7 +14,6 @@
 // in 64 bits: 8 + 8N is below 2^35 and a row count times 768 below 2^32, so
 // no sum of them can wrap.
 
-#include "core/picture.h"
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
@@ -70,35 +69,17 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // Save in WAD: a picture of width x height pixels into the block of an
 // existing WAD file, which is neither created nor emptied. Refused, with the
 // file untouched: a missing file ("File not found"), one that can't be
-// written ("File access denied"), a header that runs past the end ("Read
-// beyond end of file"), and a picture that is not 256 pixels wide and as many
-// rows high as the block holds (a message naming both sizes).
+// written ("File access denied"), a header or a block's whole rows that run
+// past the end ("Read beyond end of file", as Open WAD says), and a picture
+// that is not 256 pixels wide and as many rows high as the block holds (a
+// message naming both sizes).
 //
 // All or nothing: the new file is built beside the old one (the bytes before
 // the block and after its whole rows copied from it, the rows written as the
 // bands come) and takes the old one's place only at commit(), so a failure or
 // a crash at any moment leaves the old file or the new one, never a mixture.
-// The file keeps its length and every byte outside the block's whole rows;
-// one that ends inside the rows grows to hold them. A link is written
-// through; a hard link to the file keeps the old bytes.
+// The file keeps its length and every byte outside the block's whole rows.
+// A link is written through; a hard link to the file keeps the old bytes.
 std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height);
-
-// Opens a WAD file's pixel block as a picture, as WadReader reads it.
-Picture readWadFile(const std::filesystem::path& path);
-
-// The same picture together with the place of the pixel block in the file,
-// for showing where a pixel came from.
-struct WadPicture {
-    Picture picture;
-    std::uint64_t blockOffset = 0;  // the block's first byte
-};
-WadPicture readWadPicture(const std::filesystem::path& path);
-
-// Where pixel (x, y) of a picture read from a WAD file lies in the file.
-std::uint64_t wadPixelOffset(std::uint64_t blockOffset, int x, int y) noexcept;
-
-// Save in WAD of a picture in memory, of any form (converted to 24 bits), as
-// createWadWriter() describes.
-void writeIntoWadFile(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace strview

@@ -2,10 +2,10 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/picture.h"
 #include "formats/wad/wad_layout.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace strview {
@@ -22,7 +22,8 @@ constexpr int kBandRows = 512;
 WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
 {
     block_ = findWadBlock(*source_);
-    requirePictureLimits(PixelForm::bgr24().bitsPerPixel, kWadWidth, block_.rows());
+    // A block of at most 4 GiB has fewer rows than a picture may have; the
+    // window checks whether it can hold them when it makes the picture.
     info_.width = kWadWidth;
     info_.height = static_cast<int>(block_.rows());
     info_.form = PixelForm::bgr24();
@@ -31,8 +32,7 @@ WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(sou
 
 void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
 {
-    if (top < 0 || count < 0 || top > info_.height - count)
-        throw std::out_of_range("rows outside the WAD picture");
+    requireRowsWithin(top, count, info_.height);
     // A row of 256 pixels of three bytes needs no padding, so rows that lie
     // end to end in memory take a whole band in one copy.
     const int bandRows = stride == kWadRowBytes ? kBandRows : 1;

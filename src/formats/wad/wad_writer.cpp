@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <string>
 
 namespace strview {
 
@@ -21,9 +20,7 @@ void requireFit(int width, int height, const WadBlock& block, const std::filesys
 {
     if (width == kWadWidth && height == block.rows())
         return;
-    throw Error(Fault::wadMismatch, path, 0, 0,
-                std::to_string(width) + " x " + std::to_string(height) + " pixels, but the WAD file's block holds " +
-                    std::to_string(kWadWidth) + " x " + std::to_string(block.rows()));
+    throw Error::wadMismatch(path, width, height, kWadWidth, block.rows());
 }
 
 // Writing the block in place would leave a mixture of old and new rows after
@@ -40,10 +37,15 @@ public:
             // Opened for writing, as the block is to be written: a missing or
             // read-only file is refused before anything else.
             FileSource old(File::openExisting(path, File::Access::ReadWrite));
-            block_ = walkWadHeader(old);
+            // A file that doesn't hold its block is refused, as Open WAD
+            // refuses it, rather than grown to what its size field says.
+            block_ = findWadBlock(old);
             oldSize = old.size();
         }
         requireFit(width, height, block_, path);
+        // A block of no rows takes no picture, as no other file does.
+        if (height == 0)
+            throw Error(Fault::noPicture);
         height_ = height;
 
         replacing_.emplace(path);
@@ -61,8 +63,7 @@ public:
 
     RowSpan band(int top, int count) override
     {
-        if (top < 0 || count < 0 || top > height_ - count)
-            throw std::out_of_range("rows outside the WAD picture");
+        requireRowsWithin(top, count, height_);
         const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(count);
         if (bytes > capacity_) {
             buffer_.reset();

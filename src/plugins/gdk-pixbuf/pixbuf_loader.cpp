@@ -83,7 +83,10 @@ GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
     const auto reader = openReader(kKind, std::move(source));
     const PictureInfo& info = reader->info();
     if (info.width <= 0 || info.height <= 0)
-        throw Error(Fault::refused, {}, 0, 0, "The file holds no whole row of pixels");
+        throw Error(Refusal::noWholeRow, {});
+    // The readers check only a picture's dimensions; a whole picture is held
+    // here, so it must be one the window would hold.
+    requirePictureLimits(24, info.width, info.height);
     if (load && load->sizeFunc) {
         int width = info.width, height = info.height;
         load->sizeFunc(&width, &height, load->userData);
@@ -131,7 +134,7 @@ gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError
     auto* load = static_cast<Load*>(context);
     return guarded(error, [&] {
         if (load->bytes.size() + size > plugin::kMaxHeldBytes)
-            throw Error(Fault::refused, {}, 0, 0, "The file is too large to read from a stream");
+            throw Error(Refusal::tooLargeForStream, {});
         load->bytes.insert(load->bytes.end(), bytes, bytes + size);
     });
 }

@@ -1,6 +1,7 @@
 #include "plugins/gdk-pixbuf/stream_source.h"
 
 #include "core/errors.h"
+#include "core/interrupted_call.h"
 #include "plugins/common/rgb_rows.h"
 
 #include <cerrno>
@@ -22,9 +23,8 @@ public:
         n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - offset));
         std::size_t done = 0;
         while (done < n) {
-            const ssize_t got = ::pread(fd_, destination + done, n - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR)
-                continue;
+            const ssize_t got = retryInterrupted(
+                [&] { return ::pread(fd_, destination + done, n - done, static_cast<off_t>(offset + done)); });
             if (got < 0)
                 throw ioError(io_code::accessDenied, {}, errno);
             if (got == 0)
@@ -57,7 +57,7 @@ std::unique_ptr<ByteSource> streamSource(std::FILE* stream)
         if (got == 0)
             break;
         if (bytes.size() + got > kMaxHeldBytes)
-            throw Error(Fault::refused, {}, 0, 0, "The file is too large to read from a stream");
+            throw Error(Refusal::tooLargeForStream, {});
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (std::ferror(stream))

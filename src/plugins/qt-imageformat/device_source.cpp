@@ -59,7 +59,7 @@ std::unique_ptr<ByteSource> deviceSource(QIODevice& device)
         if (got == 0 && !device.waitForReadyRead(30000))
             break;
         if (bytes.size() + static_cast<std::size_t>(got) > kMaxHeldBytes)
-            throw Error(Fault::refused, {}, 0, 0, "The file is too large to read from a stream");
+            throw Error(Refusal::tooLargeForStream, {});
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     return std::make_unique<HeldBytes>(std::move(bytes));

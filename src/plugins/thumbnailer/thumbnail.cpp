@@ -65,7 +65,7 @@ Picture makeThumbnail(FileKind kind, PictureReader& reader, int longest)
 {
     const PictureInfo& info = reader.info();
     if (info.width <= 0 || info.height <= 0)
-        throw Error(Fault::refused, {}, 0, 0, "The file holds no whole row of pixels");
+        throw Error(Refusal::noWholeRow, {});
     const PageLayout layout = kind == FileKind::wad && info.width == kPageSide ? wadPageLayout(info.height) : PageLayout{};
     if (layout.pages > 0) {
         const Picture pages = firstPages(reader, layout);

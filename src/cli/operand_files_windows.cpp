@@ -1,9 +1,14 @@
-#include "cli/wildcards_windows.h"
+#include "cli/operand_files.h"
+
+#include "core/utf8_windows.h"
 
 #include <algorithm>
+#include <string>
 #include <windows.h>
 
 namespace strview::cli {
+
+namespace {
 
 std::vector<std::wstring> expandWildcards(const std::wstring& pattern)
 {
@@ -40,6 +45,16 @@ std::vector<std::wstring> expandWildcards(const std::wstring& pattern)
     for (auto& name : names)
         name = folder + name;
     return names;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> operandFiles(std::string_view word)
+{
+    std::vector<std::filesystem::path> files;
+    for (std::wstring& name : expandWildcards(fromUtf8(word)))
+        files.emplace_back(std::move(name));
+    return files;
 }
 
 }  // namespace strview::cli
