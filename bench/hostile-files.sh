@@ -59,6 +59,7 @@ bmp_header 256 5592405 1 0 2 0 >tall1.bmp                         # 62 bytes: 25
 bmp_header 16777215 64 1 0 2 0 >wide1.bmp                         # 62 bytes: 16,777,215 x 64 at 1 bit
 bmp_header 16777215 64 24 0 0 0 >wide24.bmp                       # 54 bytes: 16,777,215 x 64 at 24 bits
 bmp_header 1 16777215 24 0 0 0 >thin.bmp                          # 54 bytes: 1 x 16,777,215
+bmp_header 16777215 3 32 0 0 0 >wide32.bmp                        # 54 bytes: 16,777,215 x 3 at 32 bits (a fuzzer's find)
 bmp_header 0 10 24 0 0 0 >zero.bmp                                # 54 bytes: 0 x 10
 { le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad           # 12 bytes: a block of 4 GiB, not there
 # 69 bytes: an interlaced RGB PNG of 1365 x 262,144 (1 GiB of pixels, the most
@@ -91,7 +92,7 @@ row() {  # label, output file (or -), exit status; the figures in time.txt and e
 
 echo "strconv: $strconv"
 printf 'files (bytes):'
-for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp thin.bmp zero.bmp empty.wad interlaced.png; do
+for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp wide32.bmp thin.bmp zero.bmp empty.wad interlaced.png; do
   printf ' %s %s' "$file" "$(stat -c %s "$file")"
 done
 echo
@@ -105,6 +106,9 @@ run "thin.bmp -> str" out.str thin.bmp out.str
 run "plain.bmp -> png" out.png plain.bmp out.png
 run "plain.bmp -> bmp" out.bmp plain.bmp out.bmp
 run "wide24.bmp -> png" out.png wide24.bmp out.png
+run "wide32.bmp -> str" out.str wide32.bmp out.str
+run "wide32.bmp -> png" out.png wide32.bmp out.png
+run "wide32.bmp -> bmp" out.bmp wide32.bmp out.bmp
 run "plain.bmp -> str" out.str plain.bmp out.str
 run "--info plain.bmp" - --info plain.bmp
 run "interlaced.png -> png" out.png interlaced.png out.png
