@@ -57,7 +57,10 @@ bmp_header 16384 16384 24 0 0 0 >plain.bmp                         # 54 bytes
 { bmp_header 16384 16384 4 2 16 2; printf '\000\001'; } >rle4.bmp  # 120 bytes: end of picture at once
 bmp_header 256 5592405 1 0 2 0 >tall1.bmp                         # 62 bytes: 256 x 5,592,405 at 1 bit
 bmp_header 16777215 64 1 0 2 0 >wide1.bmp                         # 62 bytes: 16,777,215 x 64 at 1 bit
+bmp_header 16777215 64 24 0 0 0 >wide24.bmp                       # 54 bytes: 16,777,215 x 64 at 24 bits
 bmp_header 1 16777215 24 0 0 0 >thin.bmp                          # 54 bytes: 1 x 16,777,215
+bmp_header 16777215 3 32 0 0 0 >wide32.bmp                        # 54 bytes: 16,777,215 x 3 at 32 bits (a fuzzer's find)
+bmp_header 0 10 24 0 0 0 >zero.bmp                                # 54 bytes: 0 x 10
 { le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad           # 12 bytes: a block of 4 GiB, not there
 # 69 bytes: an interlaced RGB PNG of 1365 x 262,144 (1 GiB of pixels, the most
 # the window holds) whose image data are one stored deflate block of a single
@@ -73,6 +76,10 @@ run() {  # label, output file (or -), then the command's arguments
   local label=$1 out=$2; shift 2
   local status=0
   timeout -s KILL "$limit" /usr/bin/time -f '%M %e' -o time.txt "$strconv" "$@" >/dev/null 2>err.txt </dev/null || status=$?
+  row "$label" "$out" "$status"
+}
+row() {  # label, output file (or -), exit status; the figures in time.txt and err.txt
+  local label=$1 out=$2 status=$3
   local kb seconds written
   if [ -s time.txt ] && read -r kb seconds < <(tail -n 1 time.txt); then :; else kb=0 seconds=">$limit"; fi
   written=none
@@ -84,9 +91,11 @@ run() {  # label, output file (or -), then the command's arguments
 }
 
 echo "strconv: $strconv"
-printf 'files (bytes): plain.bmp %s, rle4.bmp %s, tall1.bmp %s, wide1.bmp %s, thin.bmp %s, empty.wad %s, interlaced.png %s\n' \
-  "$(stat -c %s plain.bmp)" "$(stat -c %s rle4.bmp)" "$(stat -c %s tall1.bmp)" "$(stat -c %s wide1.bmp)" \
-  "$(stat -c %s thin.bmp)" "$(stat -c %s empty.wad)" "$(stat -c %s interlaced.png)"
+printf 'files (bytes):'
+for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp wide32.bmp thin.bmp zero.bmp empty.wad interlaced.png; do
+  printf ' %s %s' "$file" "$(stat -c %s "$file")"
+done
+echo
 echo "| case | peak memory | time | bytes written | result |"
 echo "|---|---|---|---|---|"
 run "--info interlaced.png" - --info interlaced.png
@@ -96,6 +105,13 @@ run "wide1.bmp -> png" out.png wide1.bmp out.png
 run "thin.bmp -> str" out.str thin.bmp out.str
 run "plain.bmp -> png" out.png plain.bmp out.png
 run "plain.bmp -> bmp" out.bmp plain.bmp out.bmp
+run "wide24.bmp -> png" out.png wide24.bmp out.png
+run "wide32.bmp -> str" out.str wide32.bmp out.str
+run "wide32.bmp -> png" out.png wide32.bmp out.png
+run "wide32.bmp -> bmp" out.bmp wide32.bmp out.bmp
+run "plain.bmp -> str" out.str plain.bmp out.str
+run "--info plain.bmp" - --info plain.bmp
+run "interlaced.png -> png" out.png interlaced.png out.png
 run "rle4.bmp -> str" out.str rle4.bmp out.str
 run "--info tall.str (838,861 rows)" - --info tall.str
 cp empty.wad target.wad
@@ -110,3 +126,70 @@ printf '| %-34s | %7.1f MiB | %7s s | %12s | exit %3d %s |\n' "yes | --from str 
   "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$seconds" "$( [ -e out.bmp ] && stat -c %s out.bmp || echo none)" \
   "$status" "$(grep -v '^Command' err.txt | head -c 110 | tr '\n' ' ')"
 rm -f out.bmp
+# A terminal as standard input (script(1) gives one), ended after 5 s if read.
+if command -v script >/dev/null; then
+  status=0
+  timeout -s KILL 5 /usr/bin/time -f '%M %e' -o time.txt script -qec "'$strconv' --from str --to bmp - out.bmp 2>err.txt" \
+    /dev/null >/dev/null 2>&1 || status=$?
+  row "terminal stdin --from str - out.bmp" out.bmp "$status"
+fi
+
+echo
+echo "Empty and partial pictures, and messages:"
+echo "| case | peak memory | time | bytes written | result |"
+echo "|---|---|---|---|---|"
+printf 'x' >one.str
+head -c 1281 /dev/zero >partial.str
+run "one.str (1 byte) -> str" out.str one.str out.str
+run "partial.str (1281 bytes) -> str" out.str partial.str out.str
+run "zero.bmp (0 x 10) -> str" out.str zero.bmp out.str
+run "zero.bmp (0 x 10) -> png" out.png zero.bmp out.png
+# A full disk: a file-size limit with its signal ignored makes writes fail.
+head -c 1280000 /dev/zero >k.str
+status=0
+(ulimit -f 100; trap '' XFSZ; /usr/bin/time -f '%M %e' -o time.txt "$strconv" k.str out.bmp >/dev/null 2>err.txt) || status=$?
+row "k.str -> bmp, disk full at 100 KiB" out.bmp "$status"
+
+echo
+echo "What a conversion keeps and leaves (yes is as it should be):"
+# 16-bit BMP (X1R5G5B5) white with the top bit set, and its 24-bit twin.
+{ bmp_header 1 1 16 0 0 4; printf '\377\377\000\000'; } >white16.bmp
+{ bmp_header 1 1 24 0 0 4; printf '\377\377\377\000'; } >white24.bmp
+"$strconv" -q white16.bmp w16.str 2>/dev/null && "$strconv" -q white24.bmp w24.str 2>/dev/null &&
+  cmp -s w16.str w24.str && same=yes || same=no
+echo "- a 16-bit BMP's top bit is not carried into the STR (same bytes as the 24-bit twin): $same"
+# A dangling symlink as the output: written through, the link kept.
+ln -sf made.str link.str
+"$strconv" -q one.str link.str 2>/dev/null || true
+"$strconv" -q partial.str link.str 2>err.txt || true
+[ -L link.str ] && [ -f made.str ] && through=yes || through="no ($(tail -n 1 err.txt))"
+echo "- a dangling symlink output is written through (link kept, its target made): $through"
+rm -f link.str made.str
+# A user attribute on the file replaced.
+cp partial.str keep.str
+if python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.strview", b"kept")' keep.str 2>/dev/null; then
+  "$strconv" -q -f partial.str keep.str 2>/dev/null || true
+  kept=$(python3 -c 'import os, sys; print("yes" if os.getxattr(sys.argv[1], "user.strview") == b"kept" else "no")' keep.str 2>/dev/null || echo no)
+else
+  kept="not measured (no user attributes on $base)"
+fi
+echo "- a replace keeps a user. extended attribute: $kept"
+# Each signal that ends the process, 1 s into a slow conversion: no
+# temporary left, and the process ended by that signal.
+for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XFSZ; do
+  rm -f out.png .out.png.strview-partial-*
+  # A shell starts background jobs with INT and QUIT ignored: not this one.
+  env --default-signal "$strconv" -q plain.bmp out.png 2>/dev/null &
+  pid=$!
+  sleep 1
+  kill -s "$sig" "$pid" 2>/dev/null || true
+  status=0
+  { wait "$pid"; } 2>/dev/null || status=$?
+  left=$(find . -maxdepth 1 -name '.*strview-partial-*' | wc -l)
+  expected=$((128 + $(kill -l "$sig")))
+  if [ "$status" -eq 0 ]; then verdict="not measured (it ended before the signal)"
+  elif [ "$left" -eq 0 ] && [ "$status" -eq "$expected" ]; then verdict=yes
+  else verdict="no (exit $status, $left temporaries)"; fi
+  echo "- SIG$sig 1 s into a conversion: temporaries gone, ended by the signal: $verdict"
+  rm -f out.png .out.png.strview-partial-*
+done

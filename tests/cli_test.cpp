@@ -916,6 +916,9 @@ TEST(Strconv, InfoCountsTheStrWordsWithTheTopBitSet)
         // Either side of 256 KiB, and the last word of a tall file.
         {withTopBits(300, 0, {131071, 131072, 300 * 640 - 1}), "3"},
         {Bytes(1280 * 3, 0xff), "1920"},
+        // Either side of the 4 MiB that --info reads at a time, and a partial
+        // last row with the bit set in each of its words.
+        {withTopBits(3300, 9, {3276 * 640 - 1, 3276 * 640, 3300 * 640 + 1, 3300 * 640 + 3}), "2"},
     };
     for (const Case& c : cases) {
         TempDir dir;

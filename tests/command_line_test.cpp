@@ -2,6 +2,7 @@
 // asks for, or the exact message of the usage error it gets. The program run
 // as a whole (exit status 2, "Try 'strconv --help'.") is checked in cli_test.
 #include "cli/command_line.h"
+#include "formats/str/str_file.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,13 @@ TEST(CommandLine, OptionsStillMixWithOperandsUnderPosixlyCorrect)
         {{"a.str", "b.txt", "-h"}, "help"},
     });
     ::unsetenv("POSIXLY_CORRECT");
+}
+
+// The help tells the row limit that the STR writer's refusal names: the two
+// must not drift apart.
+TEST(CommandLine, TheHelpGivesTheStrRowLimitTheWriterRefusesBy)
+{
+    EXPECT_NE(std::string(kUsage).find("at most " + std::to_string(kStrMaxWrittenRows) + " rows"), std::string::npos);
 }
 
 TEST(CommandLine, AWrongWordIsNamedInTheMessage)

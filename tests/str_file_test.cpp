@@ -1,4 +1,5 @@
 #include "formats/str/str_file.h"
+#include "formats/str/str_top_bit.h"
 #include "formats/registry.h"
 
 #include "core/colour.h"
@@ -20,6 +21,75 @@ using test::TempDir;
 Bytes countingBytes(std::size_t n)
 {
     return fixture::patternBytes(n, {.step = 31, .every = 256});
+}
+
+// The words with bit 15 set, one byte at a time: what the count must agree with.
+std::uint64_t topBitWordsOneByOne(const Bytes& bytes, std::size_t n)
+{
+    std::uint64_t count = 0;
+    for (std::size_t i = 1; i < n; i += 2)
+        count += bytes[i] >> 7;
+    return count;
+}
+
+// strconv --info counts these words over the whole file, four at a time: a
+// count off by one lane, one run of words or one tail byte would mislead.
+TEST(CountTopBitWords, CountsEveryWordWithBit15WhateverTheLength)
+{
+    struct Case {
+        Bytes bytes;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{0xff}, 0},  // half a word
+        {{0x00, 0x80}, 1},
+        {{0x80, 0x00}, 0},  // bit 7, not 15
+        {{0x00, 0x80, 0xff}, 1},
+        {Bytes(15, 0xff), 7},
+        {Bytes(16, 0xff), 8},
+        {Bytes(17, 0xff), 8},
+        {Bytes(1000, 0x7f), 0},
+        // More words than one run of sums holds (65,535 of eight bytes), all set.
+        {Bytes(8 * 65535 + 8, 0xff), 4 * 65536},
+        {Bytes(1 << 20, 0xff), 1 << 19},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(countTopBitWords(c.bytes.data(), c.bytes.size()), c.count) << c.bytes.size() << " bytes";
+
+    // Bit 15 here and there: every length up to a few words, and at each
+    // byte offset, so that every tail and every lane is taken.
+    const Bytes varied = fixture::patternBytes(4096, {.step = 97, .every = 7, .carry = 3});
+    for (std::size_t from = 0; from < 8; ++from)
+        for (std::size_t n = 0; n + from <= 80; ++n) {
+            const Bytes part(varied.begin() + static_cast<std::ptrdiff_t>(from),
+                             varied.begin() + static_cast<std::ptrdiff_t>(from + n));
+            EXPECT_EQ(countTopBitWords(part.data(), n), topBitWordsOneByOne(part, n)) << from << ", " << n;
+        }
+    EXPECT_EQ(countTopBitWords(varied.data(), varied.size()), topBitWordsOneByOne(varied, varied.size()));
+}
+
+// The count reads the rows of a file several megabytes at a time: words
+// either side of where one read ends and the next begins, the last word of
+// the last whole row, and none of the bytes of no whole row.
+TEST(CountTopBitWords, CountsTheWholeRowsOfAFileAcrossItsReads)
+{
+    constexpr int kRows = 3300;  // more than 4 MiB of rows
+    Bytes str = fixture::strFile(kRows, 7, fixture::filled(0x7f));
+    std::uint64_t expected = 0;
+    for (std::size_t w : {std::size_t{0}, std::size_t{639}, std::size_t{3276 * 640 - 1}, std::size_t{3276 * 640},
+                          std::size_t{3277 * 640}, std::size_t{kRows * 640 - 1}}) {
+        str[2 * w + 1] |= 0x80;
+        ++expected;
+    }
+    for (std::size_t i = kRows * 1280; i < str.size(); ++i)
+        str[i] = 0xff;  // the partial row
+    TempDir dir;
+    test::writeFile(dir / "a.str", str);
+    const auto reader = openReader(FileKind::str, dir / "a.str");
+    ASSERT_EQ(reader->info().height, kRows);
+    EXPECT_EQ(countTopBitWords(*reader), expected);
+    EXPECT_EQ(countTopBitWords(*openReader(FileKind::str, std::make_unique<MemorySource>(str))), expected);
 }
 
 TEST(ReadStr, HeightIsTheFileSizeInWholeRows)

@@ -16,7 +16,8 @@ namespace strview {
 // a band at a time, never the whole picture at once.
 std::uint64_t countTopBitWords(PictureReader& reader);
 
-// The same for `bytes` bytes of little-endian 16-bit words (an even count).
+// The same for `bytes` bytes of little-endian 16-bit words; a last odd byte
+// is half a word and counts for nothing.
 std::uint64_t countTopBitWords(const std::uint8_t* words, std::size_t bytes);
 
 }  // namespace strview
