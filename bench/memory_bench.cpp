@@ -12,12 +12,9 @@ namespace {
 
 using namespace strview;
 
-void* refuse(std::size_t) noexcept
-{
-    return nullptr;
-}
-void unmapNothing(void*, std::size_t) noexcept {}
-constexpr PageSystem kAllocatorOnly{refuse, unmapNothing};
+// The system's, with every mapping refused.
+const PageSystem kAllocatorOnly{[](std::size_t) noexcept -> void* { return nullptr; }, systemPages().unmap,
+                                systemPages().allocate, systemPages().free};
 
 // Takes the memory, fills every byte, gives it back.
 void FreshMemory(benchmark::State& state)

@@ -138,7 +138,7 @@ bool usable(const PageMemory& memory)
     return true;
 }
 
-TEST(PageMemory, IsZeroedUsableAndLargeBuffersAreAlignedToHugePages)
+TEST(PageMemory, IsUsableAndLargeBuffersAreZeroedMappingsAlignedToHugePages)
 {
     const std::size_t sizes[] = {1, 4095, PageMemory::kMappedFrom - 1, PageMemory::kMappedFrom,
                                  PageMemory::kHugePageBytes + 3, 5 * PageMemory::kHugePageBytes};
@@ -147,10 +147,11 @@ TEST(PageMemory, IsZeroedUsableAndLargeBuffersAreAlignedToHugePages)
         const PageMemory memory(size);
         ASSERT_NE(memory.data(), nullptr);
         EXPECT_EQ(memory.size(), size);
-        EXPECT_TRUE(allZero(memory));
-        EXPECT_TRUE(usable(memory));
-        if (memory.isMapped())
+        if (memory.isMapped()) {
+            EXPECT_TRUE(allZero(memory));
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory.data()) % PageMemory::kHugePageBytes, 0u);
+        }
+        EXPECT_TRUE(usable(memory));
 #ifdef __linux__
         EXPECT_EQ(memory.isMapped(), size >= PageMemory::kMappedFrom);
 #endif
@@ -162,7 +163,6 @@ TEST(PageMemory, ARefusedMappingFallsBackToTheAllocator)
     const PageSystem system = PagesWith::mappingRefused();
     const PageMemory memory(3 * PageMemory::kHugePageBytes, system);
     EXPECT_FALSE(memory.isMapped());
-    EXPECT_TRUE(allZero(memory));
     EXPECT_TRUE(usable(memory));
 }
 

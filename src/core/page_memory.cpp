@@ -1,5 +1,6 @@
 #include "core/page_memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -12,6 +13,16 @@
 namespace strview {
 
 namespace {
+
+void* allocate(std::size_t bytes) noexcept
+{
+    return std::malloc(bytes);
+}
+
+void freeAllocated(void* at) noexcept
+{
+    std::free(at);
+}
 
 #ifdef STRVIEW_HAS_MMAP
 
@@ -48,7 +59,7 @@ void unmapAligned(void* at, std::size_t bytes) noexcept
     ::munmap(at, bytes);
 }
 
-constexpr PageSystem kSystemPages{mapAligned, unmapAligned};
+constexpr PageSystem kSystemPages{mapAligned, unmapAligned, allocate, freeAllocated};
 
 #else
 
@@ -60,7 +71,7 @@ void* refuseMapping(std::size_t) noexcept
 
 void unmapNothing(void*, std::size_t) noexcept {}
 
-constexpr PageSystem kSystemPages{refuseMapping, unmapNothing};
+constexpr PageSystem kSystemPages{refuseMapping, unmapNothing, allocate, freeAllocated};
 
 #endif
 
@@ -91,8 +102,7 @@ PageMemory::PageMemory(std::size_t bytes, const PageSystem& system) : size_(byte
             }
         }
     }
-    // calloc leaves memory fresh from the system untouched, as it is zero already.
-    data_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    data_ = static_cast<std::uint8_t*>(system.allocate(bytes));
     if (!data_)
         throw std::bad_alloc();
 }
@@ -124,8 +134,8 @@ void PageMemory::release() noexcept
 {
     if (mappedBytes_ != 0)
         system_->unmap(data_, mappedBytes_);
-    else
-        std::free(data_);
+    else if (data_)
+        system_->free(data_);
     data_ = nullptr;
     size_ = 0;
     mappedBytes_ = 0;

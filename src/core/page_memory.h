@@ -23,6 +23,9 @@ struct PageSystem {
     // nullptr when refused.
     void* (*map)(std::size_t bytes) noexcept;
     void (*unmap)(void* at, std::size_t bytes) noexcept;
+    // The ordinary allocator's memory (malloc and free); nullptr when refused.
+    void* (*allocate)(std::size_t bytes) noexcept;
+    void (*free)(void* at) noexcept;
 };
 const PageSystem& systemPages() noexcept;
 
@@ -31,12 +34,17 @@ public:
     // The size of a huge page, to which mappings are aligned and rounded.
     static constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
     // Below this a buffer comes from the ordinary allocator: reusing memory
-    // the allocator already holds costs less than a fresh mapping, and a
-    // huge page for a few hundred kilobytes would zero 2 MiB.
+    // the allocator already holds costs less than a fresh mapping, whose
+    // first huge page the system clears whole. bench/memory_bench.cpp on the
+    // development machine: 256 KiB to 1 MiB taken and filled in 15-60 us
+    // from the allocator, about 300 us mapped; 64 MiB in 640 ms from the
+    // allocator, 18 ms mapped.
     static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
 
-    // `bytes` of memory, every byte 0. Raises std::bad_alloc when no memory
-    // is to be had, as `new` does.
+    // `bytes` of memory, for the caller to fill: zero where it is a mapping,
+    // as the allocator leaves it otherwise (no byte is written here, so
+    // fresh memory is touched first by whatever fills it). Raises
+    // std::bad_alloc when no memory is to be had, as `new` does.
     explicit PageMemory(std::size_t bytes, const PageSystem& system = systemPages());
     ~PageMemory();
     PageMemory(PageMemory&& other) noexcept;
