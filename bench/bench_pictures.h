@@ -26,6 +26,17 @@ inline Picture strPicture(int height)
     return picture;
 }
 
+// One open (or one taking of fresh memory) before the timed ones, so that the figures are those of a program
+// that has run a while. The first open after the file was written is several
+// times slower on the development machine, a virtual machine: the system
+// clears every page it hands out, and clearing memory the host has taken
+// back (as it takes freed memory) waits for the host.
+template <typename Open>
+void openOnceUntimed(Open open)
+{
+    (void)open();
+}
+
 inline std::filesystem::path scratchPath(const char* name)
 {
     return std::filesystem::temp_directory_path() / name;

@@ -30,6 +30,7 @@ void OpenBitmap(benchmark::State& state)
         const fixture::Bytes file = fixture::bmp24File(640, static_cast<int>(state.range(0)));
         bench::writePieces(path, {&file});
     }
+    bench::openOnceUntimed([&] { return readPicture(FileKind::bmp, path); });
     for (auto _ : state)
         benchmark::DoNotOptimize(readPicture(FileKind::bmp, path).picture.bits());
     state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));

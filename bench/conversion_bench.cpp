@@ -2,6 +2,7 @@
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"
 #include "core/draw.h"
+#include "core/page_memory.h"
 #include "draw_onto.h"
 #include "formats/registry.h"
 
@@ -17,11 +18,34 @@ using namespace strview;
 
 constexpr int kHeights[] = {240, 100000};
 
+// The copy the opens are measured against: the picture's bytes from one
+// buffer to another, both in memory of the kind a picture gets
+// (core/page_memory.h) and touched before the timing, as the page cache
+// holds a file that was read a moment ago.
 void Memcpy(benchmark::State& state)
 {
     const std::size_t bytes = 1280 * static_cast<std::size_t>(state.range(0));
-    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+    const PageMemory from(bytes), to(bytes);
+    std::memset(from.data(), 1, bytes);
+    std::memset(to.data(), 2, bytes);
     for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The least an open does: the same copy into memory just taken from the
+// system, which every open must touch for the first time.
+void MemcpyIntoFreshMemory(benchmark::State& state)
+{
+    const std::size_t bytes = 1280 * static_cast<std::size_t>(state.range(0));
+    const PageMemory from(bytes);
+    std::memset(from.data(), 1, bytes);
+    bench::openOnceUntimed([&] { std::memset(PageMemory(bytes).data(), 3, bytes); });
+    for (auto _ : state) {
+        const PageMemory to(bytes);
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
@@ -60,6 +84,7 @@ void OpenStr(benchmark::State& state)
         bench::writePieces(path, {&file});
         return file.size();
     }();
+    bench::openOnceUntimed([&] { return readPicture(FileKind::str, path); });
     for (auto _ : state)
         benchmark::DoNotOptimize(readPicture(FileKind::str, path).picture.bits());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -93,6 +118,7 @@ void heights(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(Memcpy)->Apply(heights);
+BENCHMARK(MemcpyIntoFreshMemory)->Apply(heights);
 BENCHMARK(Draw15To24)->Apply(heights);
 BENCHMARK(Draw24To15)->Apply(heights);
 BENCHMARK(OpenStr)->Apply(heights);

@@ -61,6 +61,7 @@ private:
 void BM_OpenWad(benchmark::State& state)
 {
     const ScratchWad wad(state.range(0));
+    bench::openOnceUntimed([&] { return readPicture(FileKind::wad, wad.path()); });
     for (auto _ : state) {
         const Picture picture = readPicture(FileKind::wad, wad.path()).picture;
         benchmark::DoNotOptimize(picture.bits());

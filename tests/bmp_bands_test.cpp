@@ -225,6 +225,27 @@ TEST(BmpBands, PlainBandsEqualTheWholePicture)
         }
 }
 
+TEST(BmpBands, AWholeBottomUpPictureLargerThanTheCacheReadsAsItsRowsOneByOne)
+{
+    // 640 x 300 in 24 bits: rows alike on disk and in memory, so the whole
+    // picture is read and turned over a few hundred kilobytes at a time, in
+    // pieces of rows that do not divide the height; the data stop short
+    // in the middle of a row of the top piece.
+    const int width = 640, height = 300;
+    const std::size_t fileRow = 3 * width;
+    Bytes pixels(fileRow * 260 + 1000);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 13 + i / 7);
+    const Bytes file = Fixture{.width = width, .height = height, .pixels = pixels}.build();
+    const auto reader = readerOf(file);
+    const Bytes whole = wholeRows(*reader, fileRow);
+    std::mt19937 random(7);
+    EXPECT_EQ(rowsInBands(*readerOf(file), 1, Order::topDown, random), whole);
+    // The bottom row is the file's first; the top rows are missing and read zero.
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + fileRow, whole.end() - fileRow));
+    EXPECT_TRUE(std::all_of(whole.begin(), whole.begin() + fileRow, [](std::uint8_t b) { return b == 0; }));
+}
+
 TEST(BmpBands, TheOrderIsTheFiles)
 {
     const Bytes bottomUp = Fixture{.width = 2, .height = 3}.build();

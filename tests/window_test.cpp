@@ -180,10 +180,7 @@ struct Parts {
           File1(part<QMenu>(form, "File1")), OpenStr1(part<QAction>(form, "OpenStr1")),
           SaveasBitmap1(part<QAction>(form, "SaveasBitmap1")), OpenBitmap2(part<QAction>(form, "OpenBitmap2")),
           SaveasStr1(part<QAction>(form, "SaveasStr1")), OpenWAD1(part<QAction>(form, "OpenWAD1")),
-          SaveinWAD1(part<QAction>(form, "SaveinWAD1")), Exit1(part<QAction>(form, "Exit1")),
-          OpenDialog1(part<FileDialog>(form, "OpenDialog1")), SaveDialog1(part<FileDialog>(form, "SaveDialog1")),
-          OpenDialog2(part<FileDialog>(form, "OpenDialog2")), SaveDialog2(part<FileDialog>(form, "SaveDialog2")),
-          OpenDialog3(part<FileDialog>(form, "OpenDialog3")), SaveDialog3(part<FileDialog>(form, "SaveDialog3"))
+          SaveinWAD1(part<QAction>(form, "SaveinWAD1")), Exit1(part<QAction>(form, "Exit1"))
     {
     }
     QScrollArea* ScrollBox1;
@@ -198,12 +195,8 @@ struct Parts {
     QAction* OpenWAD1;
     QAction* SaveinWAD1;
     QAction* Exit1;
-    FileDialog* OpenDialog1;
-    FileDialog* SaveDialog1;
-    FileDialog* OpenDialog2;
-    FileDialog* SaveDialog2;
-    FileDialog* OpenDialog3;
-    FileDialog* SaveDialog3;
+    // The dialogs (OpenDialog1 ... SaveDialog3) are made at their first use:
+    // WindowTest::dialogOf.
 };
 
 struct DropResult {
@@ -321,6 +314,15 @@ private:
         QCOMPARE(triggered.count(), 1);
     }
 
+    // A File menu command's dialog, by its object name: made, if it is not
+    // yet, by running the command and cancelling the dialog.
+    FileDialog* dialogOf(QAction* item, const char* name)
+    {
+        whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        clickMenuItem(item);
+        return part<FileDialog>(*form, name);
+    }
+
     // Runs a command whose dialog is answered with a typed name.
     void runWithTypedName(QAction* item, const QString& name)
     {
@@ -403,12 +405,12 @@ private slots:
             QString suffix;
             QFileDialog::AcceptMode mode;
         } cases[] = {
-            {ui->OpenDialog1, "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
-            {ui->SaveDialog1, "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
-            {ui->OpenDialog2, "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
-            {ui->SaveDialog2, "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
-            {ui->OpenDialog3, "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
-            {ui->SaveDialog3, "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
+            {dialogOf(ui->OpenStr1, "OpenDialog1"), "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
+            {dialogOf(ui->SaveasBitmap1, "SaveDialog1"), "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
+            {dialogOf(ui->OpenBitmap2, "OpenDialog2"), "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
+            {dialogOf(ui->SaveasStr1, "SaveDialog2"), "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
+            {dialogOf(ui->OpenWAD1, "OpenDialog3"), "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
+            {dialogOf(ui->SaveinWAD1, "SaveDialog3"), "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
         };
         for (const auto& c : cases) {
             QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
@@ -557,8 +559,9 @@ private slots:
         clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        QVERIFY(ui->SaveDialog2->selectedFiles().isEmpty() ||
-                !ui->SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        FileDialog* SaveDialog2 = dialogOf(ui->SaveasStr1, "SaveDialog2");
+        QVERIFY(SaveDialog2->selectedFiles().isEmpty() ||
+                !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void titleAndFullStopRules()
@@ -940,6 +943,9 @@ private slots:
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
+        // Showing the file made no dialog: a file dialog lists its folder
+        // and reads every file in it as soon as it is made.
+        QVERIFY(form->findChildren<QFileDialog*>().isEmpty());
         // Open Str now offers it, as after a drop.
         const auto offered = offeredBy(ui->OpenStr1);
         QCOMPARE(offered.first, QDir(file("cmd")).absolutePath());

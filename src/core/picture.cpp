@@ -1,6 +1,7 @@
 #include "core/picture.h"
 
 #include "core/errors.h"
+#include "core/page_memory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +49,7 @@ Picture Picture::make(PixelForm form, std::int64_t width, std::int64_t height, b
 
     std::shared_ptr<std::uint8_t[]> pixels;
     if (total > 0) {
-        pixels = std::make_shared_for_overwrite<std::uint8_t[]>(total);
+        pixels = sharedPageMemory(total);
         if (fillWhite)
             std::memset(pixels.get(), 0xFF, total);
     }
@@ -68,7 +69,7 @@ Picture Picture::forOverwrite(PixelForm form, std::int64_t width, std::int64_t h
 std::uint8_t* Picture::mutableBits()
 {
     if (pixels_ && pixels_.use_count() > 1) {
-        auto own = std::make_shared_for_overwrite<std::uint8_t[]>(byteCount());
+        auto own = sharedPageMemory(byteCount());
         std::memcpy(own.get(), pixels_.get(), byteCount());
         pixels_ = std::move(own);
     }

@@ -46,7 +46,8 @@ public:
     // Too large a picture raises "Out of system resources".
     static Picture blank(PixelForm form, std::int64_t width, std::int64_t height);
     // Same size checks, but the pixel bytes are left as they come: for readers
-    // that fill every byte, so fresh memory is touched only once.
+    // that fill every byte, so fresh memory is touched only once. Large pixel
+    // memory is asked for in huge pages (core/page_memory.h).
     static Picture forOverwrite(PixelForm form, std::int64_t width, std::int64_t height);
 
     const PixelForm& form() const noexcept { return form_; }

@@ -32,23 +32,38 @@ FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpo
     setSizeGripEnabled(true);
 }
 
-std::optional<QString> FileDialog::choose()
+CommandDialog::CommandDialog(QWidget* parent, const char* objectName, FileDialog::Purpose purpose,
+                             const char* filter, const QString& defaultSuffix)
+    : parent_(parent), objectName_(objectName), purpose_(purpose), filter_(filter), defaultSuffix_(defaultSuffix)
 {
+}
+
+FileDialog& CommandDialog::dialog()
+{
+    if (!dialog_)
+        dialog_ = new FileDialog(parent_, QString::fromLatin1(objectName_), purpose_, QString::fromLatin1(filter_),
+                                 defaultSuffix_);
+    return *dialog_;
+}
+
+std::optional<QString> CommandDialog::choose()
+{
+    FileDialog& asked = dialog();
     if (!lastChosen_.isEmpty()) {
-        setDirectory(QFileInfo(lastChosen_).absolutePath());
-        selectFile(QFileInfo(lastChosen_).fileName());
+        asked.setDirectory(QFileInfo(lastChosen_).absolutePath());
+        asked.selectFile(QFileInfo(lastChosen_).fileName());
     } else {
         // The folder of the last choice in any dialog, not the one the
         // program started in.
-        setDirectory(QDir::currentPath());
+        asked.setDirectory(QDir::currentPath());
     }
-    if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
+    if (asked.exec() != QDialog::Accepted || asked.selectedFiles().isEmpty())
         return std::nullopt;
-    remember(selectedFiles().constFirst());
+    remember(asked.selectedFiles().constFirst());
     return lastChosen_;
 }
 
-void FileDialog::remember(const QString& fileName)
+void CommandDialog::remember(const QString& fileName)
 {
     lastChosen_ = fileName;
     // A typed name in a folder that doesn't exist leaves the current folder as it is.
@@ -83,7 +98,7 @@ void showErrorBox(QWidget* parent, const QString& message)
     box.exec();
 }
 
-bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work)
+bool runFileCommand(QWidget* parent, CommandDialog& dialog, const FileWork& work)
 {
     const std::optional<QString> chosen = dialog.choose();
     return chosen && runFileWork(parent, *chosen, work);

@@ -12,16 +12,32 @@
 
 namespace strview {
 
-// A file dialog that lives as long as the window and remembers the path last
-// chosen in it, offering it again the next time. A choice also makes the
-// file's folder the process's current folder, where a dialog that remembers
-// nothing yet opens.
+// Qt's own file dialog, the same on every desktop, with the command's filter
+// and extension.
 class FileDialog : public QFileDialog {
     Q_OBJECT
 public:
     enum class Purpose { open, save };
     FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filter,
                const QString& defaultSuffix);
+
+protected:
+    void done(int result) override;
+};
+
+// The dialog of one File menu command, which remembers the path last chosen
+// in it and offers it again the next time. A choice also makes the file's
+// folder the process's current folder, where a dialog that remembers nothing
+// yet opens.
+//
+// The dialog itself is made when it is first asked for, and then lives as
+// long as the window: a file dialog lists its folder (and reads the start of
+// every file there for its type) as soon as it is made, which a window that
+// only shows a file has no need of.
+class CommandDialog {
+public:
+    CommandDialog(QWidget* parent, const char* objectName, FileDialog::Purpose purpose, const char* filter,
+                  const QString& defaultSuffix);
 
     // Runs the dialog; nothing when the user cancels.
     std::optional<QString> choose();
@@ -30,10 +46,15 @@ public:
     // window or named on the command line).
     void remember(const QString& fileName);
 
-protected:
-    void done(int result) override;
-
 private:
+    FileDialog& dialog();
+
+    QWidget* parent_;
+    const char* objectName_;
+    FileDialog::Purpose purpose_;
+    const char* filter_;
+    QString defaultSuffix_;
+    FileDialog* dialog_ = nullptr;  // the parent's child, once made
     QString lastChosen_;
 };
 
@@ -53,7 +74,7 @@ void showErrorBox(QWidget* parent, const QString& message);
 using FileWork = std::function<void(const std::filesystem::path&)>;
 
 // Runs one file command. Returns true when the work ran to its end.
-bool runFileCommand(QWidget* parent, FileDialog& dialog, const FileWork& work);
+bool runFileCommand(QWidget* parent, CommandDialog& dialog, const FileWork& work);
 
 // The frame after the dialog, for a file named some other way: the work runs
 // under the busy pointer and a failure shows in the error box, after

@@ -10,21 +10,15 @@ FileFollower::FileFollower(QObject* parent) : QObject(parent)
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &FileFollower::settled);
-    // Every write restarts the wait, so a file written in many pieces is
-    // told once, when it is whole.
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] {
-        touched_ = true;
-        settle_.start();
-    });
-    // The folder tells of a file renamed over the followed one.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
 }
 
 void FileFollower::follow(const QString& fileName)
 {
     file_ = fileName;
-    seen_ = look();
     touched_ = false;
+    if (!on_)
+        return;
+    seen_ = look();
     watch();
 }
 
@@ -46,18 +40,31 @@ FileFollower::Seen FileFollower::look() const
 
 void FileFollower::watch()
 {
-    if (!watcher_.files().isEmpty())
-        watcher_.removePaths(watcher_.files());
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
     settle_.stop();
+    if (watcher_) {
+        if (!watcher_->files().isEmpty())
+            watcher_->removePaths(watcher_->files());
+        if (!watcher_->directories().isEmpty())
+            watcher_->removePaths(watcher_->directories());
+    }
     if (!on_ || file_.isEmpty())
         return;
+    if (!watcher_) {
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        // Every write restarts the wait, so a file written in many pieces is
+        // told once, when it is whole.
+        connect(watcher_.get(), &QFileSystemWatcher::fileChanged, this, [this] {
+            touched_ = true;
+            settle_.start();
+        });
+        // The folder tells of a file renamed over the followed one.
+        connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
+    }
     const QFileInfo info(file_);
     if (info.exists())
-        watcher_.addPath(file_);
+        watcher_->addPath(file_);
     if (info.absoluteDir().exists())
-        watcher_.addPath(info.absolutePath());
+        watcher_->addPath(info.absolutePath());
 }
 
 void FileFollower::settled()
@@ -67,8 +74,8 @@ void FileFollower::settled()
     touched_ = false;
     seen_ = now;
     // A file replaced by a rename is a new file to watch.
-    if (now.exists && !watcher_.files().contains(file_))
-        watcher_.addPath(file_);
+    if (now.exists && watcher_ && !watcher_->files().contains(file_))
+        watcher_->addPath(file_);
     if (changedHere)
         emit changed();
 }

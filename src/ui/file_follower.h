@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 namespace strview {
 
 class FileFollower : public QObject {
@@ -17,7 +19,8 @@ class FileFollower : public QObject {
 public:
     explicit FileFollower(QObject* parent = nullptr);
 
-    // The file to follow from now on, as it is now; empty for none.
+    // The file to follow from now on, as it is now; empty for none. Off,
+    // the file is only named: it is looked at when following is turned on.
     void follow(const QString& fileName);
     // Off, nothing is watched.
     void setOn(bool on);
@@ -43,7 +46,8 @@ private:
     void watch();
     void settled();
 
-    QFileSystemWatcher watcher_;
+    // Made when first turned on: a window that only shows a file watches nothing.
+    std::unique_ptr<QFileSystemWatcher> watcher_;
     QTimer settle_;
     QString file_;
     bool on_ = false;

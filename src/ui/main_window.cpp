@@ -172,15 +172,15 @@ void MainWindow::buildMenu()
 {
     fileMenu_ = menuBar()->addMenu(tr("&File"));
     fileMenu_->setObjectName(QStringLiteral("File1"));
+    dialogs_.reserve(kFileCommands.size());
     for (const FileCommand& command : kFileCommands) {
         if (command.separator)
             addSeparator(fileMenu_, command.separator);
         connect(addItem(fileMenu_, command.item, tr(command.caption)), &QAction::triggered, this,
                 [this, &command] { run(command); });
-        const QString suffix = QString::fromLatin1(extensionOf(command.kind));
-        dialogs_.push_back(new FileDialog(this, QString::fromLatin1(command.dialog),
-                                          command.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save,
-                                          QString::fromLatin1(command.filter), suffix));
+        dialogs_.emplace_back(this, command.dialog,
+                              command.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save, command.filter,
+                              QString::fromLatin1(extensionOf(command.kind)));
     }
     addSeparator(fileMenu_, "N2");
     connect(addItem(fileMenu_, "Exit1", tr("&Exit")), &QAction::triggered, this, &MainWindow::close);
@@ -344,14 +344,14 @@ const FileCommand* MainWindow::opener(FileKind kind) const
     return nullptr;
 }
 
-FileDialog* MainWindow::dialogOf(const FileCommand& command) const
+CommandDialog& MainWindow::dialogOf(const FileCommand& command)
 {
     return dialogs_[static_cast<std::size_t>(&command - kFileCommands.data())];
 }
 
 void MainWindow::run(const FileCommand& command)
 {
-    runFileCommand(this, *dialogOf(command), [this, &command](const std::filesystem::path& path) {
+    runFileCommand(this, dialogOf(command), [this, &command](const std::filesystem::path& path) {
         command.opens ? open(command.kind, path) : save(command, path);
     });
 }
@@ -421,7 +421,7 @@ void MainWindow::openDropped(const DroppedFile& dropped, const QString& failureP
     if (!runFileWork(this, dropped.fileName, work, failurePrefix))
         return;
     if (const FileCommand* command = opener(dropped.kind))
-        dialogOf(*command)->remember(dropped.fileName);
+        dialogOf(*command).remember(dropped.fileName);
     else  // a PNG file: no dialog of its own, but the dialogs start in its folder
         QDir::setCurrent(QFileInfo(dropped.fileName).absolutePath());
 }

@@ -28,7 +28,7 @@ class QStatusBar;
 
 namespace strview {
 
-class FileDialog;
+class CommandDialog;
 class FileFollower;
 class Picture;
 struct FileCommand;
@@ -90,7 +90,7 @@ private:
     // The open command of a kind, and its dialog; nothing for a kind the
     // File menu does not open.
     const FileCommand* opener(FileKind kind) const;
-    FileDialog* dialogOf(const FileCommand& command) const;
+    CommandDialog& dialogOf(const FileCommand& command);
 
     // Opens the file as its open command would, minus the dialog; true when
     // it opened.
@@ -121,8 +121,9 @@ private:
     bool hintGiven_ = false;
     // The status bar tells of a reload that failed, until one succeeds.
     bool reloadFailureShown_ = false;
-    // The dialogs of the File menu's commands, in the order of the commands.
-    std::vector<FileDialog*> dialogs_;
+    // The dialogs of the File menu's commands, in the order of the commands;
+    // each made at its first use.
+    std::vector<CommandDialog> dialogs_;
 
     // The file of the shown picture, for F5; none before anything is opened.
     std::optional<DroppedFile> shownFile_;

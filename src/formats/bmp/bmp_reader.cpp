@@ -190,14 +190,21 @@ private:
             return;
         }
         if (!layout_.topDown && fileRowBytes == rowBytes_ && stride == rowBytes_ && count > 1) {
-            // The band's rows lie together in the file, the lowest first: one
-            // read straight into place, then the rows turned over in the cache.
-            const std::size_t total = rowBytes_ * static_cast<std::size_t>(count);
-            const int lowestFileRow = info_.height - top - count;
-            const std::size_t got = source_.copy(
-                layout_.pixelOffset + fileRowBytes * static_cast<std::uint64_t>(lowestFileRow), rows, total);
-            std::memset(rows + got, 0, total - got);
-            turnOver(rows, count);
+            // The rows lie together in the file, the lowest first. A piece of
+            // them at a time (the whole picture, when the window opens one):
+            // one read straight into place, then the rows turned over while
+            // they are still in the cache.
+            const int pieceRows = static_cast<int>(std::max<std::size_t>(1, kTurnedOverBytes / rowBytes_));
+            for (int done = 0; done < count; done += pieceRows) {
+                const int n = std::min(pieceRows, count - done);
+                std::uint8_t* piece = rows + rowBytes_ * static_cast<std::size_t>(done);
+                const std::size_t total = rowBytes_ * static_cast<std::size_t>(n);
+                const int lowestFileRow = info_.height - (top + done) - n;
+                const std::size_t got = source_.copy(
+                    layout_.pixelOffset + fileRowBytes * static_cast<std::uint64_t>(lowestFileRow), piece, total);
+                std::memset(piece + got, 0, total - got);
+                turnOver(piece, n);
+            }
             if (padding > 0)
                 for (int i = 0; i < count; ++i)
                     std::memset(rows + rowBytes_ * static_cast<std::size_t>(i) + usedBytes_, 0, padding);
@@ -213,6 +220,9 @@ private:
             std::memset(row + got, 0, rowBytes_ - got);
         }
     }
+
+    // Rows turned over at a time: well within the cache of one core.
+    static constexpr std::size_t kTurnedOverBytes = 256 * 1024;
 
     // Exchanges the first row with the last, the second with the one before...
     void turnOver(std::uint8_t* rows, int count) const
