@@ -1,0 +1,118 @@
+#include "formats/png/png_block_pipeline.h"
+
+#include <utility>
+
+namespace strview::png {
+
+BlockPipeline::BlockPipeline(unsigned workers, const Compression& compression, std::size_t pixelBytes)
+    : pixelBytes_(pixelBytes),
+      // Each worker busy with one block while the caller fills the next and
+      // the oldest done waits to be written.
+      mostInHand_(workers <= 1 ? 1 : workers + 2)
+{
+    const unsigned count = std::max(workers, 1u);
+    for (unsigned i = 0; i < count; ++i)
+        compressors_.push_back(std::make_unique<BlockCompressor>(compression, pixelBytes));
+    if (workers > 1)
+        for (auto& compressor : compressors_)
+            threads_.emplace_back([this, c = compressor.get()] { work(*c); });
+}
+
+BlockPipeline::~BlockPipeline()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    waiting_.notify_all();
+    threads_.clear();
+}
+
+std::unique_ptr<BlockJob> BlockPipeline::spare()
+{
+    if (spares_.empty())
+        return std::make_unique<BlockJob>();
+    auto job = std::move(spares_.back());
+    spares_.pop_back();
+    return job;
+}
+
+void BlockPipeline::run(BlockCompressor& compressor, BlockJob& job, std::size_t pixelBytes)
+{
+    if (job.reuse)
+        return;
+    compressor.compress(job.above.empty() ? nullptr : job.above.data(), job.rows.data(), pixelBytes, job.count,
+                        job.last, job.result);
+}
+
+void BlockPipeline::give(std::unique_ptr<BlockJob> job)
+{
+    job->done_ = false;
+    job->failure_ = nullptr;
+    BlockJob* given = job.get();
+    if (threads_.empty()) {
+        inHand_.push_back(std::move(job));
+        try {
+            run(*compressors_.front(), *given, pixelBytes_);
+        } catch (...) {
+            given->failure_ = std::current_exception();
+        }
+        given->done_ = true;
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        inHand_.push_back(std::move(job));
+        pending_.push_back(given);
+    }
+    waiting_.notify_one();
+}
+
+std::unique_ptr<BlockJob> BlockPipeline::takeOldest()
+{
+    std::unique_ptr<BlockJob> job;
+    {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return inHand_.front()->done_; });
+        job = std::move(inHand_.front());
+        inHand_.pop_front();
+    }
+    if (job->failure_)
+        std::rethrow_exception(job->failure_);
+    return job;
+}
+
+void BlockPipeline::recycle(std::unique_ptr<BlockJob> job)
+{
+    job->reuse = nullptr;
+    spares_.push_back(std::move(job));
+}
+
+void BlockPipeline::work(BlockCompressor& compressor)
+{
+    for (;;) {
+        BlockJob* job = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            waiting_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+            if (stopping_)
+                return;
+            job = pending_.front();
+            pending_.pop_front();
+        }
+        std::exception_ptr failure;
+        try {
+            run(compressor, *job, pixelBytes_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job->failure_ = failure;
+            job->done_ = true;
+        }
+        finished_.notify_all();
+    }
+}
+
+}  // namespace strview::png

@@ -1,0 +1,172 @@
+#include "formats/png/png_blocks.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace strview::png {
+
+namespace {
+
+constexpr std::size_t kBytesPerPixel = 3;
+
+int paeth(int left, int up, int upLeft)
+{
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left);
+    const int pb = std::abs(p - up);
+    const int pc = std::abs(p - upLeft);
+    if (pa <= pb && pa <= pc)
+        return left;
+    return pb <= pc ? up : upLeft;
+}
+
+// The row filtered as `filter` says into `out`; returns the sum of the
+// filtered bytes' magnitudes (as signed bytes), the usual guess at how well
+// a row will compress.
+std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::uint8_t* row, std::size_t n,
+                          std::uint8_t* out)
+{
+    const auto magnitude = [](std::uint8_t v) { return static_cast<unsigned>(v < 128 ? v : 256 - v); };
+    std::uint64_t cost = 0;
+    switch (filter) {
+    case Filter::none:
+        for (std::size_t i = 0; i < n; ++i)
+            cost += magnitude(out[i] = row[i]);
+        break;
+    case Filter::sub:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = row[i]);
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - row[i - kBytesPerPixel]));
+        break;
+    case Filter::up:
+        for (std::size_t i = 0; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+        break;
+    case Filter::average:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1)));
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - ((row[i - kBytesPerPixel] + above[i]) >> 1)));
+        break;
+    case Filter::paeth:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(
+                                  row[i] - paeth(row[i - kBytesPerPixel], above[i], above[i - kBytesPerPixel])));
+        break;
+    }
+    return cost;
+}
+
+// Blue, green, red to red, green, blue.
+void swapToRgb(const std::uint8_t* bgr, std::size_t n, std::uint8_t* rgb)
+{
+    for (std::size_t i = 0; i + 2 < n; i += 3) {
+        rgb[i] = bgr[i + 2];
+        rgb[i + 1] = bgr[i + 1];
+        rgb[i + 2] = bgr[i];
+    }
+}
+
+}  // namespace
+
+Compression savingCompression()
+{
+    return {2, Z_DEFAULT_STRATEGY, filterBit(Filter::sub) | filterBit(Filter::up)};
+}
+
+std::uint16_t zlibHeader(int level)
+{
+    // As zlib writes it: deflate with a 32 KiB window, and the level in two bits.
+    const unsigned levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned header = (Z_DEFLATED + (7 << 4)) << 8 | levelFlags << 6;
+    header += 31 - header % 31;
+    return static_cast<std::uint16_t>(header);
+}
+
+BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pixelBytes)
+    : compression_(compression),
+      pixelBytes_(pixelBytes),
+      previous_(pixelBytes),
+      current_(pixelBytes),
+      trial_(pixelBytes)
+{
+    // A raw deflate stream: the zlib header and checksum are the whole
+    // stream's, written once around the blocks.
+    switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, 8, compression.strategy)) {
+    case Z_OK: break;
+    case Z_MEM_ERROR: throw std::bad_alloc();
+    default: throw std::logic_error("the PNG compression settings are not zlib's");
+    }
+}
+
+BlockCompressor::~BlockCompressor()
+{
+    deflateEnd(&stream_);
+}
+
+void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out)
+{
+    // out[0] is the row's filter; its bytes follow. Each filter in the set
+    // is tried into trial_, and the best so far is kept in out.
+    std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
+    for (unsigned f = 0; f < 5; ++f) {
+        if (!(compression_.filters & (1u << f)))
+            continue;
+        const auto filter = static_cast<Filter>(f);
+        if (best == std::numeric_limits<std::uint64_t>::max()) {
+            best = applyFilter(filter, above, row, pixelBytes_, out + 1);
+            out[0] = static_cast<std::uint8_t>(f);
+            continue;
+        }
+        const std::uint64_t cost = applyFilter(filter, above, row, pixelBytes_, trial_.data());
+        if (cost < best) {
+            best = cost;
+            out[0] = static_cast<std::uint8_t>(f);
+            std::memcpy(out + 1, trial_.data(), pixelBytes_);
+        }
+    }
+}
+
+void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* rows, std::size_t stride, int count,
+                               bool last, CompressedBlock& out)
+{
+    const std::size_t lineBytes = 1 + pixelBytes_;
+    const std::size_t inflated = lineBytes * static_cast<std::size_t>(count);
+    filtered_.resize(inflated);
+    // The picture's first row has a row of zeros above it.
+    if (above)
+        swapToRgb(above, pixelBytes_, previous_.data());
+    else
+        std::memset(previous_.data(), 0, pixelBytes_);
+    for (int i = 0; i < count; ++i) {
+        swapToRgb(rows + stride * static_cast<std::size_t>(i), pixelBytes_, current_.data());
+        filterRow(previous_.data(), current_.data(), filtered_.data() + lineBytes * static_cast<std::size_t>(i));
+        std::swap(previous_, current_);
+    }
+    out.inflated = inflated;
+    out.adler = static_cast<std::uint32_t>(adler32_z(1, filtered_.data(), inflated));
+
+    if (deflateReset(&stream_) != Z_OK)
+        throw std::logic_error("zlib refused to start a block");
+    // Room for the block whatever its rows; a full flush adds an empty
+    // stored block after it (a few bytes).
+    out.bytes.resize(deflateBound(&stream_, inflated) + 16);
+    stream_.next_in = filtered_.data();
+    stream_.avail_in = static_cast<uInt>(inflated);
+    stream_.next_out = out.bytes.data();
+    stream_.avail_out = static_cast<uInt>(out.bytes.size());
+    const int result = deflate(&stream_, last ? Z_FINISH : Z_FULL_FLUSH);
+    if ((last && result != Z_STREAM_END) || (!last && (result != Z_OK || stream_.avail_out == 0)) ||
+        stream_.avail_in != 0)
+        throw std::logic_error("zlib did not compress a block in the room it said it needs");
+    out.bytes.resize(out.bytes.size() - stream_.avail_out);
+}
+
+}  // namespace strview::png
