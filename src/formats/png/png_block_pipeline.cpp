@@ -50,7 +50,10 @@ void BlockPipeline::give(std::unique_ptr<BlockJob> job)
     job->done_ = false;
     job->failure_ = nullptr;
     BlockJob* given = job.get();
-    if (threads_.empty()) {
+    // A block whose bytes are known is done at once: waking a worker for it
+    // would cost more than the block (a long run of missing rows is
+    // thousands of them).
+    if (threads_.empty() || job->reuse) {
         inHand_.push_back(std::move(job));
         try {
             run(*compressors_.front(), *given, pixelBytes_);

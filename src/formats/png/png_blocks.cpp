@@ -78,7 +78,13 @@ void swapToRgb(const std::uint8_t* bgr, std::size_t n, std::uint8_t* rgb)
 
 Compression savingCompression()
 {
-    return {2, Z_DEFAULT_STRATEGY, filterBit(Filter::sub) | filterBit(Filter::up)};
+    // Measured on 640 x 20,000 pictures (bench/png_bench.cpp, one thread):
+    // zlib's run-length matching after the Sub or Up filter (whichever looks
+    // smaller for the row) makes a smooth picture 22 % smaller than level 2's
+    // full matching did (10.41 against 13.36 MB) and a random one 4 %
+    // smaller, in 0.5 to 0.9 times the time. Paeth and all five filters
+    // only cost time; levels 3 and up are 1.5 to 7 times slower for 5-15 %.
+    return {2, Z_RLE, filterBit(Filter::sub) | filterBit(Filter::up)};
 }
 
 std::uint16_t zlibHeader(int level)

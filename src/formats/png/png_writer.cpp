@@ -212,12 +212,13 @@ void PngWriter::giveBlock()
     aboveZero_ = fillingZero_;
     if (zeros && zeroBlock_ && zeroBlockRows_ == job->count)
         job->reuse = &*zeroBlock_;
-    const bool keep = zeros && !zeroBlock_;
     while (pipeline_.full())
         writeOldest();
-    if (keep)
+    // The first such block compressed gives its bytes to the rest.
+    if (zeros && !zeroBlock_ && !keptJob_) {
         zeroBlockRows_ = job->count;
-    keptJob_ = keep ? job.get() : keptJob_;
+        keptJob_ = job.get();
+    }
     pipeline_.give(std::move(job));
 }
 
