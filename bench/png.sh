@@ -3,7 +3,9 @@
 # installed; skipped with a message where not), as whole processes, page
 # cache warm: 640 x 20,000 and 640 x 200,000 pictures, smooth and random.
 # Each figure is the minimum, median and maximum wall time of RUNS runs, the
-# peak memory of the last run, and the output's size.
+# processor time (user + system) of the median run, the peak memory of the
+# last run, and the output's size. On a shared machine the processor time
+# says what the program costs; the wall time, what the others left it.
 #
 # Usage: bench/png.sh [STRCONV...]
 #   Each STRCONV is timed in turn (give an older build's beside this one's
@@ -31,24 +33,24 @@ have_ffmpeg=0; command -v ffmpeg >/dev/null && have_ffmpeg=1
 [ $have_vips = 1 ] || echo "libvips: not installed (apt-get install libvips-tools), skipped"
 [ $have_ffmpeg = 1 ] || echo "ffmpeg: not installed (apt-get install ffmpeg), skipped"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "| picture | program | time min / median / max | peak memory | output bytes |"
-echo "|---|---|---|---|---|"
+echo "| picture | program | time min / median / max | processor time | peak memory | output bytes |"
+echo "|---|---|---|---|---|---|"
 
 # label, output file, command...: runs it $runs times.
 measure() {
   local label=$1 out=$2; shift 2
-  local times=() kb=0
+  local times=() kb=0 t u s
   for ((r = 0; r < runs; r++)); do
     rm -f "$out"
-    /usr/bin/time -f '%e %M' -o time.txt "$@" >/dev/null 2>err.txt || { echo "| $label | failed: $(tail -n 1 err.txt) |"; return; }
-    read -r t kb < <(tail -n 1 time.txt)
-    times+=("$t")
+    /usr/bin/time -f '%e %U %S %M' -o time.txt "$@" >/dev/null 2>err.txt || { echo "| $label | failed: $(tail -n 1 err.txt) |"; return; }
+    read -r t u s kb < <(tail -n 1 time.txt)
+    times+=("$t $(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')")
   done
-  local sorted
-  sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-  read -r -a sorted <<<"$sorted"
-  printf '| %s | %s / %s / %s s | %.1f MiB | %s |\n' "$label" "${sorted[0]}" "${sorted[$((runs / 2))]}" \
-    "${sorted[$((runs - 1))]}" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(stat -c %s "$out")"
+  local sorted=() line
+  while read -r line; do sorted+=("$line"); done < <(printf '%s\n' "${times[@]}" | sort -n)
+  printf '| %s | %s / %s / %s s | %s s | %.1f MiB | %s |\n' "$label" "${sorted[0]%% *}" "${sorted[$((runs / 2))]%% *}" \
+    "${sorted[$((runs - 1))]%% *}" "${sorted[$((runs / 2))]#* }" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+    "$(stat -c %s "$out")"
 }
 
 for height in $heights; do

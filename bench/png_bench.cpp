@@ -57,16 +57,19 @@ constexpr png::FilterSet kFilterSets[] = {
     filterBit(Filter::paeth),
     filterBit(Filter::sub) | filterBit(Filter::up) | filterBit(Filter::paeth),
     0x1F,
+    filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up),
 };
-constexpr const char* kFilterNames[] = {"none", "sub", "up", "sub+up", "paeth", "sub+up+paeth", "all"};
+constexpr const char* kFilterNames[] = {"none", "sub", "up", "sub+up", "paeth", "sub+up+paeth", "all", "none+sub+up"};
 
-// Arguments: smooth (1) or random (0), zlib level, filter set, Z_RLE (1) or not.
+// Arguments: smooth (1) or random (0), zlib level, filter set, Z_RLE (1) or
+// not, rows judged by entropy (1) or by the sum of magnitudes (0).
 void PngBlocks(benchmark::State& state)
 {
     const auto& rows = pictureRows(state.range(0) == 1);
     const png::Compression compression{static_cast<int>(state.range(1)),
                                        state.range(3) == 1 ? Z_RLE : Z_DEFAULT_STRATEGY,
-                                       kFilterSets[state.range(2)]};
+                                       kFilterSets[state.range(2)],
+                                       state.range(4) == 1 ? png::FilterJudge::entropy : png::FilterJudge::magnitudes};
     png::BlockCompressor compressor(compression, 3 * kWidth);
     png::CompressedBlock block;
     std::size_t bytes = 0;
@@ -82,7 +85,8 @@ void PngBlocks(benchmark::State& state)
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
     state.SetLabel(std::string(state.range(0) == 1 ? "smooth" : "random") + " level " +
-                   std::to_string(state.range(1)) + (state.range(3) ? " rle " : " ") + kFilterNames[state.range(2)]);
+                   std::to_string(state.range(1)) + (state.range(3) ? " rle " : " ") + kFilterNames[state.range(2)] +
+                   (state.range(4) ? " by entropy" : ""));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }
 
@@ -91,9 +95,14 @@ void pngBlocksArguments(benchmark::internal::Benchmark* b)
     for (int smooth : {1, 0}) {
         for (int level : {1, 2, 3, 4, 6})
             for (int filters = 0; filters < 7; ++filters)
-                b->Args({smooth, level, filters, 0});
-        for (int filters = 0; filters < 7; ++filters)
-            b->Args({smooth, 2, filters, 1});
+                b->Args({smooth, level, filters, 0, 0});
+        for (int filters = 0; filters < 8; ++filters)
+            b->Args({smooth, 2, filters, 1, 0});
+        // Judged by entropy: where a choice is made.
+        for (int filters : {3, 5, 6, 7}) {
+            b->Args({smooth, 2, filters, 1, 1});
+            b->Args({smooth, 2, filters, 0, 1});
+        }
     }
 }
 BENCHMARK(PngBlocks)->Apply(pngBlocksArguments)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,6 @@
 #include "formats/png/png_blocks.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -79,12 +80,15 @@ void swapToRgb(const std::uint8_t* bgr, std::size_t n, std::uint8_t* rgb)
 Compression savingCompression()
 {
     // Measured on 640 x 20,000 pictures (bench/png_bench.cpp, one thread):
-    // zlib's run-length matching after the Sub or Up filter (whichever looks
-    // smaller for the row) makes a smooth picture 22 % smaller than level 2's
-    // full matching did (10.41 against 13.36 MB) and a random one 4 %
-    // smaller, in 0.5 to 0.9 times the time. Paeth and all five filters
-    // only cost time; levels 3 and up are 1.5 to 7 times slower for 5-15 %.
-    return {2, Z_RLE, filterBit(Filter::sub) | filterBit(Filter::up)};
+    // zlib's run-length matching, after the filter (None, Sub or Up) whose
+    // bytes have the least entropy in that row, makes a smooth picture 22 %
+    // smaller than level 2's full matching after Sub or Up by magnitudes did
+    // (10.41 against 13.36 MB) and a random one 16 % smaller (24.23 against
+    // 28.92 MB; unfiltered, its bytes take 32 values only), in 0.4 to 1.1
+    // times the time. Judged by magnitudes, random rows go to Sub or Up and
+    // come out 15 % larger; Paeth, Average and levels 3 and up (1.5 to 7
+    // times slower) gain nothing or little.
+    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy};
 }
 
 std::uint16_t zlibHeader(int level)
@@ -103,6 +107,11 @@ BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pix
       current_(pixelBytes),
       trial_(pixelBytes)
 {
+    if (compression.judge == FilterJudge::entropy) {
+        countBits_.resize(pixelBytes + 1);
+        for (std::size_t c = 1; c <= pixelBytes; ++c)
+            countBits_[c] = static_cast<double>(c) * std::log2(static_cast<double>(c));
+    }
     // A raw deflate stream: the zlib header and checksum are the whole
     // stream's, written once around the blocks.
     switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, 8, compression.strategy)) {
@@ -117,21 +126,37 @@ BlockCompressor::~BlockCompressor()
     deflateEnd(&stream_);
 }
 
+double BlockCompressor::entropyOf(const std::uint8_t* bytes)
+{
+    std::uint32_t counts[256] = {};
+    for (std::size_t i = 0; i < pixelBytes_; ++i)
+        ++counts[bytes[i]];
+    // n log2 n - sum c log2 c: the bits of the row's bytes, each coded in
+    // log2(n / c) bits.
+    double bits = countBits_[pixelBytes_];
+    for (const std::uint32_t c : counts)
+        bits -= countBits_[c];
+    return bits;
+}
+
 void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out)
 {
     // out[0] is the row's filter; its bytes follow. Each filter in the set
     // is tried into trial_, and the best so far is kept in out.
-    std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
+    const bool byEntropy = compression_.judge == FilterJudge::entropy;
+    double best = std::numeric_limits<double>::infinity();
     for (unsigned f = 0; f < 5; ++f) {
         if (!(compression_.filters & (1u << f)))
             continue;
         const auto filter = static_cast<Filter>(f);
-        if (best == std::numeric_limits<std::uint64_t>::max()) {
-            best = applyFilter(filter, above, row, pixelBytes_, out + 1);
+        if (best == std::numeric_limits<double>::infinity()) {
+            const auto magnitudes = applyFilter(filter, above, row, pixelBytes_, out + 1);
+            best = byEntropy ? entropyOf(out + 1) : static_cast<double>(magnitudes);
             out[0] = static_cast<std::uint8_t>(f);
             continue;
         }
-        const std::uint64_t cost = applyFilter(filter, above, row, pixelBytes_, trial_.data());
+        const auto magnitudes = applyFilter(filter, above, row, pixelBytes_, trial_.data());
+        const double cost = byEntropy ? entropyOf(trial_.data()) : static_cast<double>(magnitudes);
         if (cost < best) {
             best = cost;
             out[0] = static_cast<std::uint8_t>(f);

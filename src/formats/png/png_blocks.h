@@ -23,14 +23,21 @@ namespace strview::png {
 enum class Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
 
 // A set of filters to choose from, one bit per Filter; each row takes the
-// one whose bytes look smallest (the least sum of their magnitudes).
+// one whose bytes look smallest.
 using FilterSet = unsigned;
 constexpr FilterSet filterBit(Filter f) { return 1u << static_cast<unsigned>(f); }
+
+// How a row's filtered bytes are judged: by the sum of their magnitudes as
+// signed bytes (the usual guess), or by the bits a code fitted to the row's
+// own byte counts would take (its entropy: what run-length and Huffman
+// coding get close to).
+enum class FilterJudge { magnitudes, entropy };
 
 struct Compression {
     int level = 0;
     int strategy = Z_DEFAULT_STRATEGY;
     FilterSet filters = 0;
+    FilterJudge judge = FilterJudge::magnitudes;
 };
 
 // What saving uses, chosen by measuring smooth and noisy pictures (the
@@ -65,6 +72,7 @@ public:
 
 private:
     void filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out);
+    double entropyOf(const std::uint8_t* bytes);
 
     Compression compression_;
     std::size_t pixelBytes_;
@@ -73,6 +81,7 @@ private:
     std::vector<std::uint8_t> current_;   // the row being filtered, red first
     std::vector<std::uint8_t> trial_;     // a filter's bytes while another is kept
     std::vector<std::uint8_t> filtered_;  // the block's filtered rows
+    std::vector<double> countBits_;       // c * log2(c) for the counts c a row can have
 };
 
 }  // namespace strview::png
