@@ -1,19 +1,31 @@
 #include "formats/png/png_block_pipeline.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace strview::png {
 
-BlockPipeline::BlockPipeline(unsigned workers, const Compression& compression, std::size_t pixelBytes)
+namespace {
+
+// The rows of the blocks in hand together, beyond which fewer are taken.
+constexpr std::size_t kInHandBytes = 16u << 20;
+
+}  // namespace
+
+BlockPipeline::BlockPipeline(unsigned workers, const Compression& compression, std::size_t pixelBytes,
+                             std::size_t blockBytes)
     : pixelBytes_(pixelBytes),
-      // Each worker busy with one block while the caller fills the next and
-      // the oldest done waits to be written.
-      mostInHand_(workers <= 1 ? 1 : workers + 2)
+      // Each worker busy with one block, and the oldest done waiting to be
+      // written while the caller fills the next.
+      mostInHand_(std::clamp<std::size_t>(kInHandBytes / std::max<std::size_t>(blockBytes, 1), 1,
+                                          std::size_t{std::max(workers, 1u)} + 1))
 {
-    const unsigned count = std::max(workers, 1u);
+    if (workers <= 1)
+        mostInHand_ = 1;
+    const unsigned count = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, mostInHand_));
     for (unsigned i = 0; i < count; ++i)
         compressors_.push_back(std::make_unique<BlockCompressor>(compression, pixelBytes));
-    if (workers > 1)
+    if (count > 1)
         for (auto& compressor : compressors_)
             threads_.emplace_back([this, c = compressor.get()] { work(*c); });
 }

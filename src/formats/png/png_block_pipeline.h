@@ -40,14 +40,16 @@ private:
 
 class BlockPipeline {
 public:
-    BlockPipeline(unsigned workers, const Compression& compression, std::size_t pixelBytes);
+    // Blocks of `blockBytes` bytes of rows: as many in hand as keep the
+    // workers busy, within a few MiB (one, for rows wider than that).
+    BlockPipeline(unsigned workers, const Compression& compression, std::size_t pixelBytes, std::size_t blockBytes);
     ~BlockPipeline();
     BlockPipeline(const BlockPipeline&) = delete;
     BlockPipeline& operator=(const BlockPipeline&) = delete;
 
     // A job to fill, its memory reused from one taken back before.
     std::unique_ptr<BlockJob> spare();
-    // Whether the caller must take a block back before giving another.
+    // Whether the caller must take a block back before filling another.
     bool full() const noexcept { return inHand_.size() >= mostInHand_; }
     bool empty() const noexcept { return inHand_.empty(); }
     void give(std::unique_ptr<BlockJob> job);

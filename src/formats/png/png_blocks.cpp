@@ -13,6 +13,9 @@ namespace strview::png {
 namespace {
 
 constexpr std::size_t kBytesPerPixel = 3;
+// Counts up to this many bytes have their c * log2(c) in a table; rows
+// longer than that (over 21,845 pixels) work out the larger ones.
+constexpr std::size_t kCountTable = 64 * 1024;
 
 int paeth(int left, int up, int upLeft)
 {
@@ -65,14 +68,13 @@ std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::u
     return cost;
 }
 
-// Blue, green, red to red, green, blue.
-void swapToRgb(const std::uint8_t* bgr, std::size_t n, std::uint8_t* rgb)
+// A pixel's blue and red bytes exchanged, in place: filters work on each
+// channel alone, so rows filtered as they come (blue first) and exchanged
+// after are the file's rows (red first) filtered.
+void swapRedBlue(std::uint8_t* p, std::size_t n)
 {
-    for (std::size_t i = 0; i + 2 < n; i += 3) {
-        rgb[i] = bgr[i + 2];
-        rgb[i + 1] = bgr[i + 1];
-        rgb[i + 2] = bgr[i];
-    }
+    for (std::size_t i = 0; i + 2 < n; i += 3)
+        std::swap(p[i], p[i + 2]);
 }
 
 }  // namespace
@@ -103,13 +105,11 @@ std::uint16_t zlibHeader(int level)
 BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pixelBytes)
     : compression_(compression),
       pixelBytes_(pixelBytes),
-      previous_(pixelBytes),
-      current_(pixelBytes),
       trial_(pixelBytes)
 {
     if (compression.judge == FilterJudge::entropy) {
-        countBits_.resize(pixelBytes + 1);
-        for (std::size_t c = 1; c <= pixelBytes; ++c)
+        countBits_.resize(std::min(pixelBytes, kCountTable) + 1);
+        for (std::size_t c = 1; c < countBits_.size(); ++c)
             countBits_[c] = static_cast<double>(c) * std::log2(static_cast<double>(c));
     }
     // A raw deflate stream: the zlib header and checksum are the whole
@@ -133,9 +133,12 @@ double BlockCompressor::entropyOf(const std::uint8_t* bytes)
         ++counts[bytes[i]];
     // n log2 n - sum c log2 c: the bits of the row's bytes, each coded in
     // log2(n / c) bits.
-    double bits = countBits_[pixelBytes_];
+    const auto countBits = [&](std::size_t c) {
+        return c < countBits_.size() ? countBits_[c] : static_cast<double>(c) * std::log2(static_cast<double>(c));
+    };
+    double bits = countBits(pixelBytes_);
     for (const std::uint32_t c : counts)
-        bits -= countBits_[c];
+        bits -= countBits(c);
     return bits;
 }
 
@@ -172,14 +175,16 @@ void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* ro
     const std::size_t inflated = lineBytes * static_cast<std::size_t>(count);
     filtered_.resize(inflated);
     // The picture's first row has a row of zeros above it.
-    if (above)
-        swapToRgb(above, pixelBytes_, previous_.data());
-    else
-        std::memset(previous_.data(), 0, pixelBytes_);
+    if (!above) {
+        zeros_.resize(pixelBytes_);
+        above = zeros_.data();
+    }
     for (int i = 0; i < count; ++i) {
-        swapToRgb(rows + stride * static_cast<std::size_t>(i), pixelBytes_, current_.data());
-        filterRow(previous_.data(), current_.data(), filtered_.data() + lineBytes * static_cast<std::size_t>(i));
-        std::swap(previous_, current_);
+        const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+        std::uint8_t* out = filtered_.data() + lineBytes * static_cast<std::size_t>(i);
+        filterRow(above, row, out);
+        swapRedBlue(out + 1, pixelBytes_);
+        above = row;
     }
     out.inflated = inflated;
     out.adler = static_cast<std::uint32_t>(adler32_z(1, filtered_.data(), inflated));

@@ -77,8 +77,7 @@ private:
     Compression compression_;
     std::size_t pixelBytes_;
     z_stream stream_{};
-    std::vector<std::uint8_t> previous_;  // the row above, red first
-    std::vector<std::uint8_t> current_;   // the row being filtered, red first
+    std::vector<std::uint8_t> zeros_;     // the row above the picture's first
     std::vector<std::uint8_t> trial_;     // a filter's bytes while another is kept
     std::vector<std::uint8_t> filtered_;  // the block's filtered rows
     std::vector<double> countBits_;       // c * log2(c) for the counts c a row can have

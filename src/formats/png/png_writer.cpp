@@ -145,7 +145,8 @@ PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, u
       blockRows_(static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
       out_(path),
       chunks_(out_.file()),
-      pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_)
+      pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_,
+                pixelBytes_ * static_cast<std::size_t>(blockRows_))
 {
     static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out_.file().write(signature, sizeof signature);
@@ -212,14 +213,17 @@ void PngWriter::giveBlock()
     aboveZero_ = fillingZero_;
     if (zeros && zeroBlock_ && zeroBlockRows_ == job->count)
         job->reuse = &*zeroBlock_;
-    while (pipeline_.full())
-        writeOldest();
     // The first such block compressed gives its bytes to the rest.
     if (zeros && !zeroBlock_ && !keptJob_) {
         zeroBlockRows_ = job->count;
         keptJob_ = job.get();
     }
     pipeline_.give(std::move(job));
+    // Written as soon as the pipeline is full, so that the block filled
+    // next can reuse this one's memory when only one is held (one thread,
+    // or very wide rows).
+    while (pipeline_.full())
+        writeOldest();
 }
 
 void PngWriter::writeOldest()
