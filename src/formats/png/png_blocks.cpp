@@ -86,7 +86,7 @@ Compression savingCompression()
     // bytes have the least entropy in that row, makes a smooth picture 22 %
     // smaller than level 2's full matching after Sub or Up by magnitudes did
     // (10.41 against 13.36 MB) and a random one 16 % smaller (24.23 against
-    // 28.92 MB; unfiltered, its bytes take 32 values only), in 0.4 to 1.1
+    // 28.92 MB; unfiltered, its bytes take 32 values only), in 0.4 to 1.15
     // times the time. Judged by magnitudes, random rows go to Sub or Up and
     // come out 15 % larger; Paeth, Average and levels 3 and up (1.5 to 7
     // times slower) gain nothing or little.
