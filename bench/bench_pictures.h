@@ -5,6 +5,8 @@
 #include "core/picture.h"
 #include "picture_files.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +51,31 @@ inline void writePieces(const std::filesystem::path& path, std::initializer_list
     std::ofstream out(path, std::ios::binary);
     for (const fixture::Bytes* piece : pieces)
         out.write(reinterpret_cast<const char*>(piece->data()), static_cast<std::streamsize>(piece->size()));
+}
+
+}  // namespace strview::bench
+
+namespace strview::bench {
+
+// The 15-bit word of pixel (x, y) of a smooth picture, as a painted or
+// photographed loading screen is: slow waves of colour, each channel a
+// level off here and there as dithering leaves it.
+inline std::uint16_t smoothWord(int x, int y)
+{
+    const auto wave = [](double t) { return static_cast<int>(15.5 + 15.4 * std::sin(t)); };
+    // A cheap hash of the place: the same picture on every run.
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    const auto nudge = [&](int level, int shift) {
+        const int step = (h >> shift & 7) == 0 ? 1 : (h >> shift & 7) == 1 ? -1 : 0;
+        return std::clamp(level + step, 0, 31);
+    };
+    const int r = nudge(wave(x / 97.0 + y / 211.0), 0);
+    const int g = nudge(wave(x / 53.0 - y / 173.0 + 1), 3);
+    const int b = nudge(wave((x + y) / 131.0 + 2 + std::sin(y / 401.0)), 6);
+    return static_cast<std::uint16_t>(r << 10 | g << 5 | b);
 }
 
 }  // namespace strview::bench

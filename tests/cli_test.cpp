@@ -561,6 +561,33 @@ TEST(Strconv, PngRoundTripKeepsEvery15BitColour)
     EXPECT_EQ(bad.err, "not.png: PNG image is not valid\n");
 }
 
+// -j gives each PNG's compression threads: one thread or two, the file is
+// the same. A BMP whose pixel data stop short (most rows missing, written
+// from one block's bytes) gives the pixels it gives as a BMP.
+TEST(Strconv, PngIsTheSameFileOnOneThreadOrTwo)
+{
+    Bytes tall(3000 * 1280);
+    for (std::size_t i = 0; i < tall.size(); ++i)
+        tall[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    Bytes shortBmp = fixture::bmp24File(640, 3000);
+    shortBmp.resize(shortBmp.size() - 2500 * 1920);  // the top 2500 rows missing
+    TempDir dir;
+    test::writeFile(dir / "tall.str", tall);
+    test::writeFile(dir / "short.bmp", shortBmp);
+    for (const char* in : {"tall.str", "short.bmp"}) {
+        SCOPED_TRACE(in);
+        const std::string name = fs::path(in).stem().string();
+        for (const char* jobs : {"-j1", "-j2"}) {
+            const Result run = strconv(dir.path(), {"-q", jobs, in, name + jobs + ".png"});
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_TRUE(test::readFile(dir / (name + "-j1.png")) == test::readFile(dir / (name + "-j2.png")));
+        EXPECT_EQ(strconv(dir.path(), {"-q", name + "-j2.png", name + "-back.bmp"}).status, 0);
+        EXPECT_EQ(strconv(dir.path(), {"-q", in, name + "-direct.bmp"}).status, 0);
+        EXPECT_TRUE(test::readFile(dir / (name + "-back.bmp")) == test::readFile(dir / (name + "-direct.bmp")));
+    }
+}
+
 // "-" is standard input or output, in real pipes from a shell: what comes
 // out is byte for byte what the same conversion between files writes, and a
 // failure names "-" when standard input is at fault.

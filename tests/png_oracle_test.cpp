@@ -60,6 +60,21 @@ TEST(PngOracle, QtReadsOurFilesWithOurPixels)
     }
 }
 
+// Blocks compressed on several threads, rows of zeros among them: Qt reads
+// the one stream they make.
+TEST(PngOracle, QtReadsFilesCompressedOnSeveralThreads)
+{
+    test::TempDir dir;
+    const Picture picture = test::make15(640, 3000, [](int x, int y) {
+        const bool zero = y < 700 || (y >= 1500 && y < 2200);
+        return zero ? std::uint16_t{0} : static_cast<std::uint16_t>((x * 7919u + y * 104729u) * 2654435761u >> 17);
+    });
+    writeWholePicture(picture, *createPngWriter(dir / "ours.png", picture.width(), picture.height(), 2));
+    Picture expected = Picture::blank(PixelForm::bgr24(), picture.width(), picture.height());
+    drawOnto(expected, picture);
+    expectSameColours(expected, QImage(qtPath(dir / "ours.png")));
+}
+
 // A picture of Qt's form whose pixels take many values in every channel.
 QImage qtPicture(QImage::Format format, int width, int height)
 {

@@ -33,6 +33,16 @@ unsigned jobsFor(const Request& request)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The threads each file's writer may compress on (PNG): the jobs that the
+// batch's own threads leave over, and no more than the cores.
+unsigned workersPerFile(const Request& request, std::size_t files)
+{
+    const unsigned jobs = jobsFor(request);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto atOnce = static_cast<unsigned>(std::clamp<std::size_t>(files, 1, jobs));
+    return std::max(1u, std::min(jobs, cores) / atOnce);
+}
+
 BatchOptions batchOptions(const Request& request, bool progress)
 {
     return {jobsFor(request), progress && !request.quiet};
@@ -100,7 +110,8 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 // existing output, -f replaces one (never the input itself), -v tells of each
 // file written; the input's bytes must be of the kind its name says, unless
 // --from says what it is.
-ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output)
+ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
+                          unsigned workers)
 {
     if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
@@ -114,7 +125,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
             throw Error(Refusal::outputExists, output.path);
     }
     Warnings warnings(request.strict);
-    convertFile(input, output, {request.dither, &warnings});
+    convertFile(input, output, {request.dither, &warnings, workers});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
                                    : std::nullopt);
@@ -153,6 +164,7 @@ int convertMany(const Request& request)
         outputs.push_back(outputFor(request, inputs[i]));
         firstWithOutput.emplace(outputs.back().lexically_normal(), i);
     }
+    const unsigned workers = workersPerFile(request, inputs.size());
     const auto work = [&](std::size_t i) -> ItemOutput {
         const InputFile& input = inputs[i];
         if (input.fault)
@@ -163,7 +175,7 @@ int convertMany(const Request& request)
                              outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
-        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to});
+        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to}, workers);
     };
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
@@ -189,7 +201,7 @@ int convertOne(const Request& request)
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
         return convertOneFile(request, {input, request.from ? *request.from : *kindOfName(input)},
-                              {output, *kindOfName(output)});
+                              {output, *kindOfName(output)}, workersPerFile(request, 1));
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -214,7 +226,7 @@ int convertStream(const Request& request)
     const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
-        return convertOneFile(request, {input, inputKind}, {output, outputKind});
+        return convertOneFile(request, {input, inputKind}, {output, outputKind}, workersPerFile(request, 1));
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -289,7 +301,7 @@ int intoWad(const Request& request)
             requireBytesOfItsKind({picture, kind});
         requireWadTarget(request.wad, picture);
         Warnings warnings(request.strict);
-        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings});
+        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings, 1});
         return notesOf(request, warnings,
                        request.verbose ? std::optional(utf8Name(picture) + " -> " + utf8Name(request.wad))
                                        : std::nullopt);

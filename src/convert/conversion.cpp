@@ -107,7 +107,7 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
         warnOfInput(info, input, output.kind, *options.warnings);
     const auto create = [&] {
         try {
-            return createWriter(output.kind, output.path, info.width, info.height);
+            return createWriter(output.kind, output.path, info.width, info.height, {options.workers});
         } catch (const Error& e) {
             // A writer that refuses an empty picture: the input has none to give.
             if (e.kind() == Fault::noPicture)

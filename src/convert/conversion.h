@@ -26,12 +26,15 @@ struct PictureFile {
 // from there it is one more file to the readers.
 std::unique_ptr<PictureReader> openInput(const PictureFile& input);
 
-// How a conversion goes beyond the window's: error diffusion, and where its
+// How a conversion goes beyond the window's: error diffusion, where its
 // warnings go (none told without a sink; with a strict one, each fails the
-// file before its output takes its place).
+// file before its output takes its place), and the threads its output may
+// compress on.
 struct ConversionOptions {
     bool dither = false;
     Warnings* warnings = nullptr;
+    // Threads the output's writer may compress on (PNG).
+    unsigned workers = 1;
 };
 
 // Refuses an input whose first bytes say it is a file of another kind than

@@ -40,13 +40,14 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
     return nullptr;
 }
 
-std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height)
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
+                                            const WriterOptions& options)
 {
     switch (kind) {
     case FileKind::str: return createStrWriter(path, width, height);
     case FileKind::wad: return createWadWriter(path, width, height);
     case FileKind::bmp: return createBmpWriter(path, width, height);
-    case FileKind::png: return createPngWriter(path, width, height);
+    case FileKind::png: return createPngWriter(path, width, height, options.workers);
     }
     return nullptr;
 }

@@ -22,7 +22,13 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
 // A file of that kind being written for a picture of width x height; the
 // file takes its place only at commit(). A WAD "writer" puts the picture over
 // the block of an existing WAD file, with every check of Save in WAD.
-std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height);
+// How a writer may go about its work.
+struct WriterOptions {
+    // Threads a writer may compress on (PNG); one keeps to the caller's.
+    unsigned workers = 1;
+};
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
+                                            const WriterOptions& options = {});
 
 // A whole picture, read straight into its memory, with what the reader found
 // (where a pixel's bytes lie in the file, for the status bar).

@@ -2,7 +2,8 @@
 // PNG files, read and written through libspng a band of rows at a time. A
 // picture opens in the 24-bit form (blue, green, red), whatever the file's
 // colour type and depth: alpha is dropped, 16-bit channels are rounded to
-// 8 bits. Pictures are saved as 8-bit RGB, not interlaced.
+// 8 bits. Pictures are saved as 8-bit RGB, not interlaced, compressed by our
+// own writer (png_blocks.h) so that every core can share the work.
 
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
@@ -21,10 +22,13 @@ namespace strview {
 std::unique_ptr<PictureReader> openPngReader(std::unique_ptr<ByteSource> source);
 std::unique_ptr<PictureReader> openPngReader(const std::filesystem::path& path);
 
-// Takes 24-bit rows, top-down and in order. The file takes its place at
-// commit(); a failed write raises the file's own failure ("Disk full"...).
-// An empty picture is refused ("There is no picture to save") before any
-// file is touched.
-std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height);
+// Takes 24-bit rows, top-down and in order, and compresses them on up to
+// `workers` threads (one: on the caller's thread alone); the file's bytes are
+// the same whatever the number. The file takes its place at commit(); a
+// failed write raises the file's own failure ("Disk full"...). An empty
+// picture is refused ("There is no picture to save") before any file is
+// touched.
+std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height,
+                                               unsigned workers = 1);
 
 }  // namespace strview

@@ -1,31 +1,97 @@
-// The PNG writer: each band's rows are turned to red, green, blue and handed
-// to libspng, which compresses them and passes the file's bytes to our
-// callback as it goes; memory stays that of one band.
+// The PNG writer: rows gather into blocks, which are filtered and deflated
+// on as many threads as the caller allows (png_blocks.h) and written in
+// order as the image data chunks of one zlib stream. Memory stays that of a
+// band and a few blocks, whatever the picture's height.
 #include "formats/png/png_file.h"
 
+#include "core/errors.h"
 #include "core/picture.h"
 #include "core/replacing_file.h"
-#include "formats/png/spng_context.h"
+#include "formats/png/png_block_pipeline.h"
+#include "formats/png/png_blocks.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+#include <zlib.h>
 
 namespace strview {
 
 namespace {
 
-// Saving is mostly compression. zlib's level 2, with each row filtered as
-// the difference from its left or upper neighbour (whichever looks
-// smaller), saves a dithered 640 x 200,000 picture about seven times faster
-// than zlib's default level with all five filters tried, in a smaller file;
-// smooth pictures come out up to three times larger, but still far smaller
-// than their pixels.
-constexpr int kCompressionLevel = 2;
-constexpr int kFilters = SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_UP;
+// A block holds about this many bytes of rows, and at least one row: large
+// enough that starting each block's compression afresh costs little (well
+// under 1 % of the file), small enough that a few in hand stay a few MiB.
+constexpr std::size_t kBlockBytes = 512 * 1024;
+// The image data go out in chunks of this many bytes (the last one shorter).
+constexpr std::size_t kChunkBytes = 256 * 1024;
+// More threads than this would only hold more blocks in memory.
+constexpr unsigned kMostWorkers = 16;
+
+void storeBig32(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+bool allZero(const std::uint8_t* p, std::size_t n)
+{
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
+// The file's chunks, each with its length and CRC, written as they fill.
+class ChunkOut {
+public:
+    explicit ChunkOut(File& file) : file_(file) {}
+
+    void chunk(const char* type, const std::uint8_t* data, std::size_t length)
+    {
+        std::uint8_t head[8];
+        storeBig32(head, static_cast<std::uint32_t>(length));
+        std::memcpy(head + 4, type, 4);
+        // (zlib's crc32 of no buffer is 0, not the CRC so far.)
+        uLong crc = crc32(0, head + 4, 4);
+        if (length > 0)
+            crc = crc32_z(crc, data, length);
+        std::uint8_t tail[4];
+        storeBig32(tail, static_cast<std::uint32_t>(crc));
+        file_.write(head, sizeof head);
+        if (length > 0)
+            file_.write(data, length);
+        file_.write(tail, sizeof tail);
+    }
+
+    // Image data, gathered into chunks of kChunkBytes.
+    void imageData(const std::uint8_t* data, std::size_t length)
+    {
+        while (length > 0) {
+            const std::size_t take = std::min(length, kChunkBytes - held_.size());
+            held_.insert(held_.end(), data, data + take);
+            data += take;
+            length -= take;
+            if (held_.size() == kChunkBytes)
+                flushImageData();
+        }
+    }
+    void flushImageData()
+    {
+        if (!held_.empty())
+            chunk("IDAT", held_.data(), held_.size());
+        held_.clear();
+    }
+
+private:
+    File& file_;
+    std::vector<std::uint8_t> held_;
+};
 
 class PngWriter final : public PictureWriter {
 public:
-    PngWriter(const std::filesystem::path& path, int width, int height);
+    PngWriter(const std::filesystem::path& path, int width, int height, unsigned workers);
 
     const PixelForm& form() const noexcept override { return form_; }
     int width() const noexcept override { return width_; }
@@ -36,56 +102,64 @@ public:
     void commit() override;
 
 private:
-    static int writeBytes(spng_ctx* context, void* user, void* source, std::size_t length);
-    void check(int code) const
-    {
-        if (code != SPNG_OK && code != SPNG_EOI)
-            png::raiseFor(code, callback_, Fault::streamWrite, path_);
-    }
+    void takeRow(const std::uint8_t* row);
+    void giveBlock();
+    void writeOldest();
 
     PixelForm form_ = PixelForm::bgr24();
-    std::filesystem::path path_;
     int width_;
     int height_;
     std::size_t rowBytes_;
+    std::size_t pixelBytes_;
+    int blockRows_;
+    png::Compression compression_ = png::savingCompression();
     ReplacingFile out_;
-    png::CallbackFailure callback_;
-    png::Context context_;
+    ChunkOut chunks_;
+    png::BlockPipeline pipeline_;
+    std::uint32_t adler_ = 1;  // of the stream so far
+
     std::vector<std::uint8_t> band_;
     int bandTop_ = 0;
     int bandCount_ = 0;
     int nextRow_ = 0;
+    int rowsTaken_ = 0;
+
+    // The block being filled, and the row above it.
+    std::unique_ptr<png::BlockJob> filling_;
+    std::vector<std::uint8_t> above_;
+    bool aboveZero_ = true;  // the picture's first row has zeros above it
+    bool fillingZero_ = true;
+
+    // Rows of zeros (a file's missing pixels) filter and compress the same in
+    // every block of the same height below zeros: done once, written again.
+    std::optional<png::CompressedBlock> zeroBlock_;
+    int zeroBlockRows_ = 0;
+    const png::BlockJob* keptJob_ = nullptr;  // the block whose bytes become zeroBlock_
 };
 
-PngWriter::PngWriter(const std::filesystem::path& path, int width, int height)
-    : path_(path),
-      width_(width),
+PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, unsigned workers)
+    : width_(width),
       height_(height),
       rowBytes_(paddedRowBytes(24, width)),
+      pixelBytes_(3 * static_cast<std::size_t>(width)),
+      blockRows_(static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
       out_(path),
-      context_(png::makeContext(SPNG_CTX_ENCODER))
+      chunks_(out_.file()),
+      pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_,
+                pixelBytes_ * static_cast<std::size_t>(blockRows_))
 {
-    spng_ctx* context = context_.get();
-    check(spng_set_png_stream(context, &PngWriter::writeBytes, this));
-    spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(width);
-    header.height = static_cast<std::uint32_t>(height);
-    header.bit_depth = 8;
-    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-    header.interlace_method = SPNG_INTERLACE_NONE;
-    check(spng_set_ihdr(context, &header));
-    check(spng_set_option(context, SPNG_IMG_COMPRESSION_LEVEL, kCompressionLevel));
-    check(spng_set_option(context, SPNG_FILTER_CHOICE, kFilters));
-    check(spng_encode_image(context, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE));
-}
-
-int PngWriter::writeBytes(spng_ctx*, void* user, void* source, std::size_t length)
-{
-    auto* self = static_cast<PngWriter*>(user);
-    return self->callback_.run([&] {
-        self->out_.file().write(source, length);
-        return 0;
-    });
+    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    out_.file().write(signature, sizeof signature);
+    std::uint8_t header[13] = {};
+    storeBig32(header, static_cast<std::uint32_t>(width));
+    storeBig32(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = 8;  // bits a channel
+    header[9] = 2;  // red, green, blue
+    // compression 0 (deflate), filters 0 (the five), no interlace
+    chunks_.chunk("IHDR", header, sizeof header);
+    const std::uint16_t zlib = png::zlibHeader(compression_.level);
+    const std::uint8_t zlibBytes[2] = {static_cast<std::uint8_t>(zlib >> 8), static_cast<std::uint8_t>(zlib)};
+    chunks_.imageData(zlibBytes, sizeof zlibBytes);
 }
 
 RowSpan PngWriter::band(int top, int count)
@@ -100,33 +174,95 @@ RowSpan PngWriter::band(int top, int count)
 
 void PngWriter::writeBand()
 {
-    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width_);
-    for (int i = 0; i < bandCount_; ++i) {
-        std::uint8_t* row = band_.data() + rowBytes_ * static_cast<std::size_t>(i);
-        for (std::uint8_t* p = row; p < row + pixelBytes; p += 3)
-            std::swap(p[0], p[2]);
-        check(spng_encode_row(context_.get(), row, pixelBytes));
-    }
+    for (int i = 0; i < bandCount_; ++i)
+        takeRow(band_.data() + rowBytes_ * static_cast<std::size_t>(i));
     nextRow_ = bandTop_ + bandCount_;
     bandCount_ = 0;
+}
+
+void PngWriter::takeRow(const std::uint8_t* row)
+{
+    if (!filling_) {
+        filling_ = pipeline_.spare();
+        filling_->rows.resize(pixelBytes_ * static_cast<std::size_t>(blockRows_));
+        filling_->count = 0;
+        fillingZero_ = true;
+    }
+    std::memcpy(filling_->rows.data() + pixelBytes_ * static_cast<std::size_t>(filling_->count), row, pixelBytes_);
+    fillingZero_ = fillingZero_ && allZero(row, pixelBytes_);
+    ++filling_->count;
+    ++rowsTaken_;
+    if (filling_->count == blockRows_ || rowsTaken_ == height_)
+        giveBlock();
+}
+
+void PngWriter::giveBlock()
+{
+    std::unique_ptr<png::BlockJob> job = std::move(filling_);
+    job->last = rowsTaken_ == height_;
+    if (rowsTaken_ - job->count == 0)
+        job->above.clear();
+    else
+        job->above = above_;
+    const std::uint8_t* lastRow = job->rows.data() + pixelBytes_ * static_cast<std::size_t>(job->count - 1);
+    above_.assign(lastRow, lastRow + pixelBytes_);
+    // Zeros below zeros filter to zeros whatever the filter, so the block's
+    // bytes are those of any such block of its height (not the last one,
+    // which ends the stream).
+    const bool zeros = fillingZero_ && aboveZero_ && !job->last;
+    aboveZero_ = fillingZero_;
+    if (zeros && zeroBlock_ && zeroBlockRows_ == job->count)
+        job->reuse = &*zeroBlock_;
+    // The first such block compressed gives its bytes to the rest.
+    if (zeros && !zeroBlock_ && !keptJob_) {
+        zeroBlockRows_ = job->count;
+        keptJob_ = job.get();
+    }
+    pipeline_.give(std::move(job));
+    // Written as soon as the pipeline is full, so that the block filled
+    // next can reuse this one's memory when only one is held (one thread,
+    // or very wide rows).
+    while (pipeline_.full())
+        writeOldest();
+}
+
+void PngWriter::writeOldest()
+{
+    std::unique_ptr<png::BlockJob> job = pipeline_.takeOldest();
+    const png::CompressedBlock& block = job->compressed();
+    chunks_.imageData(block.bytes.data(), block.bytes.size());
+    adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, block.adler, static_cast<z_off_t>(block.inflated)));
+    if (job.get() == keptJob_) {
+        zeroBlock_ = job->result;
+        keptJob_ = nullptr;
+    }
+    pipeline_.recycle(std::move(job));
 }
 
 void PngWriter::commit()
 {
     if (nextRow_ != height_)
         throw std::logic_error("a PNG file is committed with every row written");
+    while (!pipeline_.empty())
+        writeOldest();
+    std::uint8_t trailer[4];
+    storeBig32(trailer, adler_);
+    chunks_.imageData(trailer, sizeof trailer);
+    chunks_.flushImageData();
+    chunks_.chunk("IEND", nullptr, 0);
     out_.commit();
 }
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height)
+std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height,
+                                               unsigned workers)
 {
     if (width <= 0 || height <= 0)
         throw Error(Fault::noPicture);
     // A file the window could open again: no more than it holds.
     requireWritableLimits("a PNG", 24, width, height);
-    return std::make_unique<PngWriter>(path, width, height);
+    return std::make_unique<PngWriter>(path, width, height, workers);
 }
 
 }  // namespace strview

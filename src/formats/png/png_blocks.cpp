@@ -1,0 +1,208 @@
+#include "formats/png/png_blocks.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+namespace strview::png {
+
+namespace {
+
+constexpr std::size_t kBytesPerPixel = 3;
+// Counts up to this many bytes have their c * log2(c) in a table; rows
+// longer than that (over 21,845 pixels) work out the larger ones.
+constexpr std::size_t kCountTable = 64 * 1024;
+
+int paeth(int left, int up, int upLeft)
+{
+    const int p = left + up - upLeft;
+    const int pa = std::abs(p - left);
+    const int pb = std::abs(p - up);
+    const int pc = std::abs(p - upLeft);
+    if (pa <= pb && pa <= pc)
+        return left;
+    return pb <= pc ? up : upLeft;
+}
+
+// The row filtered as `filter` says into `out`; returns the sum of the
+// filtered bytes' magnitudes (as signed bytes), the usual guess at how well
+// a row will compress.
+std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::uint8_t* row, std::size_t n,
+                          std::uint8_t* out)
+{
+    const auto magnitude = [](std::uint8_t v) { return static_cast<unsigned>(v < 128 ? v : 256 - v); };
+    std::uint64_t cost = 0;
+    switch (filter) {
+    case Filter::none:
+        for (std::size_t i = 0; i < n; ++i)
+            cost += magnitude(out[i] = row[i]);
+        break;
+    case Filter::sub:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = row[i]);
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - row[i - kBytesPerPixel]));
+        break;
+    case Filter::up:
+        for (std::size_t i = 0; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+        break;
+    case Filter::average:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - (above[i] >> 1)));
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - ((row[i - kBytesPerPixel] + above[i]) >> 1)));
+        break;
+    case Filter::paeth:
+        for (std::size_t i = 0; i < kBytesPerPixel && i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(row[i] - above[i]));
+        for (std::size_t i = kBytesPerPixel; i < n; ++i)
+            cost += magnitude(out[i] = static_cast<std::uint8_t>(
+                                  row[i] - paeth(row[i - kBytesPerPixel], above[i], above[i - kBytesPerPixel])));
+        break;
+    }
+    return cost;
+}
+
+// A pixel's blue and red bytes exchanged, in place: filters work on each
+// channel alone, so rows filtered as they come (blue first) and exchanged
+// after are the file's rows (red first) filtered.
+void swapRedBlue(std::uint8_t* p, std::size_t n)
+{
+    for (std::size_t i = 0; i + 2 < n; i += 3)
+        std::swap(p[i], p[i + 2]);
+}
+
+}  // namespace
+
+Compression savingCompression()
+{
+    // Measured on 640 x 20,000 pictures (bench/png_bench.cpp, one thread):
+    // zlib's run-length matching, after the filter (None, Sub or Up) whose
+    // bytes have the least entropy in that row, makes a smooth picture 22 %
+    // smaller than level 2's full matching after Sub or Up by magnitudes did
+    // (10.41 against 13.36 MB) and a random one 16 % smaller (24.23 against
+    // 28.92 MB; unfiltered, its bytes take 32 values only), in 0.4 to 1.15
+    // times the time. Judged by magnitudes, random rows go to Sub or Up and
+    // come out 15 % larger; Paeth, Average and levels 3 and up (1.5 to 7
+    // times slower) gain nothing or little.
+    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy};
+}
+
+std::uint16_t zlibHeader(int level)
+{
+    // As zlib writes it: deflate with a 32 KiB window, and the level in two bits.
+    const unsigned levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+    unsigned header = (Z_DEFLATED + (7 << 4)) << 8 | levelFlags << 6;
+    header += 31 - header % 31;
+    return static_cast<std::uint16_t>(header);
+}
+
+BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pixelBytes)
+    : compression_(compression),
+      pixelBytes_(pixelBytes),
+      trial_(pixelBytes)
+{
+    if (compression.judge == FilterJudge::entropy) {
+        countBits_.resize(std::min(pixelBytes, kCountTable) + 1);
+        for (std::size_t c = 1; c < countBits_.size(); ++c)
+            countBits_[c] = static_cast<double>(c) * std::log2(static_cast<double>(c));
+    }
+    // A raw deflate stream: the zlib header and checksum are the whole
+    // stream's, written once around the blocks.
+    switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, 8, compression.strategy)) {
+    case Z_OK: break;
+    case Z_MEM_ERROR: throw std::bad_alloc();
+    default: throw std::logic_error("the PNG compression settings are not zlib's");
+    }
+}
+
+BlockCompressor::~BlockCompressor()
+{
+    deflateEnd(&stream_);
+}
+
+double BlockCompressor::entropyOf(const std::uint8_t* bytes)
+{
+    std::uint32_t counts[256] = {};
+    for (std::size_t i = 0; i < pixelBytes_; ++i)
+        ++counts[bytes[i]];
+    // n log2 n - sum c log2 c: the bits of the row's bytes, each coded in
+    // log2(n / c) bits.
+    const auto countBits = [&](std::size_t c) {
+        return c < countBits_.size() ? countBits_[c] : static_cast<double>(c) * std::log2(static_cast<double>(c));
+    };
+    double bits = countBits(pixelBytes_);
+    for (const std::uint32_t c : counts)
+        bits -= countBits(c);
+    return bits;
+}
+
+void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out)
+{
+    // out[0] is the row's filter; its bytes follow. Each filter in the set
+    // is tried into trial_, and the best so far is kept in out.
+    const bool byEntropy = compression_.judge == FilterJudge::entropy;
+    double best = std::numeric_limits<double>::infinity();
+    for (unsigned f = 0; f < 5; ++f) {
+        if (!(compression_.filters & (1u << f)))
+            continue;
+        const auto filter = static_cast<Filter>(f);
+        if (best == std::numeric_limits<double>::infinity()) {
+            const auto magnitudes = applyFilter(filter, above, row, pixelBytes_, out + 1);
+            best = byEntropy ? entropyOf(out + 1) : static_cast<double>(magnitudes);
+            out[0] = static_cast<std::uint8_t>(f);
+            continue;
+        }
+        const auto magnitudes = applyFilter(filter, above, row, pixelBytes_, trial_.data());
+        const double cost = byEntropy ? entropyOf(trial_.data()) : static_cast<double>(magnitudes);
+        if (cost < best) {
+            best = cost;
+            out[0] = static_cast<std::uint8_t>(f);
+            std::memcpy(out + 1, trial_.data(), pixelBytes_);
+        }
+    }
+}
+
+void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* rows, std::size_t stride, int count,
+                               bool last, CompressedBlock& out)
+{
+    const std::size_t lineBytes = 1 + pixelBytes_;
+    const std::size_t inflated = lineBytes * static_cast<std::size_t>(count);
+    filtered_.resize(inflated);
+    // The picture's first row has a row of zeros above it.
+    if (!above) {
+        zeros_.resize(pixelBytes_);
+        above = zeros_.data();
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+        std::uint8_t* out = filtered_.data() + lineBytes * static_cast<std::size_t>(i);
+        filterRow(above, row, out);
+        swapRedBlue(out + 1, pixelBytes_);
+        above = row;
+    }
+    out.inflated = inflated;
+    out.adler = static_cast<std::uint32_t>(adler32_z(1, filtered_.data(), inflated));
+
+    if (deflateReset(&stream_) != Z_OK)
+        throw std::logic_error("zlib refused to start a block");
+    // Room for the block whatever its rows; a full flush adds an empty
+    // stored block after it (a few bytes).
+    out.bytes.resize(deflateBound(&stream_, inflated) + 16);
+    stream_.next_in = filtered_.data();
+    stream_.avail_in = static_cast<uInt>(inflated);
+    stream_.next_out = out.bytes.data();
+    stream_.avail_out = static_cast<uInt>(out.bytes.size());
+    const int result = deflate(&stream_, last ? Z_FINISH : Z_FULL_FLUSH);
+    if ((last && result != Z_STREAM_END) || (!last && (result != Z_OK || stream_.avail_out == 0)) ||
+        stream_.avail_in != 0)
+        throw std::logic_error("zlib did not compress a block in the room it said it needs");
+    out.bytes.resize(out.bytes.size() - stream_.avail_out);
+}
+
+}  // namespace strview::png

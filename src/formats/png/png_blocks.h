@@ -1,0 +1,86 @@
+#pragma once
+#ifndef STRVIEW_PNG_INTERNAL
+#error "internal to the PNG format; include formats/png/png_file.h"
+#endif
+// The image data of a PNG file as independent blocks of rows: each block's
+// rows are filtered and deflated on their own, ending on a byte boundary
+// (a full flush), so that blocks can be compressed on several threads at
+// once and their bytes laid end to end after one zlib header make one zlib
+// stream. The checksum of the whole is combined from the blocks' own.
+//
+// A block's bytes depend only on its rows and the row above it, never on
+// the thread or the order it was compressed in: one thread and many write
+// the same file.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include <zlib.h>
+
+namespace strview::png {
+
+// The five row filters of PNG, by their number in the file.
+enum class Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
+
+// A set of filters to choose from, one bit per Filter; each row takes the
+// one whose bytes look smallest.
+using FilterSet = unsigned;
+constexpr FilterSet filterBit(Filter f) { return 1u << static_cast<unsigned>(f); }
+
+// How a row's filtered bytes are judged: by the sum of their magnitudes as
+// signed bytes (the usual guess), or by the bits a code fitted to the row's
+// own byte counts would take (its entropy: what run-length and Huffman
+// coding get close to).
+enum class FilterJudge { magnitudes, entropy };
+
+struct Compression {
+    int level = 0;
+    int strategy = Z_DEFAULT_STRATEGY;
+    FilterSet filters = 0;
+    FilterJudge judge = FilterJudge::magnitudes;
+};
+
+// What saving uses, chosen by measuring smooth and noisy pictures (the
+// README's PNG figures; bench/png.sh).
+Compression savingCompression();
+
+// The two bytes a zlib stream starts with, for that level.
+std::uint16_t zlibHeader(int level);
+
+// One block's compressed bytes and what its checksum needs.
+struct CompressedBlock {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t adler = 1;     // Adler-32 of its filtered rows
+    std::uint64_t inflated = 0;  // their length
+};
+
+// Filters and deflates blocks; one per thread, its memory reused from
+// block to block.
+class BlockCompressor {
+public:
+    BlockCompressor(const Compression& compression, std::size_t pixelBytes);
+    ~BlockCompressor();
+    BlockCompressor(const BlockCompressor&) = delete;
+    BlockCompressor& operator=(const BlockCompressor&) = delete;
+
+    // `count` rows of `pixelBytes` bytes each, `stride` apart, in blue,
+    // green, red order; `above` is the row above the first one in the same
+    // order, or null for the picture's first row. `last`: the block that
+    // ends the stream.
+    void compress(const std::uint8_t* above, const std::uint8_t* rows, std::size_t stride, int count, bool last,
+                  CompressedBlock& out);
+
+private:
+    void filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out);
+    double entropyOf(const std::uint8_t* bytes);
+
+    Compression compression_;
+    std::size_t pixelBytes_;
+    z_stream stream_{};
+    std::vector<std::uint8_t> zeros_;     // the row above the picture's first
+    std::vector<std::uint8_t> trial_;     // a filter's bytes while another is kept
+    std::vector<std::uint8_t> filtered_;  // the block's filtered rows
+    std::vector<double> countBits_;       // c * log2(c) for the counts c a row can have
+};
+
+}  // namespace strview::png
