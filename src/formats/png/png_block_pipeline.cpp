@@ -53,6 +53,12 @@ void BlockPipeline::run(BlockCompressor& compressor, BlockJob& job, std::size_t 
 {
     if (job.reuse)
         return;
+    if (job.piece) {
+        compressor.compressPiece(job.filter, job.above.empty() ? nullptr : job.above.data() + job.back,
+                                 job.rows.data() + job.back, job.start, job.rows.size() - job.back, job.last,
+                                 job.result);
+        return;
+    }
     compressor.compress(job.above.empty() ? nullptr : job.above.data(), job.rows.data(), pixelBytes, job.count,
                         job.last, job.result);
 }

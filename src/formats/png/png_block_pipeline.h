@@ -26,6 +26,13 @@ struct BlockJob {
     std::vector<std::uint8_t> above;  // the row above them; empty above the picture's first
     int count = 0;
     bool last = false;
+    // Or, when `piece`: bytes [start, start + rows.size() - back) of one
+    // row, after the `back` bytes before them, filtered as `filter`; above
+    // likewise (BlockCompressor::compressPiece).
+    bool piece = false;
+    Filter filter = Filter::none;
+    std::size_t start = 0;
+    std::size_t back = 0;
     // Bytes already known (a block of zeros met before): nothing to compress.
     const CompressedBlock* reuse = nullptr;
     CompressedBlock result;

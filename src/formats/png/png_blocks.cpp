@@ -1,5 +1,6 @@
 #include "formats/png/png_blocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace strview::png {
 
@@ -77,7 +79,61 @@ void swapRedBlue(std::uint8_t* p, std::size_t n)
         std::swap(p[i], p[i + 2]);
 }
 
+// c * log2(c): the bits a byte value met c times in a row takes less than
+// if each were coded in log2(n) bits.
+double countBits(std::size_t c)
+{
+    return c == 0 ? 0.0 : static_cast<double>(c) * std::log2(static_cast<double>(c));
+}
+
+// Filtered a piece at a time into a buffer of this many bytes.
+constexpr std::size_t kChoosingPiece = 48 * 1024;
+
 }  // namespace
+
+Filter chooseFilter(const Compression& compression, const std::uint8_t* above, const std::uint8_t* row,
+                    std::size_t n)
+{
+    // Each piece is filtered with the pixel before it, whose filtered bytes
+    // are dropped: the piece's own come out as in the whole row.
+    std::vector<std::uint8_t> piece(kBytesPerPixel + kChoosingPiece);
+    std::vector<std::uint8_t> zeros;
+    if (!above)
+        zeros.resize(kBytesPerPixel + kChoosingPiece);
+    const bool byEntropy = compression.judge == FilterJudge::entropy;
+    double best = std::numeric_limits<double>::infinity();
+    Filter chosen = Filter::none;
+    for (unsigned f = 0; f < 5; ++f) {
+        if (!(compression.filters & (1u << f)))
+            continue;
+        const auto filter = static_cast<Filter>(f);
+        std::uint64_t counts[256] = {};
+        for (std::size_t start = 0; start < n; start += kChoosingPiece) {
+            const std::size_t back = start == 0 ? 0 : kBytesPerPixel;
+            const std::size_t length = std::min(kChoosingPiece, n - start);
+            const std::uint8_t* up = above ? above + start - back : zeros.data();
+            applyFilter(filter, up, row + start - back, back + length, piece.data());
+            for (std::size_t i = back; i < back + length; ++i)
+                ++counts[piece[i]];
+        }
+        double cost = 0;
+        if (byEntropy) {
+            cost = countBits(n);
+            for (const std::uint64_t c : counts)
+                cost -= countBits(c);
+        } else {
+            std::uint64_t magnitudes = 0;
+            for (unsigned v = 0; v < 256; ++v)
+                magnitudes += counts[v] * (v < 128 ? v : 256 - v);
+            cost = static_cast<double>(magnitudes);
+        }
+        if (cost < best) {
+            best = cost;
+            chosen = filter;
+        }
+    }
+    return chosen;
+}
 
 Compression savingCompression()
 {
@@ -104,8 +160,7 @@ std::uint16_t zlibHeader(int level)
 
 BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pixelBytes)
     : compression_(compression),
-      pixelBytes_(pixelBytes),
-      trial_(pixelBytes)
+      pixelBytes_(pixelBytes)
 {
     if (compression.judge == FilterJudge::entropy) {
         countBits_.resize(std::min(pixelBytes, kCountTable) + 1);
@@ -146,6 +201,7 @@ void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* r
 {
     // out[0] is the row's filter; its bytes follow. Each filter in the set
     // is tried into trial_, and the best so far is kept in out.
+    trial_.resize(pixelBytes_);
     const bool byEntropy = compression_.judge == FilterJudge::entropy;
     double best = std::numeric_limits<double>::infinity();
     for (unsigned f = 0; f < 5; ++f) {
@@ -186,15 +242,43 @@ void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* ro
         swapRedBlue(out + 1, pixelBytes_);
         above = row;
     }
+    deflateBlock(filtered_.data(), inflated, last, out);
+}
+
+void BlockCompressor::compressPiece(Filter filter, const std::uint8_t* above, const std::uint8_t* row,
+                                    std::size_t start, std::size_t n, bool last, CompressedBlock& out)
+{
+    // Filtered with the pixel before the piece (whose bytes are dropped),
+    // after a byte for the filter's number (kept only at the row's start).
+    const std::size_t back = start == 0 ? 0 : kBytesPerPixel;
+    filtered_.resize(1 + back + n);
+    if (!above) {
+        if (zeros_.size() < back + n)
+            zeros_.resize(back + n);
+        above = zeros_.data() + back;
+    }
+    applyFilter(filter, above - back, row - back, back + n, filtered_.data() + 1);
+    std::uint8_t* piece = filtered_.data() + 1 + back;
+    swapRedBlue(piece, n);
+    if (start == 0) {
+        filtered_[0] = static_cast<std::uint8_t>(filter);
+        deflateBlock(filtered_.data(), 1 + n, last, out);
+    } else {
+        deflateBlock(piece, n, last, out);
+    }
+}
+
+void BlockCompressor::deflateBlock(const std::uint8_t* data, std::size_t inflated, bool last, CompressedBlock& out)
+{
     out.inflated = inflated;
-    out.adler = static_cast<std::uint32_t>(adler32_z(1, filtered_.data(), inflated));
+    out.adler = static_cast<std::uint32_t>(adler32_z(1, data, inflated));
 
     if (deflateReset(&stream_) != Z_OK)
         throw std::logic_error("zlib refused to start a block");
     // Room for the block whatever its rows; a full flush adds an empty
     // stored block after it (a few bytes).
     out.bytes.resize(deflateBound(&stream_, inflated) + 16);
-    stream_.next_in = filtered_.data();
+    stream_.next_in = const_cast<std::uint8_t*>(data);  // (zlib reads it only)
     stream_.avail_in = static_cast<uInt>(inflated);
     stream_.next_out = out.bytes.data();
     stream_.avail_out = static_cast<uInt>(out.bytes.size());

@@ -44,6 +44,12 @@ struct Compression {
 // README's PNG figures; bench/png.sh).
 Compression savingCompression();
 
+// The filter `compression` picks for a whole row of `n` bytes (blue first)
+// below `above` (null: zeros), worked out a piece at a time with no copy of
+// the row: what BlockCompressor chooses for the same row.
+Filter chooseFilter(const Compression& compression, const std::uint8_t* above, const std::uint8_t* row,
+                    std::size_t n);
+
 // The two bytes a zlib stream starts with, for that level.
 std::uint16_t zlibHeader(int level);
 
@@ -70,7 +76,16 @@ public:
     void compress(const std::uint8_t* above, const std::uint8_t* rows, std::size_t stride, int count, bool last,
                   CompressedBlock& out);
 
+    // A piece of one row, for rows too wide to hold whole a few times over:
+    // its `n` bytes from byte `start` of the row (a whole pixel), filtered
+    // as `filter`, preceded by the filter's byte when `start` is 0. `row`
+    // and `above` (null: zeros) point `start` bytes into their rows, which
+    // must hold the pixel before it too (the filters' left neighbour).
+    void compressPiece(Filter filter, const std::uint8_t* above, const std::uint8_t* row, std::size_t start,
+                       std::size_t n, bool last, CompressedBlock& out);
+
 private:
+    void deflateBlock(const std::uint8_t* data, std::size_t n, bool last, CompressedBlock& out);
     void filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out);
     double entropyOf(const std::uint8_t* bytes);
 

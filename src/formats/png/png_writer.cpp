@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -27,6 +28,10 @@ namespace {
 constexpr std::size_t kBlockBytes = 512 * 1024;
 // The image data go out in chunks of this many bytes (the last one shorter).
 constexpr std::size_t kChunkBytes = 256 * 1024;
+// Rows longer than a block go out in pieces of this many bytes (whole
+// pixels), each compressed on its own: a hostile file's row of millions of
+// pixels is then held once or twice, not once for every step.
+constexpr std::size_t kPieceBytes = 3 * 128 * 1024;
 // More threads than this would only hold more blocks in memory.
 constexpr unsigned kMostWorkers = 16;
 
@@ -103,7 +108,9 @@ public:
 
 private:
     void takeRow(const std::uint8_t* row);
+    void takeWideRow(const std::uint8_t* above, const std::uint8_t* row);
     void giveBlock();
+    void give(std::unique_ptr<png::BlockJob> job, bool zeros, std::size_t shape);
     void writeOldest();
 
     PixelForm form_ = PixelForm::bgr24();
@@ -111,6 +118,7 @@ private:
     int height_;
     std::size_t rowBytes_;
     std::size_t pixelBytes_;
+    bool wide_;  // rows go out in pieces
     int blockRows_;
     png::Compression compression_ = png::savingCompression();
     ReplacingFile out_;
@@ -132,8 +140,9 @@ private:
 
     // Rows of zeros (a file's missing pixels) filter and compress the same in
     // every block of the same height below zeros: done once, written again.
+    // (In pieces, the same holds for pieces of the same length within a row.)
     std::optional<png::CompressedBlock> zeroBlock_;
-    int zeroBlockRows_ = 0;
+    std::size_t zeroBlockShape_ = 0;  // its rows, or its piece's bytes
     const png::BlockJob* keptJob_ = nullptr;  // the block whose bytes become zeroBlock_
 };
 
@@ -142,11 +151,12 @@ PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, u
       height_(height),
       rowBytes_(paddedRowBytes(24, width)),
       pixelBytes_(3 * static_cast<std::size_t>(width)),
+      wide_(pixelBytes_ > kBlockBytes),
       blockRows_(static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
       out_(path),
       chunks_(out_.file()),
       pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_,
-                pixelBytes_ * static_cast<std::size_t>(blockRows_))
+                wide_ ? kPieceBytes : pixelBytes_ * static_cast<std::size_t>(blockRows_))
 {
     static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     out_.file().write(signature, sizeof signature);
@@ -174,6 +184,21 @@ RowSpan PngWriter::band(int top, int count)
 
 void PngWriter::writeBand()
 {
+    if (wide_ && bandCount_ > 0) {
+        for (int i = 0; i < bandCount_; ++i) {
+            const std::uint8_t* row = band_.data() + rowBytes_ * static_cast<std::size_t>(i);
+            takeWideRow(i > 0 ? row - rowBytes_ : rowsTaken_ > 0 ? above_.data() : nullptr, row);
+        }
+        // The band's last row is the next one's above: kept, not copied,
+        // when it is the only one.
+        if (bandCount_ == 1)
+            std::swap(band_, above_);
+        else
+            above_.assign(band_.end() - static_cast<std::ptrdiff_t>(rowBytes_), band_.end());
+        nextRow_ = bandTop_ + bandCount_;
+        bandCount_ = 0;
+        return;
+    }
     for (int i = 0; i < bandCount_; ++i)
         takeRow(band_.data() + rowBytes_ * static_cast<std::size_t>(i));
     nextRow_ = bandTop_ + bandCount_;
@@ -196,6 +221,32 @@ void PngWriter::takeRow(const std::uint8_t* row)
         giveBlock();
 }
 
+void PngWriter::takeWideRow(const std::uint8_t* above, const std::uint8_t* row)
+{
+    const png::Filter filter = png::chooseFilter(compression_, above, row, pixelBytes_);
+    ++rowsTaken_;
+    for (std::size_t start = 0; start < pixelBytes_; start += kPieceBytes) {
+        const std::size_t end = std::min(start + kPieceBytes, pixelBytes_);
+        auto job = pipeline_.spare();
+        job->piece = true;
+        job->filter = filter;
+        job->start = start;
+        job->back = start == 0 ? 0 : 3;
+        job->count = 1;
+        job->rows.assign(row + start - job->back, row + end);
+        if (above)
+            job->above.assign(above + start - job->back, above + end);
+        else
+            job->above.clear();
+        job->last = rowsTaken_ == height_ && end == pixelBytes_;
+        // Zeros below zeros filter to zeros whatever the filter; a piece at
+        // the row's start holds the filter's byte too.
+        const bool zeros = start > 0 && !job->last && allZero(job->rows.data(), job->rows.size()) &&
+                           allZero(job->above.data(), job->above.size());
+        give(std::move(job), zeros, end - start);
+    }
+}
+
 void PngWriter::giveBlock()
 {
     std::unique_ptr<png::BlockJob> job = std::move(filling_);
@@ -211,11 +262,17 @@ void PngWriter::giveBlock()
     // which ends the stream).
     const bool zeros = fillingZero_ && aboveZero_ && !job->last;
     aboveZero_ = fillingZero_;
-    if (zeros && zeroBlock_ && zeroBlockRows_ == job->count)
+    const auto shape = static_cast<std::size_t>(job->count);
+    give(std::move(job), zeros, shape);
+}
+
+void PngWriter::give(std::unique_ptr<png::BlockJob> job, bool zeros, std::size_t shape)
+{
+    if (zeros && zeroBlock_ && zeroBlockShape_ == shape)
         job->reuse = &*zeroBlock_;
     // The first such block compressed gives its bytes to the rest.
     if (zeros && !zeroBlock_ && !keptJob_) {
-        zeroBlockRows_ = job->count;
+        zeroBlockShape_ = shape;
         keptJob_ = job.get();
     }
     pipeline_.give(std::move(job));
