@@ -147,6 +147,11 @@ TEST(PngWriter, AnyNumberOfThreadsWritesOneFileThatReadsBackExactly)
             }
             EXPECT_TRUE(samePixels(readWholePicture(*openPngReader(path)), expected));
         }
+        // Rows already in the file's form are taken where they lie, not
+        // through the writer's band: the same file.
+        const auto path = dir / "as-they-are.png";
+        writeWholePicture(expected, *createPngWriter(path, expected.width(), expected.height(), 2));
+        EXPECT_TRUE(test::readFile(path) == first) << "rows taken as they are write another file";
     }
 }
 

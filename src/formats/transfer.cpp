@@ -108,11 +108,14 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
     const std::size_t rowBytes = std::max(paddedRowBytes(info.form.bitsPerPixel, info.width),
                                           paddedRowBytes(writer.form().bitsPerPixel, writer.width()));
     const int bandRows = bandRowsFor(rowBytes, height);
+    // Rows the writer can take as they are skip a copy into its own band.
+    const bool asTheyAre = info.form == writer.form() && info.width == writer.width() && !dithering.active();
     if (height > 0) {
         Picture band = Picture::forOverwrite(info.form, info.width, bandRows);
         forEachBand(height, bandRows, order, [&](int top, int count) {
             reader.readRows(top, count, band.mutableBits(), band.rowBytes());
-            convertBand(writer, band, 0, top, count, dithering);
+            if (!(asTheyAre && writer.writeRowsAsTheyAre(top, count, band.bits(), band.rowBytes())))
+                convertBand(writer, band, 0, top, count, dithering);
         });
     }
     writer.commit();

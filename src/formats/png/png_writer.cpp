@@ -104,9 +104,11 @@ public:
     bool sequentialOnly() const noexcept override { return true; }
     RowSpan band(int top, int count) override;
     void writeBand() override;
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override;
     void commit() override;
 
 private:
+    void takeRows(const std::uint8_t* rows, std::size_t stride, int count, bool inBand);
     void takeRow(const std::uint8_t* row);
     void takeWideRow(const std::uint8_t* above, const std::uint8_t* row);
     void giveBlock();
@@ -184,25 +186,41 @@ RowSpan PngWriter::band(int top, int count)
 
 void PngWriter::writeBand()
 {
-    if (wide_ && bandCount_ > 0) {
-        for (int i = 0; i < bandCount_; ++i) {
-            const std::uint8_t* row = band_.data() + rowBytes_ * static_cast<std::size_t>(i);
-            takeWideRow(i > 0 ? row - rowBytes_ : rowsTaken_ > 0 ? above_.data() : nullptr, row);
-        }
-        // The band's last row is the next one's above: kept, not copied,
-        // when it is the only one.
-        if (bandCount_ == 1)
-            std::swap(band_, above_);
-        else
-            above_.assign(band_.end() - static_cast<std::ptrdiff_t>(rowBytes_), band_.end());
-        nextRow_ = bandTop_ + bandCount_;
-        bandCount_ = 0;
-        return;
-    }
-    for (int i = 0; i < bandCount_; ++i)
-        takeRow(band_.data() + rowBytes_ * static_cast<std::size_t>(i));
+    takeRows(band_.data(), rowBytes_, bandCount_, true);
     nextRow_ = bandTop_ + bandCount_;
     bandCount_ = 0;
+}
+
+bool PngWriter::writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride)
+{
+    // Taken where they lie: no band of the writer's own beside them.
+    if (top != nextRow_ || !rowsWithin(top, count, height_))
+        throw std::logic_error("PNG rows are written once each, from the top down");
+    takeRows(rows, stride, count, false);
+    nextRow_ = top + count;
+    return true;
+}
+
+void PngWriter::takeRows(const std::uint8_t* rows, std::size_t stride, int count, bool inBand)
+{
+    if (!wide_) {
+        for (int i = 0; i < count; ++i)
+            takeRow(rows + stride * static_cast<std::size_t>(i));
+        return;
+    }
+    if (count == 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
+        takeWideRow(i > 0 ? row - stride : rowsTaken_ > 0 ? above_.data() : nullptr, row);
+    }
+    // The last row is the next one's above: kept, not copied, when it is
+    // the band's only one.
+    const std::uint8_t* last = rows + stride * static_cast<std::size_t>(count - 1);
+    if (inBand && count == 1)
+        std::swap(band_, above_);
+    else
+        above_.assign(last, last + pixelBytes_);
 }
 
 void PngWriter::takeRow(const std::uint8_t* row)
