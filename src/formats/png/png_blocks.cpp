@@ -1,6 +1,7 @@
 #include "formats/png/png_blocks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,11 @@ double countBits(std::size_t c)
     return c == 0 ? 0.0 : static_cast<double>(c) * std::log2(static_cast<double>(c));
 }
 
+bool allZero(const std::uint8_t* p, std::size_t n)
+{
+    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
+}
+
 // Filtered a piece at a time into a buffer of this many bytes.
 constexpr std::size_t kChoosingPiece = 48 * 1024;
 
@@ -94,6 +100,10 @@ constexpr std::size_t kChoosingPiece = 48 * 1024;
 Filter chooseFilter(const Compression& compression, const std::uint8_t* above, const std::uint8_t* row,
                     std::size_t n)
 {
+    // Zeros below zeros filter to zeros whatever the filter: every filter
+    // judged alike, the first is taken (a file's missing rows, quickly).
+    if (compression.filters != 0 && allZero(row, n) && (!above || allZero(above, n)))
+        return static_cast<Filter>(std::countr_zero(compression.filters));
     // Each piece is filtered with the pixel before it, whose filtered bytes
     // are dropped: the piece's own come out as in the whole row.
     std::vector<std::uint8_t> piece(kBytesPerPixel + kChoosingPiece);
