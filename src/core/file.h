@@ -75,6 +75,10 @@ private:
 // reads "Invalid filename", a missing file "File not found", and so on.
 int ioCodeFor(int systemError, const std::filesystem::path& path);
 
+// The code of a path that isn't there, the same on every system: "File not
+// found" when its folder exists, "Invalid filename" when the folder is missing too.
+int missingPathCode(const std::filesystem::path& path);
+
 // The system's error code for a file that isn't there (ENOENT,
 // ERROR_FILE_NOT_FOUND), for failures found before any system call.
 extern const int kFileMissing;

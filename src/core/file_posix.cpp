@@ -17,14 +17,8 @@ namespace strview {
 int ioCodeFor(int systemError, const std::filesystem::path& path)
 {
     switch (systemError) {
-    case ENOENT: {
-        // The user tells a missing file from a missing folder by the message.
-        std::error_code ec;
-        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        if (path.empty() || !std::filesystem::is_directory(folder, ec))
-            return io_code::invalidFilename;
-        return io_code::fileNotFound;
-    }
+    case ENOENT:
+        return missingPathCode(path);
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:

@@ -10,14 +10,8 @@ namespace strview {
 int ioCodeFor(int systemError, const std::filesystem::path& path)
 {
     switch (systemError) {
-    case ERROR_FILE_NOT_FOUND: {
-        // The user tells a missing file from a missing folder by the message.
-        std::error_code ec;
-        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        if (path.empty() || !std::filesystem::is_directory(folder, ec))
-            return io_code::invalidFilename;
-        return io_code::fileNotFound;
-    }
+    case ERROR_FILE_NOT_FOUND:
+        return missingPathCode(path);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
