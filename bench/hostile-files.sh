@@ -60,6 +60,8 @@ bmp_header 16777215 64 1 0 2 0 >wide1.bmp                         # 62 bytes: 16
 bmp_header 16777215 64 24 0 0 0 >wide24.bmp                       # 54 bytes: 16,777,215 x 64 at 24 bits
 bmp_header 1 16777215 24 0 0 0 >thin.bmp                          # 54 bytes: 1 x 16,777,215
 bmp_header 16777215 3 32 0 0 0 >wide32.bmp                        # 54 bytes: 16,777,215 x 3 at 32 bits (a fuzzer's find)
+bmp_header 16777215 3 16 0 0 0 >wide16.bmp                        # 54 bytes: 16,777,215 x 3 at 16 bits
+{ bmp_header 16777215 3 8 1 2 2; printf '\000\001'; } >wide8rle.bmp  # 64 bytes: 8-bit run-length data, the end at once
 bmp_header 0 10 24 0 0 0 >zero.bmp                                # 54 bytes: 0 x 10
 { le32 0x21444157; le32 0; le32 0xFFFFFFFF; } >empty.wad           # 12 bytes: a block of 4 GiB, not there
 # 69 bytes: an interlaced RGB PNG of 1365 x 262,144 (1 GiB of pixels, the most
@@ -69,6 +71,18 @@ bmp_header 0 10 24 0 0 0 >zero.bmp                                # 54 bytes: 0 
   { be32 1365; be32 262144; printf '\010\002\000\000\001'; } | png_chunk IHDR
   printf 'x\001\001\001\000\376\377\000\000\001\000\001' | png_chunk IDAT
   printf '' | png_chunk IEND; } >interlaced.png
+# Under 1 KiB: a 1-bit grey PNG as wide as its image data can hold
+# (inflating 1032 times at most), one row of zeros.
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+width = 7_000_000
+idat = zlib.compress(bytes(1 + (width + 7) // 8), 9)
+with open('widegrey.png', 'wb') as f:
+    f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, 1, 1, 0, 0, 0, 0)) +
+            chunk(b'IDAT', idat) + chunk(b'IEND', b''))
+PY
 # A sparse STR of 1 GiB + 1 row: more rows than the window holds.
 truncate -s $((1073741824 + 1280)) tall.str
 
@@ -92,7 +106,8 @@ row() {  # label, output file (or -), exit status; the figures in time.txt and e
 
 echo "strconv: $strconv"
 printf 'files (bytes):'
-for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp wide32.bmp thin.bmp zero.bmp empty.wad interlaced.png; do
+for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp wide32.bmp wide16.bmp wide8rle.bmp thin.bmp zero.bmp \
+  empty.wad interlaced.png widegrey.png; do
   printf ' %s %s' "$file" "$(stat -c %s "$file")"
 done
 echo
@@ -109,6 +124,15 @@ run "wide24.bmp -> png" out.png wide24.bmp out.png
 run "wide32.bmp -> str" out.str wide32.bmp out.str
 run "wide32.bmp -> png" out.png wide32.bmp out.png
 run "wide32.bmp -> bmp" out.bmp wide32.bmp out.bmp
+run "--dither wide32.bmp -> str" out.str --dither wide32.bmp out.str
+run "wide16.bmp -> bmp" out.bmp wide16.bmp out.bmp
+run "wide16.bmp -> png" out.png wide16.bmp out.png
+run "wide8rle.bmp -> png" out.png wide8rle.bmp out.png
+run "wide8rle.bmp -> bmp" out.bmp wide8rle.bmp out.bmp
+run "wide8rle.bmp -> str" out.str wide8rle.bmp out.str
+run "widegrey.png -> png" out.png widegrey.png out.png
+run "widegrey.png -> bmp" out.bmp widegrey.png out.bmp
+run "widegrey.png -> str" out.str widegrey.png out.str
 run "plain.bmp -> str" out.str plain.bmp out.str
 run "--info plain.bmp" - --info plain.bmp
 run "interlaced.png -> png" out.png interlaced.png out.png
@@ -174,12 +198,14 @@ else
   kept="not measured (no user attributes on $base)"
 fi
 echo "- a replace keeps a user. extended attribute: $kept"
-# Each signal that ends the process, 1 s into a slow conversion: no
-# temporary left, and the process ended by that signal.
+# Each signal that ends the process, 1 s into a slow conversion (noise to
+# PNG on one thread, a few seconds): no temporary left, and the process
+# ended by that signal.
+head -c $((1280 * 100000)) /dev/urandom >noise.str
 for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XFSZ; do
   rm -f out.png .out.png.strview-partial-*
   # A shell starts background jobs with INT and QUIT ignored: not this one.
-  env --default-signal "$strconv" -q plain.bmp out.png 2>/dev/null &
+  env --default-signal "$strconv" -q -j1 noise.str out.png 2>/dev/null &
   pid=$!
   sleep 1
   kill -s "$sig" "$pid" 2>/dev/null || true

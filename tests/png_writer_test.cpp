@@ -108,10 +108,9 @@ TEST(PngWriter, AnyNumberOfThreadsWritesOneFileThatReadsBackExactly)
         {"every 15-bit colour", test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); })},
         {"tall: many blocks, the last one short", test::make15(640, 3001, noise)},
         {"wide: a row longer than a block", test::make15(180000, 5, noise)},
-        // Rows in several pieces (of 131,072 pixels): zeros below zeros, whose
-        // bytes are written again; then a row mostly like the one above (in
-        // no order Sub would find), so filtered Up, whose second piece is
-        // zeros below pixels.
+        // Rows in several pieces (of 131,072 pixels), each filtered as Sub:
+        // pieces of zeros, whose bytes are written again; then a row mostly
+        // like the one above, whose second piece is zeros below pixels.
         {"wide: rows in pieces, some of zeros", test::make15(450000, 5, [](int x, int y) {
              const int from = y == 2 ? 131072 : y == 3 ? 262144 : 450000;
              const unsigned scattered = static_cast<unsigned>(x) * static_cast<unsigned>(x) % 65521u;

@@ -75,6 +75,8 @@ public:
     {
         return writer_.writeRowsAsTheyAre(top, count, rows, stride);
     }
+    std::uint8_t* piece(int y, int left, int columns) override { return writer_.piece(y, left, columns); }
+    void writePiece() override { writer_.writePiece(); }
     void commit() override
     {
         check_();

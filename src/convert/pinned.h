@@ -42,6 +42,11 @@ public:
     {
         onFile(path_, [&] { reader_->readRows(top, count, rows, stride); });
     }
+    bool readsColumns() const noexcept override { return reader_->readsColumns(); }
+    void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride) override
+    {
+        onFile(path_, [&] { reader_->readColumns(top, count, left, columns, rows, stride); });
+    }
 
 private:
     std::unique_ptr<PictureReader> reader_;
@@ -71,6 +76,14 @@ public:
     bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
     {
         return onFile(path_, [&] { return writer_->writeRowsAsTheyAre(top, count, rows, stride); });
+    }
+    std::uint8_t* piece(int y, int left, int columns) override
+    {
+        return onFile(path_, [&] { return writer_->piece(y, left, columns); });
+    }
+    void writePiece() override
+    {
+        onFile(path_, [&] { writer_->writePiece(); });
     }
     void commit() override
     {

@@ -24,6 +24,12 @@ constexpr bool rowsWithin(int top, int count, int height) noexcept
     return top >= 0 && count >= 0 && top <= height - count;
 }
 
+// Whether columns [left, left + count) lie within a picture `width` wide.
+constexpr bool columnsWithin(int left, int count, int width) noexcept
+{
+    return rowsWithin(left, count, width);
+}
+
 // Every reader and writer checks the rows it is asked for: rows outside the
 // picture are the caller's mistake, never a file's, and must not become a
 // read or write at some other place.
@@ -87,6 +93,20 @@ public:
     // info().form (paddedRowBytes bytes; the padding is written too). Pixels
     // the file does not hold read as the format says (black, or colour 0).
     virtual void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) = 0;
+
+    // Readers that find each pixel where it lies in the file (plain BMP) can
+    // also read part of each row, so that a row of millions of pixels need
+    // never be held whole: columns [left, left + columns) of rows
+    // [top, top + count), each laid out as a row of a picture `columns` wide
+    // of info().form, padding written too. `left` is a multiple of 8, so that
+    // a row of 1 or 4 bits a pixel starts on a byte. Readers that decode
+    // whole rows (PNG, run-length BMP) read whole rows only.
+    virtual bool readsColumns() const noexcept { return false; }
+    virtual void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride)
+    {
+        (void)top, (void)count, (void)left, (void)columns, (void)rows, (void)stride;
+        throw std::logic_error("this reader reads whole rows only");
+    }
 
 protected:
     PictureInfo info_;

@@ -54,8 +54,21 @@ public:
         return false;
     }
 
+    // Rows too long to hold whole a few times over go in pieces: memory for
+    // columns [left, left + columns) of row y, in form() (the row's padding
+    // is the writer's), valid until writePiece(). A row's pieces come left to
+    // right and cover it; rows come as bands would. By default the pieces
+    // gather in a band of one row, written once the row is whole: writers of
+    // short rows need nothing more.
+    virtual std::uint8_t* piece(int y, int left, int columns);
+    virtual void writePiece();
+
     // Everything written: the file takes its place.
     virtual void commit() = 0;
+
+private:
+    std::uint8_t* pieceRow_ = nullptr;  // the band of one row the pieces gather in
+    int pieceEnd_ = 0;                  // the column after the last piece given
 };
 
 }  // namespace strview

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace strview {
@@ -64,6 +65,79 @@ void convertBand(PictureWriter& writer, const Picture& source, int sourceTop, in
     writer.writeBand();
 }
 
+// Columns in a piece of a row too long for a band: about a band's bytes on
+// either side, and a multiple of 8 so that every piece of a row of 1 or 4
+// bits a pixel starts on a byte.
+int pieceColumnsFor(int sourceBits, int writerBits)
+{
+    const auto bits = static_cast<std::size_t>(std::max(sourceBits, writerBits));
+    return static_cast<int>(std::max<std::size_t>(8, kBandBytes * 8 / bits / 8 * 8));
+}
+
+// Rows longer than a band (a header's claim of millions of pixels across
+// costs the few bytes of the header): only the columns the writer takes
+// are read, where the reader can read part of a row, and where the writer's
+// rows are that long too they go in pieces. Neither side then holds a whole
+// row; a reader that decodes whole rows holds one of its own.
+void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, RowOrder order,
+                      Dithering& dithering)
+{
+    const PictureInfo& info = reader.info();
+    const PixelForm& form = writer.form();
+    const int columns = std::min(info.width, writer.width());
+    const std::size_t writerRowBytes = paddedRowBytes(form.bitsPerPixel, writer.width());
+    if (writerRowBytes <= kBandBytes) {
+        // Short rows out (STR, WAD): bands of them as usual, from the few
+        // columns of the source that they take.
+        if (reader.readsColumns()) {
+            const std::size_t rowBytes = std::max(paddedRowBytes(info.form.bitsPerPixel, columns), writerRowBytes);
+            const int bandRows = bandRowsFor(rowBytes, height);
+            Picture band = Picture::forOverwrite(info.form, columns, bandRows);
+            forEachBand(height, bandRows, order, [&](int top, int count) {
+                reader.readColumns(top, count, 0, columns, band.mutableBits(), band.rowBytes());
+                convertBand(writer, band, 0, top, count, dithering);
+            });
+        } else {
+            Picture row = Picture::forOverwrite(info.form, info.width, 1);
+            forEachBand(height, 1, order, [&](int top, int) {
+                reader.readRows(top, 1, row.mutableBits(), row.rowBytes());
+                convertBand(writer, row, 0, top, 1, dithering);
+            });
+        }
+        return;
+    }
+    // Error diffusion goes to the 15-bit form, whose writer (STR) has short rows.
+    if (dithering.active())
+        throw std::logic_error("rows this long are never diffused");
+    const int pieceColumns = pieceColumnsFor(info.form.bitsPerPixel, form.bitsPerPixel);
+    const std::size_t writerPixelBytes = static_cast<std::size_t>(form.bitsPerPixel / 8);
+    Picture source = reader.readsColumns() ? Picture::forOverwrite(info.form, std::min(pieceColumns, columns), 1)
+                                           : Picture::forOverwrite(info.form, info.width, 1);
+    forEachBand(height, 1, order, [&](int y, int) {
+        if (!reader.readsColumns())
+            reader.readRows(y, 1, source.mutableBits(), source.rowBytes());
+        for (int left = 0; left < writer.width(); left += pieceColumns) {
+            const int n = std::min(pieceColumns, writer.width() - left);
+            const int fromSource = std::clamp(columns - left, 0, n);
+            std::uint8_t* out = writer.piece(y, left, n);
+            if (fromSource > 0) {
+                const PixelTarget target{&form, fromSource, 1, writerPixelBytes * static_cast<std::size_t>(fromSource),
+                                         out};
+                if (reader.readsColumns()) {
+                    reader.readColumns(y, 1, left, fromSource, source.mutableBits(), source.rowBytes());
+                    drawRegion(target, source, 0, 0);
+                } else {
+                    drawRegion(target, source, left, 0);
+                }
+            }
+            // Columns the source does not reach take the writer's fill.
+            std::memset(out + writerPixelBytes * static_cast<std::size_t>(fromSource), writer.fill(),
+                        writerPixelBytes * static_cast<std::size_t>(n - fromSource));
+            writer.writePiece();
+        }
+    });
+}
+
 }  // namespace
 
 Picture readWholePicture(PictureReader& reader)
@@ -107,6 +181,12 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
     const int height = std::min(info.height, writer.height());
     const std::size_t rowBytes = std::max(paddedRowBytes(info.form.bitsPerPixel, info.width),
                                           paddedRowBytes(writer.form().bitsPerPixel, writer.width()));
+    if (rowBytes > kBandBytes) {
+        if (height > 0)
+            transferLongRows(reader, writer, height, order, dithering);
+        writer.commit();
+        return;
+    }
     const int bandRows = bandRowsFor(rowBytes, height);
     // Rows the writer can take as they are skip a copy into its own band.
     const bool asTheyAre = info.form == writer.form() && info.width == writer.width() && !dithering.active();

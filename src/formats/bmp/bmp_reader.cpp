@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace strview {
 
@@ -143,18 +144,45 @@ public:
             return;
         }
         readPlain(top, count, rows, stride);
-        // The top bit of a 16-bit pixel is alpha or unused, never colour: a
-        // picture of the 15-bit form holds it clear, so the same colour gives
-        // the same STR word whatever the BMP's depth.
         if (info_.form.is15Bit())
-            for (int i = 0; i < count; ++i) {
-                std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
-                for (std::size_t b = 1; b < usedBytes_; b += 2)
-                    row[b] &= 0x7F;
-            }
+            for (int i = 0; i < count; ++i)
+                clearTopBits(rows + stride * static_cast<std::size_t>(i), usedBytes_);
+    }
+
+    bool readsColumns() const noexcept override { return layout_.coding == bmp::Coding::plain; }
+
+    // Each row's columns where they lie: a row of millions of pixels is read
+    // a piece at a time.
+    void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride) override
+    {
+        requireRowsWithin(top, count, info_.height);
+        if (!readsColumns() || left % 8 != 0 || !columnsWithin(left, columns, info_.width))
+            throw std::out_of_range("columns outside the picture");
+        const int bits = info_.form.bitsPerPixel;
+        const std::size_t used = (static_cast<std::size_t>(columns) * static_cast<std::size_t>(bits) + 7) / 8;
+        const std::size_t padded = paddedRowBytes(bits, columns);
+        const StoredPixels stored = storedPixels();
+        // In the file's order, so that reads move forward through the source.
+        for (int k = 0; k < count; ++k) {
+            const int y = layout_.topDown ? top + k : top + count - 1 - k;
+            std::uint8_t* row = rows + stride * static_cast<std::size_t>(y - top);
+            const std::size_t got = source_.copy(stored.at(left, y), row, used);
+            std::memset(row + got, 0, padded - got);
+            clearTopBits(row, used);
+        }
     }
 
 private:
+    // The top bit of a 16-bit pixel is alpha or unused, never colour: a
+    // picture of the 15-bit form holds it clear, so the same colour gives
+    // the same STR word whatever the BMP's depth.
+    void clearTopBits(std::uint8_t* row, std::size_t used) const noexcept
+    {
+        if (info_.form.is15Bit())
+            for (std::size_t b = 1; b < used; b += 2)
+                row[b] &= 0x7F;
+    }
+
     // A PNG file in place of the pixel data: its picture is the bitmap's, and
     // must be as large as the bitmap's header says.
     void openEmbedded(EmbeddedReaderOpener openPng)

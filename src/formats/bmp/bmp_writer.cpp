@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace strview {
@@ -88,6 +89,34 @@ public:
         writing([&] { file_->file().writeAt(at, rows_.data(), fileRowBytes_ * static_cast<std::size_t>(bandCount_)); });
     }
 
+    // A piece of a long row goes straight to its place in the file; the row's
+    // padding goes with its last piece.
+    std::uint8_t* piece(int y, int left, int columns) override
+    {
+        requireRowsWithin(y, 1, height_);
+        if (columns <= 0 || !columnsWithin(left, columns, width_))
+            throw std::out_of_range("columns outside the picture");
+        pieceY_ = y;
+        pieceLeft_ = left;
+        pieceColumns_ = columns;
+        rows_.resize(3 * static_cast<std::size_t>(columns) + 3);
+        return rows_.data();
+    }
+
+    void writePiece() override
+    {
+        std::size_t n = 3 * static_cast<std::size_t>(pieceColumns_);
+        if (pieceLeft_ + pieceColumns_ == width_) {
+            const std::size_t padding = fileRowBytes_ - 3 * static_cast<std::size_t>(width_);
+            std::memset(rows_.data() + n, 0, padding);
+            n += padding;
+        }
+        const int fileRow = height_ - 1 - pieceY_;
+        const std::uint64_t at = kBmp24HeadersBytes + fileRowBytes_ * static_cast<std::uint64_t>(fileRow) +
+                                 3 * static_cast<std::uint64_t>(pieceLeft_);
+        writing([&] { file_->file().writeAt(at, rows_.data(), n); });
+    }
+
     void commit() override
     {
         writing([&] { file_->commit(); });
@@ -117,6 +146,9 @@ private:
     std::vector<std::uint8_t> rows_;
     int bandTop_ = 0;
     int bandCount_ = 0;
+    int pieceY_ = 0;
+    int pieceLeft_ = 0;
+    int pieceColumns_ = 0;
 };
 
 }  // namespace

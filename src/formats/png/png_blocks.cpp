@@ -1,7 +1,6 @@
 #include "formats/png/png_blocks.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -80,70 +79,7 @@ void swapRedBlue(std::uint8_t* p, std::size_t n)
         std::swap(p[i], p[i + 2]);
 }
 
-// c * log2(c): the bits a byte value met c times in a row takes less than
-// if each were coded in log2(n) bits.
-double countBits(std::size_t c)
-{
-    return c == 0 ? 0.0 : static_cast<double>(c) * std::log2(static_cast<double>(c));
-}
-
-bool allZero(const std::uint8_t* p, std::size_t n)
-{
-    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
-}
-
-// Filtered a piece at a time into a buffer of this many bytes.
-constexpr std::size_t kChoosingPiece = 48 * 1024;
-
 }  // namespace
-
-Filter chooseFilter(const Compression& compression, const std::uint8_t* above, const std::uint8_t* row,
-                    std::size_t n)
-{
-    // Zeros below zeros filter to zeros whatever the filter: every filter
-    // judged alike, the first is taken (a file's missing rows, quickly).
-    if (compression.filters != 0 && allZero(row, n) && (!above || allZero(above, n)))
-        return static_cast<Filter>(std::countr_zero(compression.filters));
-    // Each piece is filtered with the pixel before it, whose filtered bytes
-    // are dropped: the piece's own come out as in the whole row.
-    std::vector<std::uint8_t> piece(kBytesPerPixel + kChoosingPiece);
-    std::vector<std::uint8_t> zeros;
-    if (!above)
-        zeros.resize(kBytesPerPixel + kChoosingPiece);
-    const bool byEntropy = compression.judge == FilterJudge::entropy;
-    double best = std::numeric_limits<double>::infinity();
-    Filter chosen = Filter::none;
-    for (unsigned f = 0; f < 5; ++f) {
-        if (!(compression.filters & (1u << f)))
-            continue;
-        const auto filter = static_cast<Filter>(f);
-        std::uint64_t counts[256] = {};
-        for (std::size_t start = 0; start < n; start += kChoosingPiece) {
-            const std::size_t back = start == 0 ? 0 : kBytesPerPixel;
-            const std::size_t length = std::min(kChoosingPiece, n - start);
-            const std::uint8_t* up = above ? above + start - back : zeros.data();
-            applyFilter(filter, up, row + start - back, back + length, piece.data());
-            for (std::size_t i = back; i < back + length; ++i)
-                ++counts[piece[i]];
-        }
-        double cost = 0;
-        if (byEntropy) {
-            cost = countBits(n);
-            for (const std::uint64_t c : counts)
-                cost -= countBits(c);
-        } else {
-            std::uint64_t magnitudes = 0;
-            for (unsigned v = 0; v < 256; ++v)
-                magnitudes += counts[v] * (v < 128 ? v : 256 - v);
-            cost = static_cast<double>(magnitudes);
-        }
-        if (cost < best) {
-            best = cost;
-            chosen = filter;
-        }
-    }
-    return chosen;
-}
 
 Compression savingCompression()
 {

@@ -44,12 +44,6 @@ struct Compression {
 // README's PNG figures; bench/png.sh).
 Compression savingCompression();
 
-// The filter `compression` picks for a whole row of `n` bytes (blue first)
-// below `above` (null: zeros), worked out a piece at a time with no copy of
-// the row: what BlockCompressor chooses for the same row.
-Filter chooseFilter(const Compression& compression, const std::uint8_t* above, const std::uint8_t* row,
-                    std::size_t n);
-
 // The two bytes a zlib stream starts with, for that level.
 std::uint16_t zlibHeader(int level);
 

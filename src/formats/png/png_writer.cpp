@@ -29,8 +29,11 @@ constexpr std::size_t kBlockBytes = 512 * 1024;
 // The image data go out in chunks of this many bytes (the last one shorter).
 constexpr std::size_t kChunkBytes = 256 * 1024;
 // Rows longer than a block go out in pieces of this many bytes (whole
-// pixels), each compressed on its own: a hostile file's row of millions of
-// pixels is then held once or twice, not once for every step.
+// pixels), each compressed on its own as it comes, every row filtered as
+// Sub, which needs no more than the pixel before: a hostile file's row of
+// millions of pixels is never held whole, neither it nor the row above.
+// (Pictures this wide are not made to be looked at; choosing each row's
+// filter would need the whole row and the one above.)
 constexpr std::size_t kPieceBytes = 3 * 128 * 1024;
 // More threads than this would only hold more blocks in memory.
 constexpr unsigned kMostWorkers = 16;
@@ -105,12 +108,16 @@ public:
     RowSpan band(int top, int count) override;
     void writeBand() override;
     bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override;
+    std::uint8_t* piece(int y, int left, int columns) override;
+    void writePiece() override;
     void commit() override;
 
 private:
-    void takeRows(const std::uint8_t* rows, std::size_t stride, int count, bool inBand);
+    void requireNextRows(int top, int count) const;
+    void takeRows(const std::uint8_t* rows, std::size_t stride, int count);
     void takeRow(const std::uint8_t* row);
-    void takeWideRow(const std::uint8_t* above, const std::uint8_t* row);
+    void takeWideBytes(const std::uint8_t* bytes, std::size_t n);
+    void givePiece();
     void giveBlock();
     void give(std::unique_ptr<png::BlockJob> job, bool zeros, std::size_t shape);
     void writeOldest();
@@ -139,6 +146,15 @@ private:
     std::vector<std::uint8_t> above_;
     bool aboveZero_ = true;  // the picture's first row has zeros above it
     bool fillingZero_ = true;
+
+    // Rows in pieces: the bytes of the row taken so far, the piece of it
+    // being filled (after the pixel before it), and where that piece ends.
+    std::size_t rowTaken_ = 0;
+    std::size_t pieceEnd_ = 0;
+    std::uint8_t before_[3] = {};
+    // The columns given by piece(), until writePiece().
+    int pieceY_ = 0;
+    int pieceLeft_ = 0;
 
     // Rows of zeros (a file's missing pixels) filter and compress the same in
     // every block of the same height below zeros: done once, written again.
@@ -174,10 +190,15 @@ PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, u
     chunks_.imageData(zlibBytes, sizeof zlibBytes);
 }
 
+void PngWriter::requireNextRows(int top, int count) const
+{
+    if (top != nextRow_ || !rowsWithin(top, count, height_) || rowTaken_ != 0)
+        throw std::logic_error("PNG rows are written once each, from the top down");
+}
+
 RowSpan PngWriter::band(int top, int count)
 {
-    if (top != nextRow_ || !rowsWithin(top, count, height_))
-        throw std::logic_error("PNG rows are written once each, from the top down");
+    requireNextRows(top, count);
     band_.resize(rowBytes_ * static_cast<std::size_t>(count));
     bandTop_ = top;
     bandCount_ = count;
@@ -186,7 +207,7 @@ RowSpan PngWriter::band(int top, int count)
 
 void PngWriter::writeBand()
 {
-    takeRows(band_.data(), rowBytes_, bandCount_, true);
+    takeRows(band_.data(), rowBytes_, bandCount_);
     nextRow_ = bandTop_ + bandCount_;
     bandCount_ = 0;
 }
@@ -194,33 +215,45 @@ void PngWriter::writeBand()
 bool PngWriter::writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride)
 {
     // Taken where they lie: no band of the writer's own beside them.
-    if (top != nextRow_ || !rowsWithin(top, count, height_))
-        throw std::logic_error("PNG rows are written once each, from the top down");
-    takeRows(rows, stride, count, false);
+    requireNextRows(top, count);
+    takeRows(rows, stride, count);
     nextRow_ = top + count;
     return true;
 }
 
-void PngWriter::takeRows(const std::uint8_t* rows, std::size_t stride, int count, bool inBand)
+void PngWriter::takeRows(const std::uint8_t* rows, std::size_t stride, int count)
 {
-    if (!wide_) {
-        for (int i = 0; i < count; ++i)
-            takeRow(rows + stride * static_cast<std::size_t>(i));
-        return;
-    }
-    if (count == 0)
-        return;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
-        takeWideRow(i > 0 ? row - stride : rowsTaken_ > 0 ? above_.data() : nullptr, row);
+        if (wide_)
+            takeWideBytes(row, pixelBytes_);
+        else
+            takeRow(row);
     }
-    // The last row is the next one's above: kept, not copied, when it is
-    // the band's only one.
-    const std::uint8_t* last = rows + stride * static_cast<std::size_t>(count - 1);
-    if (inBand && count == 1)
-        std::swap(band_, above_);
-    else
-        above_.assign(last, last + pixelBytes_);
+}
+
+std::uint8_t* PngWriter::piece(int y, int left, int columns)
+{
+    if (!wide_)
+        return PictureWriter::piece(y, left, columns);
+    if (y != nextRow_ || !rowsWithin(y, 1, height_) || columns <= 0 ||
+        3 * static_cast<std::size_t>(left) != rowTaken_ || !columnsWithin(left, columns, width_))
+        throw std::logic_error("PNG rows are written once each, from the top down, a row's pieces left to right");
+    pieceY_ = y;
+    pieceLeft_ = left;
+    band_.resize(3 * static_cast<std::size_t>(columns));
+    return band_.data();
+}
+
+void PngWriter::writePiece()
+{
+    if (!wide_) {
+        PictureWriter::writePiece();
+        return;
+    }
+    takeWideBytes(band_.data(), band_.size());
+    if (rowTaken_ == 0)
+        nextRow_ = pieceY_ + 1;
 }
 
 void PngWriter::takeRow(const std::uint8_t* row)
@@ -239,30 +272,48 @@ void PngWriter::takeRow(const std::uint8_t* row)
         giveBlock();
 }
 
-void PngWriter::takeWideRow(const std::uint8_t* above, const std::uint8_t* row)
+// Bytes of a row in pieces, in order; a piece goes to be compressed as soon
+// as it is whole. Its edges fall every kPieceBytes from the row's start,
+// however the bytes come, so the file is the same whoever gives them.
+void PngWriter::takeWideBytes(const std::uint8_t* bytes, std::size_t n)
 {
-    const png::Filter filter = png::chooseFilter(compression_, above, row, pixelBytes_);
-    ++rowsTaken_;
-    for (std::size_t start = 0; start < pixelBytes_; start += kPieceBytes) {
-        const std::size_t end = std::min(start + kPieceBytes, pixelBytes_);
-        auto job = pipeline_.spare();
-        job->piece = true;
-        job->filter = filter;
-        job->start = start;
-        job->back = start == 0 ? 0 : 3;
-        job->count = 1;
-        job->rows.assign(row + start - job->back, row + end);
-        if (above)
-            job->above.assign(above + start - job->back, above + end);
-        else
-            job->above.clear();
-        job->last = rowsTaken_ == height_ && end == pixelBytes_;
-        // Zeros below zeros filter to zeros whatever the filter; a piece at
-        // the row's start holds the filter's byte too.
-        const bool zeros = start > 0 && !job->last && allZero(job->rows.data(), job->rows.size()) &&
-                           allZero(job->above.data(), job->above.size());
-        give(std::move(job), zeros, end - start);
+    while (n > 0) {
+        if (!filling_) {
+            filling_ = pipeline_.spare();
+            filling_->piece = true;
+            filling_->filter = png::Filter::sub;
+            filling_->start = rowTaken_;
+            filling_->back = rowTaken_ == 0 ? 0 : sizeof before_;
+            filling_->count = 1;
+            filling_->above.clear();
+            filling_->rows.assign(before_, before_ + filling_->back);
+            pieceEnd_ = std::min(rowTaken_ + kPieceBytes, pixelBytes_);
+        }
+        const std::size_t take = std::min(n, pieceEnd_ - rowTaken_);
+        filling_->rows.insert(filling_->rows.end(), bytes, bytes + take);
+        bytes += take;
+        n -= take;
+        rowTaken_ += take;
+        if (rowTaken_ == pieceEnd_)
+            givePiece();
     }
+}
+
+void PngWriter::givePiece()
+{
+    std::unique_ptr<png::BlockJob> job = std::move(filling_);
+    std::memcpy(before_, job->rows.data() + job->rows.size() - sizeof before_, sizeof before_);
+    const std::size_t start = job->start;
+    if (rowTaken_ == pixelBytes_) {
+        rowTaken_ = 0;
+        ++rowsTaken_;
+    }
+    job->last = rowsTaken_ == height_;
+    // Zeros after zeros filter to zeros as Sub, so such a piece's bytes are
+    // those of any such piece of its length; a piece at the row's start
+    // holds the filter's byte too.
+    const bool zeros = start > 0 && !job->last && allZero(job->rows.data(), job->rows.size());
+    give(std::move(job), zeros, pieceEnd_ - start);
 }
 
 void PngWriter::giveBlock()
