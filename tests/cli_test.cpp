@@ -598,7 +598,12 @@ TEST(Strconv, PipesConvertAsFilesDo)
     test::writeFile(dir / "a.bmp", fixture::bmp24File(700, 9));
     test::writeFile(dir / "not.bmp", Bytes{'X', 'Y', 1, 2, 3});
     test::writeFile(dir / "empty.str", Bytes{});
+    // Pixel data that stop in the third row: the rest, written last, are zeros.
+    test::writeFile(dir / "short.bmp", fixture::Bmp{.width = 700, .height = 400, .pixels = fixture::patternBytes(5000)}.build());
     ASSERT_EQ(strconv(dir.path(), {"a.str", "a.png"}).status, 0);
+    ASSERT_EQ(strconv(dir.path(), {"-q", "short.bmp", "whole.bmp"}).status, 0);
+    EXPECT_EQ(fs::file_size(dir / "whole.bmp"), 54u + 2100u * 400u) << "the zeros at the end are the file's";
+    fs::remove(dir / "whole.bmp");
     const std::string program = STRCONV_PATH;
     struct Case {
         const char* shell;     // run by sh in the folder; $S is strconv
@@ -612,6 +617,7 @@ TEST(Strconv, PipesConvertAsFilesDo)
         {"cat a.str | $S --from str --to bmp - - | cat > p.bmp", "p.bmp", "a.str", "f.bmp", 0, ""},
         {"$S --from bmp - p.str < a.bmp", "p.str", "a.bmp", "f.str", 0, ""},
         {"$S --to png a.str - | cat > p.png", "p.png", "a.str", "f.png", 0, ""},
+        {"$S --to bmp short.bmp - | cat > p.bmp", "p.bmp", "short.bmp", "f.bmp", 0, ""},
         {"cat a.png | $S --from png --to str - - > p.str", "p.str", "a.png", "f.str", 0, ""},
         {"cat not.bmp | $S --from bmp - p.str", nullptr, nullptr, nullptr, 1, "-: Bitmap image is not valid\n"},
         {"$S --from str --to bmp - - < empty.str > p.bmp", nullptr, nullptr, nullptr, 1,

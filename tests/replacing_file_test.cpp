@@ -182,6 +182,36 @@ TEST(ReplacingFileLink, ADanglingLinkIsWrittenThrough)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "circle-a"));
 }
 
+// Zeros given to writeAt are left as holes where the file system keeps them:
+// the file reads back byte for byte, zeros at its end included, and a
+// picture whose pixels are missing takes almost no disk.
+TEST(ReplacingFileHoles, ZerosLeftAsHolesReadBackAsZeros)
+{
+    TempDir dir;
+    const std::size_t mib = 1 << 20;
+    Bytes expected(9 * mib + 5, 0);
+    const Bytes some = fixture::patternBytes(100000);
+    // Data, zeros, data across a piece's edge, zeros to the end; one write
+    // of zeros alone at the very end.
+    std::copy(some.begin(), some.end(), expected.begin() + 10);
+    std::copy(some.begin(), some.end(), expected.begin() + 3 * mib - 7);
+    const auto target = dir / "file.bin";
+    ReplacingFile out(target);
+    out.writeAt(0, expected.data(), 4 * mib);
+    out.writeAt(4 * mib, expected.data() + 4 * mib, 5 * mib);
+    out.writeAt(9 * mib, expected.data() + 9 * mib, 5);
+    out.commit();
+    EXPECT_TRUE(test::readFile(target) == expected);
+    struct stat held {};
+    ASSERT_EQ(::stat(target.c_str(), &held), 0);
+    // Holes are the file system's to keep: where it keeps none, the bytes
+    // are all there instead.
+    const std::uint64_t onDisk = static_cast<std::uint64_t>(held.st_blocks) * 512;
+    if (onDisk >= expected.size())
+        GTEST_SKIP() << "this file system keeps no holes";
+    EXPECT_LT(onDisk, 2 * mib) << "zeros written out";
+}
+
 // Runs `child` in a forked process with the interrupt handler installed, and
 // returns its wait status.
 int inChild(const std::function<void()>& child, const std::function<void(pid_t)>& parent = {})

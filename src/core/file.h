@@ -45,6 +45,9 @@ public:
     std::uint64_t position() const;
     // Moves to an absolute position; one past the end is accepted.
     void seek(std::uint64_t position);
+    // Makes the file `size` bytes long: cut, or made longer by bytes that read
+    // as zero (a hole where the file system keeps one, taking no disk).
+    void resize(std::uint64_t size);
     // Pushes the written bytes to the disk, so a later failure can't lose them.
     void flush();
     void close();

@@ -211,6 +211,14 @@ void File::seek(std::uint64_t position)
         throw ioError(errno, path_, errno);
 }
 
+void File::resize(std::uint64_t size)
+{
+    if (size > static_cast<std::uint64_t>(INT64_MAX))
+        throw ioError(EINVAL, path_, EINVAL);
+    if (retryInterrupted([&] { return ::ftruncate(fd(), static_cast<off_t>(size)); }) != 0)
+        raiseSystemError(path_);
+}
+
 void File::flush()
 {
     if (::fsync(fd()) != 0)

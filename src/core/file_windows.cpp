@@ -281,6 +281,16 @@ void File::seek(std::uint64_t position)
     }
 }
 
+void File::resize(std::uint64_t size)
+{
+    if (size > static_cast<std::uint64_t>(INT64_MAX))
+        throw ioError(ERROR_NEGATIVE_SEEK, path_, ERROR_NEGATIVE_SEEK);
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFileInformationByHandle(asHandle(handle_), FileEndOfFileInfo, &end, sizeof end))
+        raiseSystemError(path_);
+}
+
 void File::flush()
 {
     if (!::FlushFileBuffers(asHandle(handle_)))

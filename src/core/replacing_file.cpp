@@ -6,6 +6,7 @@
 #include "core/standard_streams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,8 +150,33 @@ ReplacingFile::~ReplacingFile()
     }
 }
 
+void ReplacingFile::writeAt(std::uint64_t position, const std::uint8_t* bytes, std::size_t n)
+{
+    // Zeros are looked for in pieces of this size; the pieces between them go
+    // out in one write.
+    constexpr std::size_t kHolePiece = 64 * 1024;
+    const auto allZero = [](const std::uint8_t* p, std::size_t length) {
+        return p[0] == 0 && std::memcmp(p, p + 1, length - 1) == 0;
+    };
+    std::size_t pending = 0;  // the first byte not yet written or skipped
+    for (std::size_t at = 0; at < n; at += kHolePiece) {
+        const std::size_t length = std::min(kHolePiece, n - at);
+        if (allZero(bytes + at, length)) {
+            if (at > pending)
+                file_.writeAt(position + pending, bytes + pending, at - pending);
+            pending = at + length;
+        }
+    }
+    if (n > pending)
+        file_.writeAt(position + pending, bytes + pending, n - pending);
+    end_ = std::max(end_, position + n);
+}
+
 void ReplacingFile::commit()
 {
+    // Zeros left as holes at the end are the file's too.
+    if (end_ > file_.size())
+        file_.resize(end_);
     if (target_ == "-") {
         copyToStandardOutput(file_);
         committed_ = true;

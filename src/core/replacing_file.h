@@ -35,6 +35,13 @@ public:
     File& file() noexcept { return file_; }
     const std::filesystem::path& temporaryPath() const noexcept { return temporary_; }
 
+    // Bytes at a position of the new file, each position written once, with
+    // runs of zeros (a file's missing pixels: millions of them from a few
+    // header bytes) left as holes, which read as zeros and take no disk
+    // where the file system keeps them. commit() makes the file as long as
+    // the writes asked.
+    void writeAt(std::uint64_t position, const std::uint8_t* bytes, std::size_t n);
+
     // Flushes, closes and renames the temporary file over the target.
     void commit();
 
@@ -43,6 +50,7 @@ private:
     std::filesystem::path temporary_;
     TemporaryListing listing_;
     File file_;
+    std::uint64_t end_ = 0;  // of the bytes writeAt() was given
     bool committed_ = false;
 };
 

@@ -86,7 +86,7 @@ public:
             std::memset(rows_.data() + fileRowBytes_ * static_cast<std::size_t>(i) + used, 0, fileRowBytes_ - used);
         const int lowestFileRow = height_ - bandTop_ - bandCount_;
         const std::uint64_t at = kBmp24HeadersBytes + fileRowBytes_ * static_cast<std::uint64_t>(lowestFileRow);
-        writing([&] { file_->file().writeAt(at, rows_.data(), fileRowBytes_ * static_cast<std::size_t>(bandCount_)); });
+        writing([&] { file_->writeAt(at, rows_.data(), fileRowBytes_ * static_cast<std::size_t>(bandCount_)); });
     }
 
     // A piece of a long row goes straight to its place in the file; the row's
@@ -114,7 +114,7 @@ public:
         const int fileRow = height_ - 1 - pieceY_;
         const std::uint64_t at = kBmp24HeadersBytes + fileRowBytes_ * static_cast<std::uint64_t>(fileRow) +
                                  3 * static_cast<std::uint64_t>(pieceLeft_);
-        writing([&] { file_->file().writeAt(at, rows_.data(), n); });
+        writing([&] { file_->writeAt(at, rows_.data(), n); });
     }
 
     void commit() override

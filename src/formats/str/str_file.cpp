@@ -89,7 +89,7 @@ public:
 private:
     void write(int top, const std::uint8_t* bytes, std::size_t n)
     {
-        out_.file().writeAt(static_cast<std::uint64_t>(top) * kStrRowBytes, bytes, n);
+        out_.writeAt(static_cast<std::uint64_t>(top) * kStrRowBytes, bytes, n);
     }
 
     ReplacingFile out_;
