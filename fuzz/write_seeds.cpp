@@ -59,10 +59,10 @@ std::vector<Seed> bmpSeeds()
     };
 }
 
-// BMP files as strconv converts them to STR: the plain layout it streams,
+// BMP files as strconv converts them to STR and BMP: the plain layout it streams,
 // and files that go through the reader of any BMP file. The resolutions are
 // left 0 and the image size filled in.
-std::vector<Seed> bmpToStrSeeds()
+std::vector<Seed> bmpConversionSeeds()
 {
     const Pattern pixels{.step = 37, .every = 7};
     const auto plain = [&](int width, int height) {
@@ -90,15 +90,20 @@ std::vector<Seed> bmpToStrSeeds()
     Bmp v5 = plain(2, 2);
     v5.headerSize = 124;
 
+    // Rows longer than a band, their pixel data stopping in the first row.
+    Bmp wideShort = plain(90000, 2);
+    wideShort.pixels.resize(100);
+
     return {
-        {"fuzz_bmp_to_str", "indexed8_6x3", indexed.build()},
-        {"fuzz_bmp_to_str", "offset_zero_4x3", offsetZero.build()},
-        {"fuzz_bmp_to_str", "plain_3x2", plain(3, 2).build()},
-        {"fuzz_bmp_to_str", "plain_640x3", plain(640, 3).build()},
-        {"fuzz_bmp_to_str", "short_rows_5x4", shortRows.build()},
-        {"fuzz_bmp_to_str", "top_down_5x4", plain(5, -4).build()},
-        {"fuzz_bmp_to_str", "v5_header_2x2", v5.build()},
-        {"fuzz_bmp_to_str", "wide_700x2", plain(700, 2).build()},
+        {"fuzz_bmp_conversions", "indexed8_6x3", indexed.build()},
+        {"fuzz_bmp_conversions", "offset_zero_4x3", offsetZero.build()},
+        {"fuzz_bmp_conversions", "plain_3x2", plain(3, 2).build()},
+        {"fuzz_bmp_conversions", "plain_640x3", plain(640, 3).build()},
+        {"fuzz_bmp_conversions", "short_rows_5x4", shortRows.build()},
+        {"fuzz_bmp_conversions", "top_down_5x4", plain(5, -4).build()},
+        {"fuzz_bmp_conversions", "v5_header_2x2", v5.build()},
+        {"fuzz_bmp_conversions", "wide_700x2", plain(700, 2).build()},
+        {"fuzz_bmp_conversions", "wide_short_90000x2", wideShort.build()},
     };
 }
 
@@ -122,7 +127,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path corpus = argv[1];
     std::vector<Seed> seeds = wadSeeds();
-    for (auto* more : {bmpSeeds, bmpToStrSeeds, pngSeeds})
+    for (auto* more : {bmpSeeds, bmpConversionSeeds, pngSeeds})
         for (Seed& seed : more())
             seeds.push_back(std::move(seed));
     for (const Seed& seed : seeds) {

@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes as a BMP file to strconv's BMP to STR conversion,
-// the BMP reader piped into the STR writer a band at a time, and checks it
-// against the window's way: open the whole picture, save it as STR. Both must
-// write the same bytes, or fail with the same message.
+// Feeds arbitrary bytes as a BMP file to strconv's conversions to STR and to
+// BMP, the BMP reader piped into the writer a band (or, for rows longer than
+// a band, a piece of a row) at a time, and checks them against the window's
+// way: open the whole picture, save it. Both must write the same bytes, or
+// fail with the same message.
 #include "convert/conversion.h"
 
 #include "core/errors.h"
@@ -68,41 +69,62 @@ std::int64_t claimedRows(const std::uint8_t* data, std::size_t size)
 // The window's way holds the whole picture: pictures larger than this are
 // left to fuzz_bmp, which reads them in bands.
 constexpr std::size_t kMaxPictureBytes = 64u << 20;
+// A BMP written holds 24 bits a pixel, whatever the input's depth, twice a
+// run: larger ones would slow the run down a hundredfold. This still takes
+// a few rows longer than a band, which go in pieces.
+constexpr std::size_t kMaxWrittenBytes = 4u << 20;
 
-bool tooLargeToHold(const std::uint8_t* data, std::size_t size)
+struct Sizes {
+    bool tooLargeToHold = false;
+    bool tooLargeToWrite = false;
+};
+
+Sizes sizesOf(const std::uint8_t* data, std::size_t size)
 {
     try {
         const auto reader = strview::openBmpReader(std::make_unique<strview::MemorySource>(std::span(data, size)));
         const strview::PictureInfo& info = reader->info();
-        return strview::paddedRowBytes(info.form.bitsPerPixel, info.width) * static_cast<std::size_t>(info.height) >
-               kMaxPictureBytes;
+        const auto height = static_cast<std::size_t>(info.height);
+        return {strview::paddedRowBytes(info.form.bitsPerPixel, info.width) * height > kMaxPictureBytes,
+                strview::paddedRowBytes(24, info.width) * height > kMaxWrittenBytes};
     } catch (const strview::Error&) {
-        return false;  // refused alike both ways, from its header alone
+        return {};  // refused alike both ways, from its header alone
     }
+}
+
+// strconv's way and the window's into the same kind of file.
+void compare(const std::filesystem::path& in, strview::FileKind kind, const char* extension)
+{
+    const auto streamed = scratchFolder() / (std::string("streamed.") + extension);
+    const auto whole = scratchFolder() / (std::string("whole.") + extension);
+    const Outcome a = outcomeOf([&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}); },
+                                streamed);
+    const Outcome b = outcomeOf(
+        [&] { strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in).picture); }, whole);
+    if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
+        __builtin_trap();
+    // The folder may be on a memory file system: nothing is left in it.
+    std::error_code ignored;
+    for (const auto& file : {streamed, whole})
+        std::filesystem::remove(file, ignored);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (claimedRows(data, size) > kMaxRows || tooLargeToHold(data, size))
+    const Sizes sizes = sizesOf(data, size);
+    if (claimedRows(data, size) > kMaxRows || sizes.tooLargeToHold)
         return 0;
     const auto in = scratchFolder() / "in.bmp";
-    const auto streamed = scratchFolder() / "streamed.str";
-    const auto whole = scratchFolder() / "whole.str";
     if (std::FILE* f = std::fopen(in.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    const Outcome a = outcomeOf(
-        [&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, strview::FileKind::str}); },
-        streamed);
-    const Outcome b = outcomeOf([&] { strview::writePicture(strview::FileKind::str, whole, strview::readPicture(strview::FileKind::bmp, in).picture); }, whole);
-    if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
-        __builtin_trap();
-    // The folder may be on a memory file system: nothing is left in it.
+    compare(in, strview::FileKind::str, "str");
+    if (!sizes.tooLargeToWrite)
+        compare(in, strview::FileKind::bmp, "bmp");
     std::error_code ignored;
-    for (const auto& file : {in, streamed, whole})
-        std::filesystem::remove(file, ignored);
+    std::filesystem::remove(in, ignored);
     return 0;
 }
