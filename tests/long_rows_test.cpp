@@ -8,6 +8,7 @@
 #include "formats/png/png_file.h"
 #include "formats/registry.h"
 #include "formats/transfer.h"
+#include "png_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,15 @@ Bytes runLengthBmp()
     return bmp.build();
 }
 
+// Red, green, blue rows of patterned bytes: the PNG reader decodes whole rows.
+Bytes rgbPng()
+{
+    std::vector<Bytes> rows;
+    for (unsigned y = 0; y < 3; ++y)
+        rows.push_back(fixture::patternBytes(3 * static_cast<std::size_t>(kWide), Pattern{.step = 29, .seed = y}));
+    return fixture::pngFile({.width = kWide, .height = 3}, rows);
+}
+
 Bytes outputOf(const std::function<void(const std::filesystem::path&)>& write, const std::filesystem::path& path)
 {
     write(path);
@@ -80,6 +90,7 @@ TEST(LongRows, StrconvWritesWhatTheWindowWritesFromThePictureItHolds)
     struct Case {
         const char* what;
         Bytes file;
+        FileKind kind = FileKind::bmp;
     };
     const Case cases[] = {
         {"24 bits, from the bottom up", plainBmp(24, 3)},
@@ -89,24 +100,25 @@ TEST(LongRows, StrconvWritesWhatTheWindowWritesFromThePictureItHolds)
         {"4 bits", plainBmp(4, -2)},
         {"1 bit", plainBmp(1, 3)},
         {"8-bit run-length data, decoded a whole row at a time", runLengthBmp()},
+        {"PNG, decoded a whole row at a time, read from the top down only", rgbPng(), FileKind::png},
     };
     const std::pair<const char*, FileKind> outputs[] = {
         {"out.bmp", FileKind::bmp}, {"out.png", FileKind::png}, {"out.str", FileKind::str}};
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::writeFile(dir / "in.bmp", c.file);
-        const Picture held = readPicture(FileKind::bmp, dir / "in.bmp").picture;
+        test::writeFile(dir / "in", c.file);
+        const Picture held = readPicture(c.kind, dir / "in").picture;
         for (const auto& [name, kind] : outputs) {
             SCOPED_TRACE(name);
-            const Bytes streamed = outputOf(
-                [&](const auto& out) { convertFile({dir / "in.bmp", FileKind::bmp}, {out, kind}); }, dir / name);
+            const Bytes streamed =
+                outputOf([&](const auto& out) { convertFile({dir / "in", c.kind}, {out, kind}); }, dir / name);
             const Bytes window = outputOf([&](const auto& out) { writePicture(kind, out, held); }, dir / name);
             EXPECT_EQ(streamed.size(), window.size());
             EXPECT_TRUE(streamed == window) << "the pieces make another file";
         }
     }
-    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"in.bmp"});
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"in"});
 }
 
 // What a reader hands over of part of each row is what it hands over of the
