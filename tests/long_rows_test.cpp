@@ -125,15 +125,18 @@ TEST(LongRows, StrconvWritesWhatTheWindowWritesFromThePictureItHolds)
 // whole rows, in those columns.
 TEST(LongRows, AReaderGivesPartOfEachRowAsItGivesTheWholeRows)
 {
+    using ColumnReads = PictureReader::ColumnReads;
     struct Case {
         const char* what;
         Bytes file;
+        ColumnReads reads = ColumnReads::direct;
     };
     const Case cases[] = {
         {"24 bits, from the bottom up, stopping short", plainBmp(24, 4, 2 * 600012 + 5000)},
         {"16 bits, top bits cleared", plainBmp(16, -3)},
         {"4 bits, from the top down", plainBmp(4, -3)},
         {"1 bit", plainBmp(1, 2)},
+        {"8-bit run-length data, runs across the pieces' edges", runLengthBmp(), ColumnReads::decoded},
     };
     struct Columns {
         int left;
@@ -145,7 +148,7 @@ TEST(LongRows, AReaderGivesPartOfEachRowAsItGivesTheWholeRows)
         SCOPED_TRACE(c.what);
         test::writeFile(dir / "in.bmp", c.file);
         const auto reader = openReader(FileKind::bmp, dir / "in.bmp");
-        ASSERT_TRUE(reader->readsColumns());
+        ASSERT_EQ(reader->columnReads(), c.reads);
         const PictureInfo& info = reader->info();
         const Picture whole = readPicture(FileKind::bmp, dir / "in.bmp").picture;
         const int bits = info.form.bitsPerPixel;

@@ -42,7 +42,7 @@ public:
     {
         onFile(path_, [&] { reader_->readRows(top, count, rows, stride); });
     }
-    bool readsColumns() const noexcept override { return reader_->readsColumns(); }
+    ColumnReads columnReads() const noexcept override { return reader_->columnReads(); }
     void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride) override
     {
         onFile(path_, [&] { reader_->readColumns(top, count, left, columns, rows, stride); });

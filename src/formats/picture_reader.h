@@ -94,14 +94,16 @@ public:
     // the file does not hold read as the format says (black, or colour 0).
     virtual void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) = 0;
 
-    // Readers that find each pixel where it lies in the file (plain BMP) can
-    // also read part of each row, so that a row of millions of pixels need
-    // never be held whole: columns [left, left + columns) of rows
-    // [top, top + count), each laid out as a row of a picture `columns` wide
-    // of info().form, padding written too. `left` is a multiple of 8, so that
-    // a row of 1 or 4 bits a pixel starts on a byte. Readers that decode
-    // whole rows (PNG, run-length BMP) read whole rows only.
-    virtual bool readsColumns() const noexcept { return false; }
+    // Some readers can also read part of each row, so that a row of millions
+    // of pixels need never be held whole: columns [left, left + columns) of
+    // rows [top, top + count), each laid out as a row of a picture `columns`
+    // wide of info().form, padding written too. `left` is a multiple of 8,
+    // so that a row of 1 or 4 bits a pixel starts on a byte. A reader that
+    // finds each pixel where it lies in the file (plain BMP) reads only those
+    // columns; one that decodes (run-length BMP) decodes the whole rows each
+    // time and keeps those columns; others (PNG) read whole rows only.
+    enum class ColumnReads { none, direct, decoded };
+    virtual ColumnReads columnReads() const noexcept { return ColumnReads::none; }
     virtual void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride)
     {
         (void)top, (void)count, (void)left, (void)columns, (void)rows, (void)stride;

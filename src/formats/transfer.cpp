@@ -78,7 +78,8 @@ int pieceColumnsFor(int sourceBits, int writerBits)
 // costs the few bytes of the header): only the columns the writer takes
 // are read, where the reader can read part of a row, and where the writer's
 // rows are that long too they go in pieces. Neither side then holds a whole
-// row; a reader that decodes whole rows holds one of its own.
+// row; a reader that decodes whole rows holds one of its own, but for a
+// writer of short rows (STR, WAD), whose few columns a decoder can keep.
 void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, RowOrder order,
                       Dithering& dithering)
 {
@@ -89,7 +90,7 @@ void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, 
     if (writerRowBytes <= kBandBytes) {
         // Short rows out (STR, WAD): bands of them as usual, from the few
         // columns of the source that they take.
-        if (reader.readsColumns()) {
+        if (reader.columnReads() != PictureReader::ColumnReads::none) {
             const std::size_t rowBytes = std::max(paddedRowBytes(info.form.bitsPerPixel, columns), writerRowBytes);
             const int bandRows = bandRowsFor(rowBytes, height);
             Picture band = Picture::forOverwrite(info.form, columns, bandRows);
@@ -111,10 +112,12 @@ void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, 
         throw std::logic_error("rows this long are never diffused");
     const int pieceColumns = pieceColumnsFor(info.form.bitsPerPixel, form.bitsPerPixel);
     const std::size_t writerPixelBytes = static_cast<std::size_t>(form.bitsPerPixel / 8);
-    Picture source = reader.readsColumns() ? Picture::forOverwrite(info.form, std::min(pieceColumns, columns), 1)
-                                           : Picture::forOverwrite(info.form, info.width, 1);
+    // A decoder asked for each piece would decode the whole row each time.
+    const bool inPieces = reader.columnReads() == PictureReader::ColumnReads::direct;
+    Picture source = inPieces ? Picture::forOverwrite(info.form, std::min(pieceColumns, columns), 1)
+                              : Picture::forOverwrite(info.form, info.width, 1);
     forEachBand(height, 1, order, [&](int y, int) {
-        if (!reader.readsColumns())
+        if (!inPieces)
             reader.readRows(y, 1, source.mutableBits(), source.rowBytes());
         for (int left = 0; left < writer.width(); left += pieceColumns) {
             const int n = std::min(pieceColumns, writer.width() - left);
@@ -123,7 +126,7 @@ void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, 
             if (fromSource > 0) {
                 const PixelTarget target{&form, fromSource, 1, writerPixelBytes * static_cast<std::size_t>(fromSource),
                                          out};
-                if (reader.readsColumns()) {
+                if (inPieces) {
                     reader.readColumns(y, 1, left, fromSource, source.mutableBits(), source.rowBytes());
                     drawRegion(target, source, 0, 0);
                 } else {

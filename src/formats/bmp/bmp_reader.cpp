@@ -149,15 +149,24 @@ public:
                 clearTopBits(rows + stride * static_cast<std::size_t>(i), usedBytes_);
     }
 
-    bool readsColumns() const noexcept override { return layout_.coding == bmp::Coding::plain; }
+    ColumnReads columnReads() const noexcept override
+    {
+        if (embedded_ || info_.width == 0)
+            return ColumnReads::none;
+        return runLength_ ? ColumnReads::decoded : ColumnReads::direct;
+    }
 
-    // Each row's columns where they lie: a row of millions of pixels is read
-    // a piece at a time.
+    // Each row's columns where they lie (a row of millions of pixels is read
+    // a piece at a time), or those the run-length data draw.
     void readColumns(int top, int count, int left, int columns, std::uint8_t* rows, std::size_t stride) override
     {
         requireRowsWithin(top, count, info_.height);
-        if (!readsColumns() || left % 8 != 0 || !columnsWithin(left, columns, info_.width))
+        if (columnReads() == ColumnReads::none || left % 8 != 0 || !columnsWithin(left, columns, info_.width))
             throw std::out_of_range("columns outside the picture");
+        if (runLength_) {
+            runLength_->read(top, count, rows, stride, left, columns);
+            return;
+        }
         const int bits = info_.form.bitsPerPixel;
         const std::size_t used = (static_cast<std::size_t>(columns) * static_cast<std::size_t>(bits) + 7) / 8;
         const std::size_t padded = paddedRowBytes(bits, columns);

@@ -59,8 +59,8 @@ RunLengthRows::Checkpoint RunLengthRows::startFor(std::int64_t low) const
 void RunLengthRows::fill(const Band& band) const
 {
     const Bgr c = palette_.empty() ? Bgr{} : palette_[0];
-    const std::size_t used = 3 * static_cast<std::size_t>(width_);
-    const std::size_t rowBytes = paddedRowBytes(24, width_);
+    const std::size_t used = 3 * static_cast<std::size_t>(band.columns);
+    const std::size_t rowBytes = paddedRowBytes(24, band.columns);
     // One pixel, doubled until the first row is full; that row copied to the others.
     std::uint8_t* first = band.rows;
     first[0] = c.b;
@@ -75,9 +75,15 @@ void RunLengthRows::fill(const Band& band) const
 
 void RunLengthRows::read(int top, int count, std::uint8_t* rows, std::size_t stride)
 {
-    if (count <= 0)
+    read(top, count, rows, stride, 0, width_);
+}
+
+void RunLengthRows::read(int top, int count, std::uint8_t* rows, std::size_t stride, std::int64_t left,
+                         std::int64_t columns)
+{
+    if (count <= 0 || columns <= 0)
         return;
-    const Band band{rows, stride, height_ - top - count, height_ - top};
+    const Band band{rows, stride, height_ - top - count, height_ - top, left, columns};
     fill(band);
     if (lastRow_ && band.low > *lastRow_)
         return;  // above the rows the data reach
@@ -90,9 +96,9 @@ void RunLengthRows::decode(Cursor cursor, const Band& band)
     std::int64_t x = cursor.x;
     std::int64_t y = cursor.y;
     const auto putColour = [&](Bgr c) {
-        if (x < width_ && y >= band.low && y < band.high) {
+        if (x >= band.left && x - band.left < band.columns && y >= band.low && y < band.high) {
             std::uint8_t* p = band.rows + band.stride * static_cast<std::size_t>(band.high - 1 - y) +
-                              3 * static_cast<std::size_t>(x);
+                              3 * static_cast<std::size_t>(x - band.left);
             p[0] = c.b;
             p[1] = c.g;
             p[2] = c.r;

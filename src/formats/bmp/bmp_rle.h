@@ -37,6 +37,9 @@ public:
     // Rows [top, top + count) of the picture, the top one first, `stride`
     // bytes apart, each a row of the 24-bit form with its padding.
     void read(int top, int count, std::uint8_t* rows, std::size_t stride);
+    // The same, keeping only columns [left, left + columns) of each row:
+    // the data are decoded as for whole rows, the rest of each row dropped.
+    void read(int top, int count, std::uint8_t* rows, std::size_t stride, std::int64_t left, std::int64_t columns);
 
 private:
     // The decoder between two commands of the data: x and y count from the
@@ -51,12 +54,15 @@ private:
         std::int64_t row = 0;
         Cursor cursor;
     };
-    // The rows [low, high) being drawn, counted from the bottom.
+    // The rows [low, high) being drawn, counted from the bottom, and of
+    // them the columns [left, left + columns).
     struct Band {
         std::uint8_t* rows;
         std::size_t stride;
         std::int64_t low;
         std::int64_t high;
+        std::int64_t left;
+        std::int64_t columns;
     };
 
     Checkpoint startFor(std::int64_t low) const;
