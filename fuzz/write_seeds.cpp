@@ -94,6 +94,11 @@ std::vector<Seed> bmpConversionSeeds()
     Bmp wideShort = plain(90000, 2);
     wideShort.pixels.resize(100);
 
+    // Long rows of 8-bit run-length data: runs in both rows, then the end.
+    Bmp wideRunLength{.width = 100000, .height = 2, .bitsPerPixel = 8, .compression = bmp::kRle8,
+                      .coloursUsed = 4, .palette = patternBytes(16, {.step = 61, .carry = 0}),
+                      .pixels = {255, 1, 255, 2, 0, 0, 40, 3, 0, 1}};
+
     return {
         {"fuzz_bmp_conversions", "indexed8_6x3", indexed.build()},
         {"fuzz_bmp_conversions", "offset_zero_4x3", offsetZero.build()},
@@ -104,6 +109,7 @@ std::vector<Seed> bmpConversionSeeds()
         {"fuzz_bmp_conversions", "v5_header_2x2", v5.build()},
         {"fuzz_bmp_conversions", "wide_700x2", plain(700, 2).build()},
         {"fuzz_bmp_conversions", "wide_short_90000x2", wideShort.build()},
+        {"fuzz_bmp_conversions", "rle8_wide_100000x2", wideRunLength.build()},
     };
 }
 
