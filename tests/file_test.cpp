@@ -1,3 +1,4 @@
+#include "core/byte_source.h"
 #include "core/errors.h"
 #include "core/file.h"
 #include "core/replacing_file.h"
@@ -101,6 +102,42 @@ TEST(File, ShortWriteAtTheFileSizeLimitIsDiskFull)
     File f = File::create(dir / "big.bin");
     const std::vector<char> data(4000);
     EXPECT_EQ(messageOf([&] { f.write(data.data(), data.size()); }), "Disk full");
+}
+
+// A file source serves small reads from a window that grows with each fill
+// and large ones straight into place: whatever the reads, their bytes are
+// the file's, and none goes past its end.
+TEST(FileSource, EveryReadGivesTheFilesBytes)
+{
+    test::TempDir dir;
+    const Bytes bytes = fixture::patternBytes(700001);
+    test::writeFile(dir / "f", bytes);
+    FileSource source(File::openExisting(dir / "f", File::Access::ReadOnly));
+    ASSERT_EQ(source.size(), bytes.size());
+    struct Read {
+        std::uint64_t offset;
+        std::size_t n;
+    };
+    const Read reads[] = {
+        {0, 18},          // a kind told by the first bytes
+        {18, 4000},       // to the first fill's edge and past it
+        {4090, 20},       {4110, 9000},   {13110, 30000}, {43110, 31000}, // fills doubling
+        {100, 5},         // back into bytes read long ago
+        {74110, 32768},   // large enough to go straight into place
+        {106878, 262144}, {369022, 3}, {369025, 70000},
+        {699990, 100},    // past the end: only what is there
+        {700001, 10},     {900000, 1},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(std::to_string(r.offset) + " + " + std::to_string(r.n));
+        Bytes got(r.n, 0xEE);
+        const std::size_t n = source.copy(r.offset, got.data(), r.n);
+        const std::size_t expected =
+            r.offset >= bytes.size() ? 0 : std::min<std::size_t>(r.n, bytes.size() - static_cast<std::size_t>(r.offset));
+        ASSERT_EQ(n, expected);
+        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(r.offset, bytes.size()))));
+    }
 }
 
 TEST(File, ReadsWritesAndSeeksIn64Bits)

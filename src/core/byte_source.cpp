@@ -13,6 +13,11 @@ constexpr std::size_t kWindowBytes = 256 * 1024;
 // itself on small reads (headers, single rows), and would only add a copy, and
 // fresh memory to copy through, to a band of rows.
 constexpr std::size_t kDirectBytes = 32 * 1024;
+// The window's first fill: a page. Each refill doubles it, up to the whole
+// window, so that reading the header of a small file (or only its first
+// bytes, to tell its kind) costs a small read, not a window's worth of bytes
+// that the rows are then read again from.
+constexpr std::size_t kFirstFillBytes = 4 * 1024;
 
 // How many of n bytes from offset exist in something of the given size.
 std::size_t available(std::uint64_t offset, std::size_t n, std::uint64_t size)
@@ -64,12 +69,14 @@ std::size_t FileSource::copy(std::uint64_t offset, std::uint8_t* destination, st
             if (!window_) {
                 windowCapacity_ = available(0, kWindowBytes, size_);
                 window_ = std::make_unique_for_overwrite<std::uint8_t[]>(windowCapacity_);
+                fillBytes_ = std::min(kFirstFillBytes, windowCapacity_);
             }
-            const std::size_t length = available(at, windowCapacity_, size_);
+            const std::size_t length = available(at, fillBytes_, size_);
             windowLength_ = 0;  // nothing valid in it until the read has worked
             readAt(at, window_.get(), length);
             windowStart_ = at;
             windowLength_ = length;
+            fillBytes_ = std::min(2 * fillBytes_, windowCapacity_);
         }
     }
     return n;

@@ -36,9 +36,9 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-// A file read through a window of a few hundred kilobytes: rows read one after
-// another cost one system call per window, and a 200 MB file needs no second
-// 200 MB buffer. Reads of a band of rows go straight into place. A failing
+// A file read through a window of a few hundred kilobytes (filled a page at
+// first, more with each refill): rows read one after another cost one system
+// call per window, and a 200 MB file needs no second 200 MB buffer. Reads of a band of rows go straight into place. A failing
 // read raises the file's own I/O failure.
 class FileSource final : public ByteSource {
 public:
@@ -54,6 +54,7 @@ private:
     std::uint64_t size_;
     std::unique_ptr<std::uint8_t[]> window_;  // made at the first read, no larger than the file
     std::size_t windowCapacity_ = 0;
+    std::size_t fillBytes_ = 0;  // of the next fill: from a page, doubling up to the capacity
     std::uint64_t windowStart_ = 0;
     std::size_t windowLength_ = 0;
 };
