@@ -38,8 +38,9 @@ private:
 
 // A file read through a window of a few hundred kilobytes (filled a page at
 // first, more with each refill): rows read one after another cost one system
-// call per window, and a 200 MB file needs no second 200 MB buffer. Reads of a band of rows go straight into place. A failing
-// read raises the file's own I/O failure.
+// call per window, and a 200 MB file needs no second 200 MB buffer. Reads of
+// a band of rows go straight into place. A failing read raises the file's
+// own I/O failure.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(File file);

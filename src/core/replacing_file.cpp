@@ -4,9 +4,9 @@
 #include "core/path_text.h"
 #include "core/replacing_file_system.h"
 #include "core/standard_streams.h"
+#include "core/zero_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -155,9 +155,6 @@ void ReplacingFile::writeAt(std::uint64_t position, const std::uint8_t* bytes, s
     // Zeros are looked for in pieces of this size; the pieces between them go
     // out in one write.
     constexpr std::size_t kHolePiece = 64 * 1024;
-    const auto allZero = [](const std::uint8_t* p, std::size_t length) {
-        return p[0] == 0 && std::memcmp(p, p + 1, length - 1) == 0;
-    };
     std::size_t pending = 0;  // the first byte not yet written or skipped
     for (std::size_t at = 0; at < n; at += kHolePiece) {
         const std::size_t length = std::min(kHolePiece, n - at);

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/picture.h"
 #include "core/replacing_file.h"
+#include "core/zero_bytes.h"
 #include "formats/png/png_block_pipeline.h"
 #include "formats/png/png_blocks.h"
 
@@ -44,11 +45,6 @@ void storeBig32(std::uint8_t* p, std::uint32_t v)
     p[1] = static_cast<std::uint8_t>(v >> 16);
     p[2] = static_cast<std::uint8_t>(v >> 8);
     p[3] = static_cast<std::uint8_t>(v);
-}
-
-bool allZero(const std::uint8_t* p, std::size_t n)
-{
-    return n == 0 || (p[0] == 0 && std::memcmp(p, p + 1, n - 1) == 0);
 }
 
 // The file's chunks, each with its length and CRC, written as they fill.
@@ -152,9 +148,8 @@ private:
     std::size_t rowTaken_ = 0;
     std::size_t pieceEnd_ = 0;
     std::uint8_t before_[3] = {};
-    // The columns given by piece(), until writePiece().
+    // The row of the piece given by piece(), until writePiece().
     int pieceY_ = 0;
-    int pieceLeft_ = 0;
 
     // Rows of zeros (a file's missing pixels) filter and compress the same in
     // every block of the same height below zeros: done once, written again.
@@ -240,7 +235,6 @@ std::uint8_t* PngWriter::piece(int y, int left, int columns)
         3 * static_cast<std::size_t>(left) != rowTaken_ || !columnsWithin(left, columns, width_))
         throw std::logic_error("PNG rows are written once each, from the top down, a row's pieces left to right");
     pieceY_ = y;
-    pieceLeft_ = left;
     band_.resize(3 * static_cast<std::size_t>(columns));
     return band_.data();
 }
