@@ -10,8 +10,8 @@
 
 #include "core/errors.h"
 #include "formats/registry.h"
-#include "plugins/common/held_bytes.h"
 #include "plugins/common/rgb_rows.h"
+#include "plugins/common/stream_bytes.h"
 #include "plugins/gdk-pixbuf/stream_source.h"
 
 #include <new>
@@ -133,9 +133,7 @@ gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError
 {
     auto* load = static_cast<Load*>(context);
     return guarded(error, [&] {
-        if (load->bytes.size() + size > plugin::kMaxHeldBytes)
-            throw Error(Refusal::tooLargeForStream, {});
-        load->bytes.insert(load->bytes.end(), bytes, bytes + size);
+        plugin::holdMore(load->bytes, bytes, size);
     });
 }
 

@@ -4,7 +4,6 @@
 // regular file, or held whole, up to the plug-ins' cap, when it is not.
 
 #include "core/byte_source.h"
-#include "plugins/common/held_bytes.h"
 
 #include <cstdio>
 #include <memory>

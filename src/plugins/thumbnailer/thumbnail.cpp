@@ -1,32 +1,24 @@
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include "core/errors.h"
+#include "plugins/common/band_reading.h"
 #include "plugins/thumbnailer/area_scale.h"
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace strview::thumbnail {
 
 namespace {
-
-// Source rows read at a time: they stay in the cache while they are summed.
-constexpr std::size_t kBandBytes = 160 * 1024;
 
 // Every row of the reader through the scaler, a band at a time.
 Picture shrinkWhole(PictureReader& reader, Size size)
 {
     const PictureInfo& info = reader.info();
     AreaScaler scaler(info.form, info.width, info.height, size);
-    const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
-    const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
-    std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
-    for (int top = 0; top < info.height; top += bandRows) {
-        const int count = std::min(bandRows, info.height - top);
-        reader.readRows(top, count, band.data(), rowBytes);
-        scaler.addRows(band.data(), rowBytes, count);
-    }
+    plugin::readInBands(reader, [&](int, int count, const std::uint8_t* rows, std::size_t stride) {
+        scaler.addRows(rows, stride, count);
+    });
     return scaler.take();
 }
 
