@@ -323,8 +323,9 @@ TEST(GimpPlugin, ExportsStrFilesAsStrconvWritesThem)
         const char* strconv;
         const char* note;  // what GIMP is told of the width, if anything
     };
-    const char* cut = "The picture is 700 pixels wide and the file 640: its columns from 640 on were left out";
-    const char* padded = "The picture is 301 pixels wide and the file 640: its rows were filled out with white";
+    // Worded as strconv words it.
+    const char* cut = "warning: the picture is 700 pixels wide; its columns from 640 on are cut off";
+    const char* padded = "warning: the picture is 301 pixels wide; it is padded with white to 640";
     const Case cases[] = {
         {"wide", "gimp/wide.str", "strconv/wide.str", cut},
         {"narrow", "gimp/narrow.str", "strconv/narrow.str", padded},

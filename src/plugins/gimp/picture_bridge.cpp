@@ -1,16 +1,16 @@
 #include "picture_bridge.h"
 
-#include "core/draw.h"
+#include "convert/notices.h"
 #include "core/errors.h"
-#include "formats/bands.h"
 #include "formats/registry.h"
+#include "formats/transfer.h"
+#include "plugins/common/rgb_rows.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 namespace strview {
 namespace {
@@ -53,51 +53,37 @@ char* failureText(const std::filesystem::path& path) noexcept
     }
 }
 
-// Rows [top, top + count) of GIMP's picture into a band of the 24-bit form.
-void takeRows(const StrviewPictureSource& source, int top, int count, Picture& band)
-{
-    std::uint8_t* rows = band.mutableBits();
-    source.rows(source.context, top, count, rows, band.rowBytes());
-    const std::size_t pixelBytes = static_cast<std::size_t>(band.width()) * 3;
-    for (int y = 0; y < count; ++y) {
-        std::uint8_t* row = rows + band.rowBytes() * static_cast<std::size_t>(y);
-        // GIMP gives red first; a picture of the 24-bit form holds blue first.
-        for (std::size_t i = 0; i < pixelBytes; i += 3)
-            std::swap(row[i], row[i + 2]);
-        std::memset(row + pixelBytes, 0, band.rowBytes() - pixelBytes);
+// GIMP's picture as a reader of the 24-bit form, so that it goes through the
+// same transfer as Save as Str and strconv: rows converted to the file's
+// form a band at a time, a narrower picture's rows filled out with the
+// writer's fill, a wider one's cut.
+class GimpRows final : public PictureReader {
+public:
+    explicit GimpRows(const StrviewPictureSource& source) : source_(source)
+    {
+        info_.width = source.width;
+        info_.height = source.height;
+        info_.form = PixelForm::bgr24();
     }
-}
 
-// GIMP's rows into the writer a band at a time, each converted to the file's
-// form as Save as Str and strconv convert them: a narrower picture's rows
-// filled out with the writer's fill first, a wider one's cut.
-void writeRows(const StrviewPictureSource& source, PictureWriter& writer)
-{
-    const PixelForm& form = writer.form();
-    const int width = writer.width();
-    const int height = std::min(source.height, writer.height());
-    // Only the pixels' own bytes: the padding after them is the writer's.
-    const std::size_t pixelBytes =
-        (static_cast<std::size_t>(width) * static_cast<std::size_t>(form.bitsPerPixel) + 7) / 8;
-    const int bandRows = bandRowsFor(paddedRowBytes(24, source.width), height);
-    if (height > 0) {
-        Picture band = Picture::forOverwrite(PixelForm::bgr24(), source.width, bandRows);
-        for (int done = 0; done < height; done += bandRows) {
-            const int count = std::min(bandRows, height - done);
-            const int top = writer.order() == RowOrder::topDown ? done : height - done - count;
-            takeRows(source, top, count, band);
-            const RowSpan span = writer.band(top, count);
-            for (int i = 0; i < count; ++i) {
-                std::uint8_t* row = span.row(i);
-                if (source.width < width)
-                    std::memset(row, writer.fill(), pixelBytes);
-                drawRegion(PixelTarget{&form, width, 1, pixelBytes, row}, band, 0, i);
-            }
-            writer.writeBand();
+    void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
+    {
+        requireRowsWithin(top, count, info_.height);
+        source_.rows(source_.context, top, count, rows, stride);
+        const std::size_t pixelBytes = static_cast<std::size_t>(info_.width) * 3;
+        const std::size_t rowBytes = paddedRowBytes(24, info_.width);
+        for (int y = 0; y < count; ++y) {
+            std::uint8_t* row = rows + stride * static_cast<std::size_t>(y);
+            // GIMP gives red first; a picture of the 24-bit form holds blue first.
+            for (std::size_t i = 0; i < pixelBytes; i += 3)
+                std::swap(row[i], row[i + 2]);
+            std::memset(row + pixelBytes, 0, rowBytes - pixelBytes);
         }
     }
-    writer.commit();
-}
+
+private:
+    const StrviewPictureSource& source_;
+};
 
 void load(FileKind kind, const std::filesystem::path& path, const StrviewPictureSink& sink)
 {
@@ -107,35 +93,9 @@ void load(FileKind kind, const std::filesystem::path& path, const StrviewPicture
         throw Error(Refusal::noWholeRow, path);
     if (const char* refusal = sink.begin(sink.context, info.width, info.height))
         throw Error::notice(path, refusal);
-
-    const int bandRows = bandRowsFor(static_cast<std::size_t>(info.width) * 3, info.height);
-    Picture band = Picture::forOverwrite(info.form, info.width, bandRows);
-    const std::size_t rgbStride = static_cast<std::size_t>(info.width) * 3;
-    std::vector<std::uint8_t> rgb(rgbStride * static_cast<std::size_t>(bandRows));
-    std::vector<Bgr> colours(static_cast<std::size_t>(info.width));
-    for (int top = 0; top < info.height; top += bandRows) {
-        const int count = std::min(bandRows, info.height - top);
-        reader->readRows(top, count, band.mutableBits(), band.rowBytes());
-        for (int y = 0; y < count; ++y) {
-            decodeRow(info.form, band.row(y), 0, info.width, colours.data());
-            std::uint8_t* out = rgb.data() + rgbStride * static_cast<std::size_t>(y);
-            for (const Bgr& colour : colours) {
-                *out++ = colour.r;
-                *out++ = colour.g;
-                *out++ = colour.b;
-            }
-        }
-        sink.rows(sink.context, top, count, rgb.data(), rgbStride);
-    }
-}
-
-std::string widthNote(const std::filesystem::path& path, int pictureWidth, int fileWidth)
-{
-    const std::string widths = "The picture is " + std::to_string(pictureWidth) + " pixels wide and the file " +
-                               std::to_string(fileWidth) + ": ";
-    if (pictureWidth > fileWidth)
-        return path.string() + ": " + widths + "its columns from " + std::to_string(fileWidth) + " on were left out";
-    return path.string() + ": " + widths + "its rows were filled out with white";
+    plugin::readRgbBands(*reader, [&](int top, int count, const std::uint8_t* rgb, std::size_t stride) {
+        sink.rows(sink.context, top, count, rgb, stride);
+    });
 }
 
 std::string save(FileKind kind, const std::filesystem::path& path, const StrviewPictureSource& source)
@@ -152,8 +112,14 @@ std::string save(FileKind kind, const std::filesystem::path& path, const Strview
         throw;
     }
     const int fileWidth = writer->width();
-    writeRows(source, *writer);
-    return fileWidth == source.width ? std::string() : widthNote(path, source.width, fileWidth);
+    GimpRows rows(source);
+    transferPicture(rows, *writer);
+    // Told as strconv tells it.
+    if (fileWidth == source.width)
+        return {};
+    Warnings warnings;
+    warnings.columnsChanged(path, source.width, fileWidth);
+    return warnings.lines().front();
 }
 
 }  // namespace
