@@ -9,19 +9,12 @@
 # Usage: desktop_test.sh CMAKE BUILD_DIR PIXBUF_TEST QT_TESTS PRELOAD
 #   PIXBUF_TEST: the gdk-pixbuf test program, or empty; QT_TESTS: MAJOR:PROGRAM
 #   a Qt built, separated by ';'; PRELOAD: the sanitizers' run time, or empty.
-set -eu
 cmake=$1
 build=$2
 pixbuf_test=$3
 qt_tests=$4
 preload=$5
-prefix=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$prefix" "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/../install_scratch.sh"
 # Runs a program that is not ours but loads our sanitized code.
 foreign() {
   if [ -n "$preload" ]; then LD_PRELOAD=$preload "$@"; else "$@"; fi
@@ -29,10 +22,10 @@ foreign() {
 
 data=$(cd "$(dirname "$0")/../../data" && pwd)
 # What the plug-ins' folder installs (the rest is the other install tests').
-foreign "$cmake" --install "$build/src/plugins" --prefix "$prefix" >"$work/install.log" || fail "cmake --install failed"
+install_into_prefix foreign "$cmake" --install "$build/src/plugins"
+require_programs strview-thumbnailer
+require_files share/thumbnailers/strview.thumbnailer
 entry=$prefix/share/thumbnailers/strview.thumbnailer
-[ -x "$prefix/bin/strview-thumbnailer" ] || fail "not installed: bin/strview-thumbnailer"
-[ -f "$entry" ] || fail "not installed: share/thumbnailers/strview.thumbnailer"
 grep -q '^MimeType=.*image/x-tomb-raider-str;' "$entry" && grep -q '^MimeType=.*application/x-tomb-raider-wad;' "$entry" ||
   fail "the thumbnailer entry does not name both file types"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")

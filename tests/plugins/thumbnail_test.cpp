@@ -7,12 +7,15 @@
 #include "formats/registry.h"
 #include "picture_files.h"
 #include "plugins/thumbnailer/area_scale.h"
+#include "plugins/thumbnailer/command_line.h"
 #include "plugins/thumbnailer/input_name.h"
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace strview::thumbnail {
 namespace {
@@ -192,6 +195,57 @@ TEST(InputName, PathsAndFileUrisAreLocalOtherUrisAreNot)
             EXPECT_EQ(path, std::filesystem::path(c.path)) << c.argument;
         else
             EXPECT_FALSE(path) << c.argument;
+    }
+}
+
+// The words as a file manager or a person gives them, through getopt_long.
+TEST(ThumbnailerCommandLine, TakesTheSizeAnywhereAndRefusesWhatItDoesNotKnow)
+{
+    const struct {
+        std::vector<std::string> words;
+        Mode mode;
+        int size;
+        const char* input;
+        const char* output;
+        const char* error;  // nullptr: taken
+    } cases[] = {
+        {{"-s", "128", "a.str", "a.png"}, Mode::thumbnail, 128, "a.str", "a.png", nullptr},
+        {{"a.str", "a.png"}, Mode::thumbnail, kDefaultSize, "a.str", "a.png", nullptr},
+        {{"a.str", "-s64", "a.png"}, Mode::thumbnail, 64, "a.str", "a.png", nullptr},
+        {{"--size=2048", "a.str", "a.png"}, Mode::thumbnail, 2048, "a.str", "a.png", nullptr},
+        {{"--", "-a.str", "-"}, Mode::thumbnail, kDefaultSize, "-a.str", "-", nullptr},
+        {{"--help", "--bogus"}, Mode::help, kDefaultSize, "", "", nullptr},
+        {{"a.str", "--version"}, Mode::version, kDefaultSize, "", "", nullptr},
+        {{"a.str", "a.png", "-s"}, {}, 0, "", "", "-s needs a size"},
+        {{"-s", "0", "a.str", "a.png"}, {}, 0, "", "", "the size must be a whole number from 1 to 2048"},
+        {{"-s", "2049", "a.str", "a.png"}, {}, 0, "", "", "the size must be a whole number from 1 to 2048"},
+        {{"-s", "12x", "a.str", "a.png"}, {}, 0, "", "", "the size must be a whole number from 1 to 2048"},
+        {{"--si", "12", "a.str", "a.png"}, {}, 0, "", "", "unknown option --si"},
+        {{"-x", "a.str", "a.png"}, {}, 0, "", "", "unknown option -x"},
+        {{"a.str"}, {}, 0, "", "", "needs an input and an output"},
+        {{"a.str", "b.png", "c.png"}, {}, 0, "", "", "needs an input and an output"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words{"strview-thumbnailer"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string shown = words.size() > 1 ? words[1] + " ..." : "";
+        try {
+            const Request request = parseCommandLine(static_cast<int>(words.size()), argv.data());
+            EXPECT_EQ(c.error, nullptr) << shown;
+            EXPECT_EQ(request.mode, c.mode) << shown;
+            if (request.mode == Mode::thumbnail) {
+                EXPECT_EQ(request.size, c.size) << shown;
+                EXPECT_EQ(request.input, c.input) << shown;
+                EXPECT_EQ(request.output, c.output) << shown;
+            }
+        } catch (const UsageError& e) {
+            ASSERT_NE(c.error, nullptr) << shown << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()), c.error) << shown;
+        }
     }
 }
 

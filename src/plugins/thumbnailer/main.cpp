@@ -11,79 +11,46 @@
 
 #include "core/errors.h"
 #include "formats/registry.h"
+#include "plugins/thumbnailer/command_line.h"
 #include "plugins/thumbnailer/input_name.h"
 #include "plugins/thumbnailer/thumbnail.h"
 
-#include <charconv>
 #include <cstdio>
 #include <exception>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
 using namespace strview;
 
-constexpr int kDefaultSize = 256;
-// Beyond the largest size file managers ask for (1024), and small enough that
-// the thumbnail itself stays a few megabytes.
-constexpr int kLargestSize = 2048;
-
-constexpr const char* kUsage = "Usage: strview-thumbnailer [-s SIZE] INPUT OUTPUT\n";
-
 int usageError(const std::string& what)
 {
-    std::fprintf(stderr, "strview-thumbnailer: %s\n%s", what.c_str(), kUsage);
+    std::fprintf(stderr, "strview-thumbnailer: %s\n%s", what.c_str(), thumbnail::kUsage);
     return 2;
-}
-
-std::optional<int> sizeOf(std::string_view text)
-{
-    int value = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (failure != std::errc{} || end != text.data() + text.size() || value < 1 || value > kLargestSize)
-        return std::nullopt;
-    return value;
 }
 
 int run(int argc, char** argv)
 {
-    int size = kDefaultSize;
-    std::vector<std::string_view> names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s\nWrites the thumbnail of an STR or WAD file as a PNG file whose longer side is at\n"
-                        "most SIZE pixels (default %d, at most %d). INPUT is a path or a file: URI.\n",
-                        kUsage, kDefaultSize, kLargestSize);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("strview-thumbnailer %s\n", STRVIEW_VERSION);
-            return 0;
-        }
-        if (arg == "-s" || arg == "--size") {
-            if (++i == argc)
-                return usageError("-s needs a size");
-            const auto value = sizeOf(argv[i]);
-            if (!value)
-                return usageError("the size must be a whole number from 1 to " + std::to_string(kLargestSize));
-            size = *value;
-        } else if (arg.size() > 1 && arg.front() == '-' && names.empty()) {
-            return usageError("unknown option " + std::string(arg));
-        } else {
-            names.push_back(arg);
-        }
+    thumbnail::Request request;
+    try {
+        request = thumbnail::parseCommandLine(argc, argv);
+    } catch (const thumbnail::UsageError& e) {
+        return usageError(e.what());
     }
-    if (names.size() != 2)
-        return usageError("needs an input and an output");
+    if (request.mode == thumbnail::Mode::help) {
+        std::fputs(thumbnail::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (request.mode == thumbnail::Mode::version) {
+        std::printf("strview-thumbnailer %s\n", STRVIEW_VERSION);
+        return 0;
+    }
+    const int size = request.size;
 
-    const auto input = thumbnail::localPathOf(names[0]);
+    const auto input = thumbnail::localPathOf(request.input);
     if (!input)
-        return usageError("not a local file: " + std::string(names[0]));
-    const std::filesystem::path output(names[1]);
+        return usageError("not a local file: " + request.input);
+    const std::filesystem::path output(request.output);
     const auto kind = kindOfName(*input);
     if (kind != FileKind::str && kind != FileKind::wad) {
         std::fprintf(stderr, "%s: not an STR or WAD file\n", input->c_str());
