@@ -4,25 +4,18 @@
 # strconv's bash completion is installed where bash-completion looks for it
 # and offers the options, the format words and the files strconv reads.
 # Usage: install_cli_test.sh CMAKE BUILD_DIR WANT_STRVIEW(0|1)
-set -eu
 cmake=$1
 build=$2
 want_strview=$3
-prefix=$(mktemp -d)
-work=$(mktemp -d)
-trap 'rm -rf "$prefix" "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/install_scratch.sh"
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
-[ -x "$prefix/bin/strconv" ] || fail "not installed: bin/strconv"
+install_into_prefix "$cmake" --install "$build"
+require_programs strconv
 
 # Each page renders, with its name line and a line only it has.
 check_page() {
+  require_files "share/man/man1/$1"
   file="$prefix/share/man/man1/$1"
-  [ -f "$file" ] || fail "not installed: share/man/man1/$1"
   MANWIDTH=80 man -l "$file" 2>"$work/man.err" >"$work/man.txt" || fail "man can't render $1"
   [ ! -s "$work/man.err" ] || fail "man warns about $1: $(cat "$work/man.err")"
   grep -q -- "$2" "$work/man.txt" || fail "$1 has no name line"
@@ -34,8 +27,8 @@ if [ "$want_strview" = 1 ]; then
 fi
 MANPATH="$prefix/share/man" man -w strconv | grep -q "^$prefix/" || fail "man -w doesn't find strconv's page"
 
+require_files share/bash-completion/completions/strconv
 completion="$prefix/share/bash-completion/completions/strconv"
-[ -f "$completion" ] || fail "not installed: share/bash-completion/completions/strconv"
 mkdir "$work/dir" "$work/dir/sub"
 : >"$work/dir/a.str"
 : >"$work/dir/B.WAD"

@@ -6,26 +6,18 @@
 # with a file hands the file to the program. The installed program answers
 # --help, --version and an unknown option without a display.
 # Usage: install_test.sh CMAKE BUILD_DIR WANT_STRCONV(0|1)
-set -eu
 cmake=$1
 build=$2
 want_strconv=$3
-prefix=$(mktemp -d)
-home=$(mktemp -d)
-trap 'rm -rf "$prefix" "$home"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/install_scratch.sh"
+home=$work
 
-"$cmake" --install "$build" --prefix "$prefix" >/dev/null
-for f in share/applications/strview.desktop share/icons/hicolor/scalable/apps/strview.svg \
-  share/mime/packages/strview-mime.xml; do
-  [ -f "$prefix/$f" ] || fail "not installed: $f"
-done
-[ -x "$prefix/bin/strview" ] || fail "not installed: bin/strview"
+install_into_prefix "$cmake" --install "$build"
+require_files share/applications/strview.desktop share/icons/hicolor/scalable/apps/strview.svg \
+  share/mime/packages/strview-mime.xml
+require_programs strview
 if [ "$want_strconv" = 1 ]; then
-  [ -x "$prefix/bin/strconv" ] || fail "not installed: bin/strconv"
+  require_programs strconv
 fi
 
 desktop-file-validate "$prefix/share/applications/strview.desktop" || fail "the desktop entry is not valid"
