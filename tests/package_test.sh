@@ -9,8 +9,9 @@
 #   of the packages that own them: every file that needs a cache refreshed
 #   lies in a folder such a package watches, and the packages carry no
 #   maintainer scripts of their own;
-# - installed with dpkg into a scratch root and purged again, nothing is
-#   left behind.
+# - installed with dpkg into a scratch root, the software-centre entry is
+#   valid as software centres read it, and purged again, nothing is left
+#   behind.
 # Usage: package_test.sh SOURCE_DIR [DEBS_DIR]
 set -eu
 source_dir=$1
@@ -37,11 +38,11 @@ qt5_dir=$(/usr/lib/qt5/bin/qmake -query QT_INSTALL_PLUGINS)/imageformats
 qt6_dir=$(/usr/lib/qt6/bin/qmake -query QT_INSTALL_PLUGINS)/imageformats
 gimp_dir=$(pkg-config --variable=gimplibdir gimp-2.0)/plug-ins
 # package, then the files it must hold (executables marked with a leading *).
-set -f
-while read -r package files; do
+while read -r package line; do
+  read -r -a files <<<"$line"
   deb=$(deb_of "$package")
   dpkg-deb -c "$deb" >"$work/contents"
-  for file in $files; do
+  for file in "${files[@]}"; do
     mode=-
     case $file in \**) mode=x file=${file#\*} ;; esac
     line=$(awk -v f=".$file" '$6 == f' "$work/contents")
@@ -55,7 +56,7 @@ while read -r package files; do
     fail "$package has maintainer scripts: $(grep -E 'inst$|rm$' "$work/control" | tr '\n' ' ')"
   fi
 done <<EOF
-strview */usr/bin/strview /usr/share/applications/strview.desktop /usr/share/icons/hicolor/scalable/apps/strview.svg /usr/share/metainfo/strview.metainfo.xml /usr/share/man/man1/strview.1.gz
+strview */usr/bin/strview /usr/share/applications/strview.desktop /usr/share/icons/hicolor/scalable/apps/strview.svg /usr/share/metainfo/example.c_seed_c4515161.strview.metainfo.xml /usr/share/man/man1/strview.1.gz
 strview-common /usr/share/mime/packages/strview-mime.xml
 strconv */usr/bin/strconv /usr/share/man/man1/strconv.1.gz /usr/share/bash-completion/completions/strconv
 strview-thumbnailer */usr/bin/strview-thumbnailer /usr/share/thumbnailers/strview.thumbnailer /usr/share/man/man1/strview-thumbnailer.1.gz
@@ -64,7 +65,6 @@ qt5-image-formats-plugin-strview $qt5_dir/libqstrview.so
 qt6-image-formats-plugin-strview $qt6_dir/libqstrview.so
 gimp-strview *$gimp_dir/file-strview/file-strview
 EOF
-set +f
 echo "each file where its host looks"
 
 # strconv alone pulls in no Qt, directly or through strview's packages.
@@ -87,6 +87,9 @@ dpkg_root -i "$debs"/*.deb >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work
 [ -x "$root/usr/bin/strconv" ] && [ -f "$root$pixbuf_dir/libpixbufloader-strview-str.so" ] ||
   fail "dpkg installed nothing into the scratch root"
 "$root/usr/bin/strconv" --version >/dev/null || fail "the installed strconv does not run"
+# The software-centre entry as installed, with the menu entry and icon it names.
+appstreamcli validate-tree --no-net "$root" >"$work/appstream.log" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$work/appstream.log")"
 packages=$(for deb in "$debs"/*.deb; do dpkg-deb -f "$deb" Package; done)
 # shellcheck disable=SC2086
 dpkg_root --purge $packages >"$work/dpkg.log" 2>&1 || fail "dpkg --purge: $(cat "$work/dpkg.log")"
