@@ -67,6 +67,9 @@ while IFS= read -r line; do
   bash -c "$line" </dev/null >"$work/out" 2>"$work/err" ||
     fail "'$line' failed: $(cat "$work/err")"
   unset LD_PRELOAD
+  case $line in
+    cmake\ --install*) cp "$work/out" "$work/install.out" ;;
+  esac
   echo "ran: $line"
   ran=$((ran + 1))
 done <"$work/commands"
@@ -78,4 +81,10 @@ done <"$work/commands"
 [ -s piped.png ] || fail "the pipe wrote no piped.png"
 [ -x "$HOME/.local/bin/strconv" ] || fail "the install to ~/.local put no strconv in ~/.local/bin"
 [ -f "$HOME/.local/share/mime/mime.cache" ] || fail "the install to ~/.local left the file types not brought up to date"
+# The install says only what a person must do: how to point gdk-pixbuf and
+# Qt programs at plug-ins outside the system's folders.
+[ -f "$work/install.out" ] || fail "the README installs nothing with cmake --install"
+said=$(grep -v -e '^-- Install configuration: ' -e '^-- Installing: ' -e '^-- Up-to-date: ' -e 'GDK_PIXBUF_MODULE_FILE=/' -e 'QT_PLUGIN_PATH=/' \
+  "$work/install.out" || true)
+[ -z "$said" ] || fail "the install says more than a person must do: $said"
 echo "$ran README commands ran"
