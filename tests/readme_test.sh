@@ -64,7 +64,7 @@ while IFS= read -r line; do
   case $line in
     cmake\ --install*) [ -z "$preload" ] || export LD_PRELOAD="$preload" ;;
   esac
-  bash -c "$line" </dev/null >"$work/out" 2>"$work/err" ||
+  bash -o pipefail -c "$line" </dev/null >"$work/out" 2>"$work/err" ||
     fail "'$line' failed: $(cat "$work/err")"
   unset LD_PRELOAD
   case $line in
