@@ -29,13 +29,15 @@ export PATH="$prefix/bin:$PATH" XDG_DATA_HOME="$home" XDG_DATA_DIRS="$prefix/sha
 head -c 2560 /dev/zero >"$home/picture.STR"
 head -c 800 /dev/zero >"$home/level.wad"
 printf 'PWAD\001\000\000\000\014\000\000\000' >"$home/doom.wad"
-for expected in "picture.STR image/x-tomb-raider-str" "level.wad application/x-tomb-raider-wad" \
+# STR's type is an application/ one, as WAD's: PCManFM would thumbnail an
+# image/ type through gdk-pixbuf alone, never through the thumbnailer.
+for expected in "picture.STR application/x-tomb-raider-str" "level.wad application/x-tomb-raider-wad" \
   "doom.wad application/x-doom-wad"; do
   set -- $expected
   found=$(gio info -a standard::content-type "$home/$1" | sed -n 's/.*content-type: //p')
   [ "$found" = "$2" ] || fail "$1 is taken for $found, not $2"
 done
-for type in image/x-tomb-raider-str application/x-tomb-raider-wad; do
+for type in application/x-tomb-raider-str application/x-tomb-raider-wad; do
   gio mime "$type" | sed -n '/Registered applications:/,/Recommended applications:/p' | grep -q strview.desktop ||
     fail "strview is not offered for $type"
 done

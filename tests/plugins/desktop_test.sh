@@ -26,7 +26,7 @@ install_into_prefix foreign "$cmake" --install "$build/src/plugins"
 require_programs strview-thumbnailer
 require_files share/thumbnailers/strview.thumbnailer
 entry=$prefix/share/thumbnailers/strview.thumbnailer
-grep -q '^MimeType=.*image/x-tomb-raider-str;' "$entry" && grep -q '^MimeType=.*application/x-tomb-raider-wad;' "$entry" ||
+grep -q '^MimeType=.*application/x-tomb-raider-str;' "$entry" && grep -q '^MimeType=.*application/x-tomb-raider-wad;' "$entry" ||
   fail "the thumbnailer entry does not name both file types"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 
@@ -114,7 +114,7 @@ echo "thumbnailer: entry run with %i and %u, pixels right, hostile files refused
 if [ -n "$pixbuf_test" ]; then
   cache=$(find "$prefix" -name loaders.cache | head -n 1)
   [ -n "$cache" ] || fail "the install wrote no gdk-pixbuf loaders cache"
-  for type in image/x-tomb-raider-str application/x-tomb-raider-wad image/bmp; do
+  for type in application/x-tomb-raider-str application/x-tomb-raider-wad image/bmp; do
     grep -q "\"$type\"" "$cache" || fail "the loaders cache lacks $type"
   done
   mkdir -p "$work/share/mime/packages"

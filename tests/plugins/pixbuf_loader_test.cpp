@@ -40,7 +40,7 @@ TEST(PixbufLoader, OpensFilesByNameAndInPiecesPixelForPixel)
             g_object_unref(byName);
 
         // As a viewer feeds it: by the file's type, in pieces of odd sizes.
-        const char* type = kindOfCase(path) == FileKind::str ? "image/x-tomb-raider-str" : "application/x-tomb-raider-wad";
+        const char* type = kindOfCase(path) == FileKind::str ? "application/x-tomb-raider-str" : "application/x-tomb-raider-wad";
         GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type(type, &error);
         ASSERT_NE(loader, nullptr) << type;
         for (std::size_t at = 0; at < c.bytes.size(); at += 4099)

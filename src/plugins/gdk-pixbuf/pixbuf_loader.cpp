@@ -31,7 +31,7 @@ constexpr const char* kExtension = "wad";
 constexpr FileKind kKind = FileKind::str;
 constexpr const char* kName = "tomb-raider-str";
 constexpr const char* kDescription = "Tomb Raider STR picture";
-constexpr const char* kMimeType = "image/x-tomb-raider-str";
+constexpr const char* kMimeType = "application/x-tomb-raider-str";
 constexpr const char* kExtension = "str";
 #endif
 

@@ -24,7 +24,7 @@ typedef struct {
 /* STR files carry no mark of their own, and a WAD file's table is checked by
  * its reader when it is opened: both are known by their extension. */
 static const FileType file_types[] = {
-    {"file-str-load", "file-str-save", "str", "image/x-tomb-raider-str", "Tomb Raider STR file",
+    {"file-str-load", "file-str-save", "str", "application/x-tomb-raider-str", "Tomb Raider STR file",
      "Opens an STR file: 640 pixels of 15-bit colour a row, as many rows as the file holds.",
      "Exports the image, its visible layers flattened, as an STR file of 640 pixels a row: a wider image "
      "loses its columns from 640 on, a narrower one is filled out with white. The old file is replaced "
