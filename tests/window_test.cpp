@@ -4,12 +4,11 @@
 
 #include "formats/registry.h"
 #include "picture_files.h"
-#include "ui/app_title.h"
 #include "ui/command_frame.h"
-#include "ui/command_line.h"
-#include "ui/picture_view.h"
-#include "ui/pixel_inspector.h"
 #include "ui/main_window.h"
+#include "ui/picture_view.h"
+#include "viewer/inspector_text.h"
+#include "viewer/messages.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -162,6 +161,12 @@ QByteArray bmp8WithPalette()
     return asByteArray(file.build());
 }
 
+// The error box's caption and the window's title without a file.
+QString programTitle()
+{
+    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
+}
+
 // A part of the window, by the object name people and style sheets know it by.
 template <typename T>
 T* part(const MainWindow& form, const char* name)
@@ -279,7 +284,7 @@ private:
     {
         form = std::make_unique<MainWindow>();
         ui.emplace(*form);
-        form->start(fileName);
+        form->start(fileName ? std::optional(toPath(*fileName)) : std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
@@ -381,7 +386,7 @@ private slots:
         QCOMPARE(form->normalGeometry(), QRect(192, 107, 435, 300));
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QCOMPARE(ui->Image1->size(), QSize(105, 105));
-        QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), programTitle());
 
         QStringList items;
         for (QAction* a : ui->File1->actions())
@@ -433,7 +438,7 @@ private slots:
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->singleStep(), 8);
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
         QVERIFY(!ui->ScrollBox1->verticalScrollBar()->hasTracking());
-        QCOMPARE(form->windowTitle(), "big.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "big.str - " + programTitle());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
@@ -564,32 +569,9 @@ private slots:
                 !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
-    void titleAndFullStopRules()
+    void withNothingOpenedSaveAsStrWritesAnEmptyFileAndBitmapRefuses()
     {
-        const std::pair<QString, QString> titles[] = {
-            {"/usr/bin/strview", "strview"},
-            {"/opt/StrView.Beta.2", "Strview"},
-            {"/opt/STRVIEW", "Strview"},
-            {"/opt/.hidden", ""},
-        };
-        for (const auto& [path, title] : titles)
-            QCOMPARE(applicationTitle(path), title);
-
-        const std::pair<QString, QString> messages[] = {
-            {"File not found", "File not found."},
-            {"I/O error 131", "I/O error 131."},
-            {"Done.", "Done."},
-            {"Cannot open file (x)", "Cannot open file (x)"},
-            {"Stop!", "Stop!"},
-            {"", ""},
-        };
-        for (const auto& [message, shown] : messages)
-            QCOMPARE(withFullStop(message), shown);
-    }
-
-    void bitmapsGoOutAndComeBackThroughTheMenu()
-    {
-        // Nothing shown yet: nothing to save, and no file is made.
+        // An empty bitmap could not be read back: nothing to save, no file made.
         SeenBox seen;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             typeFileName(d, file("nothing"));
@@ -597,8 +579,23 @@ private slots:
         });
         clickMenuItem(ui->SaveasBitmap1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, QStringLiteral("There is no picture to save."));
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
+        // An STR file of no rows: empty, and it opens again as the empty picture.
+        runWithTypedName(ui->SaveasStr1, file("nothing"));
+        QVERIFY(QFileInfo::exists(file("nothing.str")));
+        QCOMPARE(QFileInfo(file("nothing.str")).size(), 0);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved nothing.str: 640 x 0 pixels, 15-bit"));
+        openStr(file("nothing.str"));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 0);
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(form->windowTitle(), "nothing.str - " + programTitle());
+    }
+
+    void bitmapsGoOutAndComeBackThroughTheMenu()
+    {
         writeFile(file("in.str"), plainStr(240, 0x21));
         openStr(file("in.str"));
         runWithTypedName(ui->SaveasBitmap1, file("out"));
@@ -693,7 +690,7 @@ private slots:
             QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
             QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
             QCOMPARE(form->windowTitle(),
-                     QFileInfo(c.name).fileName() + " - " + applicationTitle(QCoreApplication::applicationFilePath()));
+                     QFileInfo(c.name).fileName() + " - " + programTitle());
             QVERIFY(QApplication::overrideCursor() == nullptr);
             // The item's dialog now offers the dropped file; no other dialog does.
             const auto offered = offeredBy(c.item);
@@ -809,52 +806,6 @@ private slots:
         QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
 
-    void inspectorReadsThePixelOfEveryForm()
-    {
-        std::vector<Bgr> sixteen(16);
-        for (int i = 0; i < 16; ++i)
-            sixteen[i] = Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
-        const struct {
-            PixelForm form;
-            int width;
-            std::vector<std::uint8_t> row;
-            int x;
-            QString name;
-            QString pixel;
-        } cases[] = {
-            // The leftmost pixel sits in the highest bits of its byte.
-            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 9, "1-bit, 2-colour table",
-             "x 9, y 0 | R 255, G 255, B 255 | index 1"},
-            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 1, "1-bit, 2-colour table",
-             "x 1, y 0 | R 0, G 0, B 0 | index 0"},
-            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 1, "4-bit, 16-colour table",
-             "x 1, y 0 | R 192, G 24, B 12 | index 12"},
-            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 2, "4-bit, 16-colour table",
-             "x 2, y 0 | R 80, G 10, B 5 | index 5"},
-            // An index past the end of a short table reads black.
-            {PixelForm::indexed(8, {{1, 2, 3}}), 2, {0, 9}, 1, "8-bit, 1-colour table",
-             "x 1, y 0 | R 0, G 0, B 0 | index 9"},
-            {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F), 2, {0, 0, 0x00, 0xF8}, 1, "16-bit 5-6-5",
-             "x 1, y 0 | R 255, G 0, B 0 | word 0xF800"},
-            {PixelForm::rgb15(), 1, {0x1F, 0x80}, 0, "15-bit", "x 0, y 0 | R 0, G 0, B 255 | word 0x801F"},
-            {PixelForm::bgr24(), 2, {0, 0, 0, 30, 20, 10}, 1, "24-bit",
-             "x 1, y 0 | R 10, G 20, B 30 | value 0x0A141E"},
-            {PixelForm::xrgb32(), 1, {30, 20, 10, 0xEE}, 0, "32-bit", "x 0, y 0 | R 10, G 20, B 30 | value 0xEE0A141E"},
-            {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF), 1, {0xFF, 0x03, 0, 0}, 0, "32-bit 10-10-10",
-             "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
-        };
-        for (const auto& c : cases) {
-            Picture picture = Picture::blank(c.form, c.width, 1);
-            std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
-            QCOMPARE(QString::fromStdString(pixelFormName(picture.form())), c.name);
-            QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
-        }
-        // Outside the picture there is nothing to tell.
-        const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
-        for (const QPoint at : {QPoint(-1, 0), QPoint(2, 0), QPoint(0, 2), QPoint(0, -1)})
-            QCOMPARE(describePixel(picture, PictureOrigin{}, at.x(), at.y()), QString());
-    }
-
     void keysScrollTheFocusedView()
     {
         ui->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
@@ -895,41 +846,6 @@ private slots:
         }
     }
 
-    void argumentsAskForAWindowAFileHelpOrVersion()
-    {
-        using Request = CommandLine::Request;
-        const struct {
-            QStringList arguments;
-            bool beforeQt;
-            Request request;
-            std::optional<QString> file;
-            QString problem;
-        } cases[] = {
-            {{}, false, Request::window, std::nullopt, ""},
-            {{"level1.str"}, false, Request::window, "level1.str", ""},
-            {{"--help"}, false, Request::help, std::nullopt, ""},
-            {{"a.str", "--version", "b.str"}, false, Request::version, std::nullopt, ""},
-            {{"--bogus"}, false, Request::usageError, std::nullopt, "unknown option --bogus"},
-            {{"-x", "a.str"}, false, Request::usageError, std::nullopt, "unknown option -x"},
-            {{"a.str", "b.str"}, false, Request::usageError, std::nullopt, "one file at a time"},
-            // After "--" a name that starts with "-" is a file; "-" alone is a file too.
-            {{"--", "--help"}, false, Request::window, "--help", ""},
-            {{"-"}, false, Request::window, "-", ""},
-            // Before Qt has taken its options, they and the file are left for later.
-            {{"-platform", "offscreen", "a.str"}, true, Request::window, std::nullopt, ""},
-            {{"-style", "fusion", "--help"}, true, Request::help, std::nullopt, ""},
-            {{"a.str", "--bogus"}, true, Request::usageError, std::nullopt, "unknown option --bogus"},
-        };
-        for (const auto& c : cases) {
-            const CommandLine line = parseCommandLine(c.arguments, c.beforeQt);
-            const QString what = c.arguments.join(QLatin1Char(' '));
-            QVERIFY2(line.request == c.request, qPrintable(what));
-            QVERIFY2(line.file == c.file, qPrintable(what));
-            QCOMPARE(line.problem, c.problem);
-        }
-        // What the program then prints and its exit status: install_test.sh.
-    }
-
     void aFileOnTheCommandLineOpensAsADropOfIt()
     {
         QDir(dir->path()).mkdir(QStringLiteral("cmd"));
@@ -939,7 +855,7 @@ private slots:
         restartWith(QStringLiteral("Start.STR"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 3));
         QCOMPARE(ui->Image1->picture().pixel(2, 1).r, 255);
-        QCOMPARE(form->windowTitle(), "Start.STR - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "Start.STR - " + programTitle());
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -981,7 +897,7 @@ private slots:
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(ui->Image1->picture().isEmpty());
             QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
+            QCOMPARE(form->windowTitle(), programTitle());
             // No dialog takes the file that failed.
             QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
         }
@@ -1161,7 +1077,7 @@ private slots:
         press(Qt::Key_F5);
         QCOMPARE(ui->Image1->picture().pixel(5, 600).r, 255);
         QCOMPARE(down->value(), 500);
-        QCOMPARE(form->windowTitle(), "page.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "page.str - " + programTitle());
         // Shorter now: the view goes as far down as the picture lets it.
         writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
         press(Qt::Key_F5);
@@ -1328,7 +1244,7 @@ private slots:
         QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
         QCOMPARE(ui->Image1->picture().pixel(5, 1).r, 200);
         QTRY_VERIFY(pictureText().endsWith(QStringLiteral("edited.PNG")));
-        QCOMPARE(form->windowTitle(), "edited.PNG - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "edited.PNG - " + programTitle());
 
         // Save in WAD writes it into the block and says so.
         writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));

@@ -1,22 +1,21 @@
 #include "ui/main_window.h"
 
-#include "formats/registry.h"
-#include "ui/app_title.h"
 #include "ui/command_frame.h"
+#include "ui/dropped_file.h"
 #include "ui/file_follower.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/scroll_keys.h"
 #include "ui/view_settings.h"
 #include "ui/view_zoom.h"
+#include "viewer/messages.h"
+#include "viewer/text.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,75 +25,34 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <array>
-
 namespace strview {
 
-// One command of the File menu: its item, the dialog it asks in, and what it
-// does with the chosen file. The menu, the dialogs, the drops and F5 all
-// come from this one table.
-struct FileCommand {
-    const char* item;       // the item's object name
-    const char* caption;
-    const char* separator;  // the object name of a separator before the item, if any
-    FileKind kind;
-    bool opens;             // an open command, or a save command
-    const char* dialog;     // the dialog's object name
-    const char* filter;
-    // Whether the status bar tells where a pixel lies in the file. A bitmap's
-    // rows may lie bottom-up or compressed, so its pixels are told without.
-    bool tellsOffset;
-    // Whether the picture is texture pages stacked (the status bar tells the page).
-    bool stacksPages;
-    // What the status bar says after a save: the file's name, the width and
-    // height and the pixel form of what it now holds.
-    const char* saved;
-};
-
 namespace {
-
-#define STRVIEW_CAPTION(text) QT_TRANSLATE_NOOP("strview::MainWindow", text)
-
-// In the menu's order.
-constexpr const char* kSavedPicture = STRVIEW_CAPTION("Saved %1: %2 x %3 pixels, %4");
-
-constexpr std::array kFileCommands{
-    FileCommand{"OpenStr1", STRVIEW_CAPTION("&Open Str"), nullptr, FileKind::str, true, "OpenDialog1",
-                "Tomb Raider STR file (*.str)", true, false, nullptr},
-    FileCommand{"SaveasBitmap1", STRVIEW_CAPTION("&Save as Bitmap"), nullptr, FileKind::bmp, false, "SaveDialog1",
-                "Windows Bitmaps (*.bmp)", false, false, kSavedPicture},
-    FileCommand{"OpenBitmap2", STRVIEW_CAPTION("Open Bitmap"), "OpenBitmap1", FileKind::bmp, true, "OpenDialog2",
-                "Windows Bitmap (*.bmp)", false, false, nullptr},
-    FileCommand{"SaveasStr1", STRVIEW_CAPTION("Save as Str"), nullptr, FileKind::str, false, "SaveDialog2",
-                "Tomb Raider Str file (*.str)", false, false, kSavedPicture},
-    FileCommand{"OpenWAD1", STRVIEW_CAPTION("Open WAD"), "N1", FileKind::wad, true, "OpenDialog3",
-                "Tomb Raider WAD (*.wad)", true, true, nullptr},
-    FileCommand{"SaveinWAD1", STRVIEW_CAPTION("Save in WAD"), nullptr, FileKind::wad, false, "SaveDialog3",
-                "Tomb Raider Wad (*.wad)", false, false, STRVIEW_CAPTION("Saved %1: block %2 x %3 rewritten")},
-};
-
-#undef STRVIEW_CAPTION
-
-const char* const kDropRefused = "strview opens .str, .wad, .bmp and .png files; drop one file at a time";
-const char* const kNamedRefused = "Cannot open %1: strview opens .str, .wad, .bmp and .png files";
-const char* const kNamedFailed = "Cannot open %1: ";
 
 // How long the status bar tells of a save, or of the view's W key.
 constexpr int kSavedMs = 5000;
 constexpr int kHintMs = 4000;
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption)
+QString programTitle()
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
+    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
 }
 
-QAction* addSeparator(QMenu* menu, const char* name)
+// An item of a menu made from its command: caption, object name, keys, check
+// box, and the separator before it.
+QAction* addCommand(QMenu* menu, const Command& command)
 {
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
+    if (command.separatorBefore)
+        menu->addSeparator()->setObjectName(QString::fromLatin1(command.separatorBefore));
+    QAction* item = menu->addAction(qText(uiText(command.caption)));
+    item->setObjectName(QString::fromLatin1(command.objectName));
+    QList<QKeySequence> keys;
+    for (const char* key : command.keys)
+        if (key)
+            keys << QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText);
+    item->setShortcuts(keys);
+    item->setCheckable(command.checkable);
+    return item;
 }
 
 }  // namespace
@@ -102,7 +60,7 @@ QAction* addSeparator(QMenu* menu, const char* name)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(applicationTitle(QCoreApplication::applicationFilePath()));
+    setWindowTitle(programTitle());
     setGeometry(192, 107, 435, 300);
     // Built into the program, so that it shows before it is installed too.
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
@@ -122,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The viewport keeps its place and size whatever the window's size.
     scrollArea_ = new QScrollArea(client);
     scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
-    scrollArea_->setGeometry(kViewPlace);
+    scrollArea_->setGeometry(viewPlace(false));
     scrollArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     scrollArea_->setLineWidth(2);
     scrollArea_->setWidgetResizable(false);
@@ -148,42 +106,43 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::start(const std::optional<QString>& fileName)
+void MainWindow::start(const std::optional<std::filesystem::path>& file)
 {
     showMaximized();
-    if (!fileName)
+    if (!file)
         return;
     // Against the folder the program started in, before a dialog changes it.
-    const QString absolute = QFileInfo(*fileName).absoluteFilePath();
+    std::error_code failed;
+    std::filesystem::path absolute = std::filesystem::absolute(*file, failed);
+    if (failed)
+        absolute = *file;
     QTimer::singleShot(0, this, [this, absolute] { openNamed(absolute); });
 }
 
-void MainWindow::openNamed(const QString& fileName)
+void MainWindow::openNamed(const std::filesystem::path& file)
 {
     // The box names the file: the command line may have named it long ago,
     // in a menu entry or a script.
-    if (const std::optional<DroppedFile> named = namedFile(fileName))
-        openDropped(*named, tr(kNamedFailed).arg(fileName));
+    if (const std::optional<OpenRequest> named = requestForNamedFile(file))
+        openDropped(*named, qText(namedFailedPrefix(file)));
     else
-        showErrorBox(this, tr(kNamedRefused).arg(fileName));
+        showErrorBox(this, qText(namedRefusedText(file)));
 }
 
 void MainWindow::buildMenu()
 {
-    fileMenu_ = menuBar()->addMenu(tr("&File"));
-    fileMenu_->setObjectName(QStringLiteral("File1"));
-    dialogs_.reserve(kFileCommands.size());
-    for (const FileCommand& command : kFileCommands) {
-        if (command.separator)
-            addSeparator(fileMenu_, command.separator);
-        connect(addItem(fileMenu_, command.item, tr(command.caption)), &QAction::triggered, this,
-                [this, &command] { run(command); });
-        dialogs_.emplace_back(this, command.dialog,
-                              command.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save, command.filter,
-                              QString::fromLatin1(extensionOf(command.kind)));
+    fileMenu_ = menuBar()->addMenu(qText(uiText(kFileMenuCaption)));
+    fileMenu_->setObjectName(QString::fromLatin1(kFileMenuName));
+    dialogs_.reserve(kDialogCount);
+    for (const Command& command : fileMenuCommands()) {
+        QAction* item = addCommand(fileMenu_, command);
+        if (!command.isFileCommand()) {
+            connect(item, &QAction::triggered, this, &MainWindow::close);
+            continue;
+        }
+        connect(item, &QAction::triggered, this, [this, &command] { run(command); });
+        dialogs_.emplace_back(this, command, session_.folders());
     }
-    addSeparator(fileMenu_, "N2");
-    connect(addItem(fileMenu_, "Exit1", tr("&Exit")), &QAction::triggered, this, &MainWindow::close);
 }
 
 void MainWindow::buildStatusBar()
@@ -204,69 +163,70 @@ void MainWindow::buildStatusBar()
     statusBar_->addPermanentWidget(zoomText_);
 }
 
-QAction* MainWindow::addViewAction(const char* name, const QString& caption, const QKeySequence& key)
-{
-    QAction* action = viewMenu_->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
-    // The keys work wherever the focus is in the window, the menu shown or not.
-    addAction(action);
-    return action;
-}
-
 void MainWindow::buildViewMenu()
 {
     zoom_ = new ViewZoom(this, scrollArea_, view_);
     zoom_->setObjectName(QStringLiteral("Zoom1"));
     connect(zoom_, &ViewZoom::zoomed, this, &MainWindow::showZoom);
+    follower_ = new FileFollower(this);
+    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
 
     viewMenu_ = new QMenu(this);
     viewMenu_->setObjectName(QStringLiteral("viewMenu"));
-    QAction* zoomIn = addViewAction("zoomIn", tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    connect(zoomIn, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
-    connect(addViewAction("zoomOut", tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), &QAction::triggered,
-            zoom_, &ViewZoom::zoomOut);
-    connect(addViewAction("actualSize", tr("&Actual size (1:1)"), QKeySequence(Qt::CTRL | Qt::Key_0)),
-            &QAction::triggered, zoom_, &ViewZoom::actualSize);
-    connect(addViewAction("fitToView", tr("&Fit to view"), QKeySequence(Qt::Key_F)), &QAction::triggered, zoom_,
-            &ViewZoom::fitToView);
-    viewMenu_->addSeparator();
-
-    fillsWindow_ = addViewAction("viewFillsWindow", tr("View fills the &window"), QKeySequence(Qt::Key_W));
-    fillsWindow_->setCheckable(true);
+    for (const Command& command : viewMenuCommands()) {
+        QAction* action = addCommand(viewMenu_, command);
+        // The keys work wherever the focus is in the window, the menu shown or not.
+        addAction(action);
+        connectViewCommand(command, action);
+    }
     fillsWindow_->setChecked(viewFillsWindowSetting());
     placeView();
     connect(fillsWindow_, &QAction::toggled, this, &MainWindow::setViewFillsWindow);
+}
 
-    pageGrid_ = addViewAction("pageGrid", tr("Texture-page &grid"), QKeySequence(Qt::Key_G));
-    pageGrid_->setCheckable(true);
-    connect(pageGrid_, &QAction::toggled, this, [this](bool on) {
-        view_->setPageGrid(on);
-        inspector_->setPagesTold(on);
-        inspectUnderMouse();
-    });
-    viewMenu_->addSeparator();
-
-    connect(addViewAction("reload", tr("&Reload"), QKeySequence(Qt::Key_F5)), &QAction::triggered, this,
-            &MainWindow::reloadShown);
-    follower_ = new FileFollower(this);
-    followFile_ = addViewAction("followFile", tr("Follow file &changes"), QKeySequence());
-    followFile_->setCheckable(true);
-    connect(followFile_, &QAction::toggled, follower_, &FileFollower::setOn);
-    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
+void MainWindow::connectViewCommand(const Command& command, QAction* action)
+{
+    switch (command.id) {
+    case CommandId::zoomIn:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
+        break;
+    case CommandId::zoomOut:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomOut);
+        break;
+    case CommandId::actualSize:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::actualSize);
+        break;
+    case CommandId::fitToView:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::fitToView);
+        break;
+    case CommandId::viewFillsWindow:
+        fillsWindow_ = action;  // connected once the setting is read
+        break;
+    case CommandId::pageGrid:
+        pageGrid_ = action;
+        connect(action, &QAction::toggled, this, [this](bool on) {
+            view_->setPageGrid(on);
+            inspector_->setPagesTold(on);
+            inspectUnderMouse();
+        });
+        break;
+    case CommandId::reload:
+        connect(action, &QAction::triggered, this, &MainWindow::reloadShown);
+        break;
+    case CommandId::followFile:
+        followFile_ = action;
+        connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
+        break;
+    default:
+        break;
+    }
 }
 
 QRect MainWindow::viewPlace(bool fillsWindow) const
 {
-    if (!fillsWindow)
-        return kViewPlace;
-    // The fixed place's left and top margins, and its left margin on the
-    // right and at the bottom.
-    const QSize client = centralWidget()->size();
-    const int margin = kViewPlace.left();
-    return QRect(kViewPlace.topLeft(), QSize(std::max(1, client.width() - kViewPlace.left() - margin),
-                                             std::max(1, client.height() - kViewPlace.top() - margin)));
+    const QWidget* client = centralWidget();
+    const Rect place = strview::viewPlace(fillsWindow, client ? Size{client->width(), client->height()} : Size{});
+    return QRect(place.left, place.top, place.width, place.height);
 }
 
 void MainWindow::placeView()
@@ -295,12 +255,11 @@ void MainWindow::hintAtFillingTheWindow()
     const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
     const QSize box = scrollArea_->maximumViewportSize();
     const QSize window = viewPlace(true).size() - frame;
-    const bool fitsBox = shown.width() <= box.width() && shown.height() <= box.height();
-    const bool fitsWindow = shown.width() <= window.width() && shown.height() <= window.height();
-    if (fitsBox || !fitsWindow)
+    if (!wouldFitOnlyTheWindow(Size{shown.width(), shown.height()}, Size{box.width(), box.height()},
+                               Size{window.width(), window.height()}))
         return;
     hintGiven_ = true;
-    tell(tr("W: let the view fill the window"), kHintMs);
+    tell(qText(fillTheWindowHint()), kHintMs);
 }
 
 void MainWindow::tell(const QString& message, int milliseconds)
@@ -330,76 +289,47 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void MainWindow::showZoom()
 {
-    zoomText_->setText(zoomText(view_->zoom()));
+    zoomText_->setText(qText(zoomText(view_->zoom())));
     zoomText_->setVisible(!zoomText_->text().isEmpty());
     inspectUnderMouse();
     hintAtFillingTheWindow();
 }
 
-const FileCommand* MainWindow::opener(FileKind kind) const
+void MainWindow::run(const Command& command)
 {
-    for (const FileCommand& command : kFileCommands)
-        if (command.opens && command.kind == kind)
-            return &command;
-    return nullptr;
+    const std::optional<std::filesystem::path> chosen = dialogs_[command.dialog->index].choose();
+    if (!chosen)
+        return;
+    if (command.opens)
+        runFileWork(this, [&] { open(OpenRequest{command.kind, &command, *chosen}); });
+    else
+        runFileWork(this, [&] { save(command, *chosen); });
 }
 
-CommandDialog& MainWindow::dialogOf(const FileCommand& command)
+void MainWindow::open(const OpenRequest& request)
 {
-    return dialogs_[static_cast<std::size_t>(&command - kFileCommands.data())];
+    session_.open(request);
+    showOpened();
 }
 
-void MainWindow::run(const FileCommand& command)
+void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    runFileCommand(this, dialogOf(command), [this, &command](const std::filesystem::path& path) {
-        command.opens ? open(command.kind, path) : save(command, path);
-    });
+    tell(qText(Session::save(command, path, view_->picture())), kSavedMs);
 }
 
-void MainWindow::open(FileKind kind, const std::filesystem::path& path)
+void MainWindow::showOpened()
 {
-    const OpenedPicture opened = readPicture(kind, path);
-    const FileCommand* command = opener(kind);
-    const bool tellsOffset = command && command->tellsOffset;
-    showOpened(opened.picture, kind, path, tellsOffset ? opened.info.stored : std::nullopt);
-}
-
-void MainWindow::save(const FileCommand& command, const std::filesystem::path& path)
-{
-    writePicture(command.kind, path, view_->picture());
-    // What the file now holds, from its header: an STR file is 640 wide
-    // whatever the picture's width. Only told; the save has succeeded.
-    const QString name = fromPath(path.filename());
-    QString said = tr("Saved %1").arg(name);
-    try {
-        const PictureInfo info = openReader(command.kind, path)->info();
-        said = tr(command.saved).arg(name, QString::number(info.width), QString::number(info.height),
-                                     QString::fromStdString(pixelFormName(info.form)));
-    } catch (const std::exception&) {
-    }
-    tell(said, kSavedMs);
-}
-
-void MainWindow::showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
-                            const std::optional<StoredPixels>& stored)
-{
-    view_->show(picture);
-    shownFile_ = DroppedFile{kind, fromPath(path)};
-    std::function<std::uint64_t(int, int)> byteOffset;
-    if (stored)
-        byteOffset = [at = *stored](int x, int y) { return at.at(x, y); };
-    const FileCommand* command = opener(kind);
-    inspector_->showPicture(picture,
-                            PictureOrigin{fromPath(path), std::move(byteOffset), command && command->stacksPages});
+    view_->show(session_.picture());
+    inspector_->showPicture(session_.picture(), session_.origin());
     inspectUnderMouse();
-    follower_->follow(shownFile_->fileName);
+    const std::filesystem::path& file = session_.origin().file;
+    follower_->follow(fromPath(file));
     if (reloadFailureShown_) {
         reloadFailureShown_ = false;
         statusBar_->clearMessage();
     }
     hintAtFillingTheWindow();
-    setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") +
-                   applicationTitle(QCoreApplication::applicationFilePath()));
+    setWindowTitle(qText(titleWithFile(file, programTitle().toStdString())));
 }
 
 void MainWindow::inspectUnderMouse()
@@ -410,20 +340,10 @@ void MainWindow::inspectUnderMouse()
     inspector_->pointAt(at.x(), at.y());
 }
 
-bool MainWindow::openWithoutDialog(const DroppedFile& file)
+void MainWindow::openDropped(const OpenRequest& dropped, const QString& failurePrefix)
 {
-    return runFileWork(this, file.fileName, [this, kind = file.kind](const auto& path) { open(kind, path); });
-}
-
-void MainWindow::openDropped(const DroppedFile& dropped, const QString& failurePrefix)
-{
-    const auto work = [this, kind = dropped.kind](const auto& path) { open(kind, path); };
-    if (!runFileWork(this, dropped.fileName, work, failurePrefix))
-        return;
-    if (const FileCommand* command = opener(dropped.kind))
-        dialogOf(*command).remember(dropped.fileName);
-    else  // a PNG file: no dialog of its own, but the dialogs start in its folder
-        QDir::setCurrent(QFileInfo(dropped.fileName).absolutePath());
+    if (runFileWork(this, [&] { open(dropped); }, failurePrefix))
+        session_.rememberOpened(dropped);
 }
 
 void MainWindow::reloadShown()
@@ -433,23 +353,23 @@ void MainWindow::reloadShown()
 
 void MainWindow::reopenShown(bool quietly)
 {
-    if (!shownFile_)
+    if (!session_.shownFile())
         return;
     QScrollBar* across = scrollArea_->horizontalScrollBar();
     QScrollBar* down = scrollArea_->verticalScrollBar();
     const QPoint scrolled(across->value(), down->value());
     // A copy: opening replaces the shown file's record.
-    const DroppedFile shown = *shownFile_;
-    const auto work = [this, kind = shown.kind](const auto& path) { open(kind, path); };
+    const OpenRequest shown = *session_.shownFile();
+    const auto work = [&] { open(shown); };
     if (quietly) {
         // A file caught half-written, or gone for a moment: the next change
         // tries again.
-        if (const std::optional<QString> failure = fileWorkFailure(shown.fileName, work)) {
+        if (const std::optional<QString> failure = fileWorkFailure(work)) {
             reloadFailureShown_ = true;
-            tell(tr("Not reloaded: %1: %2").arg(QFileInfo(shown.fileName).fileName(), withFullStop(*failure)));
+            tell(qText(notReloadedText(shown.file, failure->toStdString())));
             return;
         }
-    } else if (!openWithoutDialog(shown)) {
+    } else if (!runFileWork(this, work)) {
         return;
     }
     // As far as the picture's new size lets the bars go.
@@ -469,7 +389,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<DroppedFile> dropped = droppedFile(*event->mimeData());
+    const std::optional<OpenRequest> dropped = droppedFile(*event->mimeData());
     if (dropped) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -482,7 +402,7 @@ void MainWindow::dropEvent(QDropEvent* event)
         if (dropped)
             openDropped(*dropped);
         else
-            showErrorBox(this, tr(kDropRefused));
+            showErrorBox(this, qText(dropRefusedText()));
     });
 }
 
