@@ -87,6 +87,10 @@ struct SeenBox {
     bool seen = false;
 };
 
+// The colours the painting tests look for on screen.
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255),
+    kCyan(0, 255, 255);
+
 // Reads the error box, then dismisses it with its one button.
 void readErrorBox(SeenBox& seen)
 {
@@ -337,6 +341,33 @@ private:
 
     void openStr(const QString& path) { runWithTypedName(ui->OpenStr1, path); }
 
+    // Runs a save command typing the name of an existing file: the dialog
+    // asks before replacing it, and the question is answered Yes, or No,
+    // which goes back to the dialog, then cancelled. An error box that
+    // follows is read into `seen`. Whether the dialog asked.
+    bool saveOverExisting(QAction* item, const QString& name, QMessageBox::StandardButton answer,
+                          SeenBox* seen = nullptr)
+    {
+        bool asked = false;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&, d](QMessageBox* confirm) {
+                asked = true;
+                if (seen)
+                    readErrorBox(*seen);
+                if (answer == QMessageBox::Yes) {
+                    QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+                    return;
+                }
+                confirm->button(QMessageBox::No) ? QTest::mouseClick(confirm->button(QMessageBox::No), Qt::LeftButton)
+                                                 : confirm->reject();
+                QTimer::singleShot(50, d, [d] { d->reject(); });
+            });
+            typeFileName(d, name);
+        });
+        clickMenuItem(item);
+        return asked;
+    }
+
     QString pictureText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
     QString pixelText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
 
@@ -460,8 +491,8 @@ private slots:
         openStr(file("lines.str"));
         const QImage shot = ui->Image1->grab().toImage();
         QCOMPARE(shot.size(), QSize(640, 3));
-        QCOMPARE(shot.pixelColor(0, 2), QColor(255, 0, 0));
-        QCOMPARE(shot.pixelColor(639, 0), QColor(0, 0, 255));
+        QCOMPARE(shot.pixelColor(0, 2), kRed);
+        QCOMPARE(shot.pixelColor(639, 0), kBlue);
     }
 
     void emptyStrKeepsTheViewSize()
@@ -534,18 +565,7 @@ private slots:
 
         // Choosing the existing file asks first; answering No goes back to the dialog.
         writeBytes(file("copy.str"), 7);
-        bool asked = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&, d](QMessageBox* confirm) {
-                asked = true;
-                confirm->button(QMessageBox::No) ? QTest::mouseClick(confirm->button(QMessageBox::No), Qt::LeftButton)
-                                                 : confirm->reject();
-                QTimer::singleShot(50, d, [d] { d->reject(); });
-            });
-            typeFileName(d, file("copy.str"));
-        });
-        clickMenuItem(ui->SaveasStr1);
-        QVERIFY(asked);
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("copy.str"), QMessageBox::No));
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
 
@@ -633,16 +653,7 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
         // Saving back over the same file asks first, then leaves it byte-identical.
-        bool confirmed = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                confirmed = true;
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
-        QVERIFY(confirmed);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
         QFile back(file("level.wad"));
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
@@ -651,14 +662,7 @@ private slots:
         // A picture that doesn't fit the block is refused and the file kept.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                readErrorBox(seen);
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes, &seen));
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
         QVERIFY(back.open(QIODevice::ReadOnly));
@@ -961,13 +965,13 @@ private slots:
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
         const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
-        QCOMPARE(eight.pixelColor(0, 1), QColor(0, 0, 0));
-        QCOMPARE(eight.pixelColor(1, 0), QColor(0, 0, 0));
+        QCOMPARE(eight.pixelColor(0, 1), kBlack);
+        QCOMPARE(eight.pixelColor(1, 0), kBlack);
         for (int y = 1; y <= 8; ++y)
             for (int x = 1; x <= 16; ++x)
-                QCOMPARE(eight.pixelColor(x, y), x <= 8 ? QColor(255, 0, 0) : QColor(0, 255, 0));
-        QCOMPARE(eight.pixelColor(17, 1), QColor(0, 0, 0));
-        QCOMPARE(eight.pixelColor(1, 9), QColor(0, 0, 0));
+                QCOMPARE(eight.pixelColor(x, y), x <= 8 ? kRed : kGreen);
+        QCOMPARE(eight.pixelColor(17, 1), kBlack);
+        QCOMPARE(eight.pixelColor(1, 9), kBlack);
 
         // Ctrl+0 goes back to 1:1, then Ctrl+Minus twice to 1:4, and no further.
         press(Qt::Key_0, Qt::ControlModifier);
@@ -981,9 +985,9 @@ private slots:
         QTest::mouseMove(ui->Image1, QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
         const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
-        QCOMPARE(quarter.pixelColor(1, 0), QColor(255, 0, 0));
-        QCOMPARE(quarter.pixelColor(0, 0), QColor(0, 0, 0));
-        QCOMPARE(quarter.pixelColor(2, 0), QColor(0, 0, 0));
+        QCOMPARE(quarter.pixelColor(1, 0), kRed);
+        QCOMPARE(quarter.pixelColor(0, 0), kBlack);
+        QCOMPARE(quarter.pixelColor(2, 0), kBlack);
         QTest::mouseMove(ui->Image1, QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
@@ -996,7 +1000,7 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
         const QImage three = ui->Image1->grab(QRect(301, 601, 6, 2)).toImage();
         for (int x = 0; x < 6; ++x)
-            QCOMPARE(three.pixelColor(x, 0), x < 2 ? QColor(255, 0, 0) : x < 5 ? QColor(0, 255, 0) : QColor(0, 0, 0));
+            QCOMPARE(three.pixelColor(x, 0), x < 2 ? kRed : x < 5 ? kGreen : kBlack);
 
         // The zoom holds for the next picture.
         writeFile(file("next.str"), strWithWord(5, 0, 0, 0));
@@ -1248,16 +1252,7 @@ private slots:
 
         // Save in WAD writes it into the block and says so.
         writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
-        bool confirmed = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                confirmed = true;
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
-        QVERIFY(confirmed);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
         QCOMPARE(statusMessage(), QStringLiteral("Saved level.wad: block 256 x 2 rewritten"));
         const OpenedPicture back = readPicture(FileKind::wad, toPath(file("level.wad")));
         QCOMPARE(back.picture.pixel(5, 1).r, 200);
@@ -1299,34 +1294,32 @@ private slots:
         activate();
         press(Qt::Key_G);
         QVERIFY(viewAction("pageGrid")->isChecked());
-        const QColor cyan(0, 255, 255), black(0, 0, 0);
         // 1:1: the first row of pages 1 and 2; the picture is one page wide,
         // so no column has a line.
         QImage shot = ui->Image1->grab().toImage();
         for (const int y : {256, 512})
             for (const int x : {0, 100, 255})
-                QCOMPARE(shot.pixelColor(x, y), cyan);
+                QCOMPARE(shot.pixelColor(x, y), kCyan);
         for (const int y : {0, 255, 257, 511, 513, 599})
-            QCOMPARE(shot.pixelColor(100, y), black);
+            QCOMPARE(shot.pixelColor(100, y), kBlack);
         // The status bar tells the page under the mouse.
         QTest::mouseMove(ui->Image1, QPoint(7, 300));
         QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
 
         // 4:1 on a wider picture (a blank one is white): one screen pixel
         // wide, where each page starts.
-        const QColor white(255, 255, 255);
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 600, 300));
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
         shot = ui->Image1->grab(QRect(1020, 1020, 1030, 8)).toImage();
-        QCOMPARE(shot.pixelColor(4, 0), cyan);     // x 1024: column 256
-        QCOMPARE(shot.pixelColor(3, 0), white);
-        QCOMPARE(shot.pixelColor(5, 0), white);
-        QCOMPARE(shot.pixelColor(1028, 0), cyan);  // x 2048: column 512
-        QCOMPARE(shot.pixelColor(10, 4), cyan);    // y 1024: row 256
-        QCOMPARE(shot.pixelColor(10, 3), white);
-        QCOMPARE(shot.pixelColor(10, 5), white);
+        QCOMPARE(shot.pixelColor(4, 0), kCyan);     // x 1024: column 256
+        QCOMPARE(shot.pixelColor(3, 0), kWhite);
+        QCOMPARE(shot.pixelColor(5, 0), kWhite);
+        QCOMPARE(shot.pixelColor(1028, 0), kCyan);  // x 2048: column 512
+        QCOMPARE(shot.pixelColor(10, 4), kCyan);    // y 1024: row 256
+        QCOMPARE(shot.pixelColor(10, 3), kWhite);
+        QCOMPARE(shot.pixelColor(10, 5), kWhite);
 
         // The grid is not in the picture: a saved bitmap has none.
         runWithTypedName(ui->SaveasBitmap1, file("saved.bmp"));
@@ -1336,7 +1329,7 @@ private slots:
         // Off: no lines.
         activate();
         press(Qt::Key_G);
-        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), white);
+        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), kWhite);
     }
 
     void followingTheFileReloadsItWhenItChanges()
