@@ -7,6 +7,8 @@
 #include "viewer/command_line.h"
 #include "viewer/commands.h"
 #include "viewer/dialog_folders.h"
+#include "viewer/first_start.h"
+#include "viewer/follow_settling.h"
 #include "viewer/geometry.h"
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <set>
+#include <chrono>
 #include <sstream>
 
 namespace strview {
@@ -255,7 +258,7 @@ TEST(CommandLineRules, HelpListsTheKeysOfTheCommandTable)
               (std::vector<std::string>{"Ctrl+Plus, Ctrl+=", "Ctrl+Minus", "Ctrl+0", "F"}));
     // A command without a key is named in words after the list.
     ASSERT_EQ(unkeyed, std::vector<std::string>{"Follow file &changes"});
-    EXPECT_NE(helpText().find("Follow file changes (in the view's menu) reloads"), std::string::npos);
+    EXPECT_NE(helpText().find("Follow file changes (in the View menu) reloads"), std::string::npos);
 }
 
 TEST(CommandTable, FileCommandsHaveTheirDialogsAndKinds)
@@ -369,6 +372,50 @@ TEST(ViewGeometry, TheBoxTheWindowAndTheHint)
     };
     for (const auto& c : cases)
         EXPECT_EQ(wouldFitOnlyTheWindow(c.shown, box, window), c.hint) << c.shown.width << " x " << c.shown.height;
+}
+
+TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
+{
+    const struct {
+        Point scroll;
+        Point pressed;
+        Point now;
+        Point maximum;
+        Point expected;
+    } cases[] = {
+        {{100, 100}, {50, 50}, {30, 20}, {1000, 1000}, {120, 130}},  // dragged up and left: the view goes on
+        {{100, 100}, {50, 50}, {80, 90}, {1000, 1000}, {70, 60}},
+        {{10, 10}, {50, 50}, {200, 200}, {1000, 1000}, {0, 0}},      // no further than the top-left
+        {{990, 0}, {50, 50}, {0, 0}, {1000, 0}, {1000, 0}},          // nor the bottom-right, nor a way without a bar
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
+}
+
+// The bar offering to fill the window: once a start, for a picture that
+// needs the window, until a choice is made once and for all.
+TEST(FirstStart, TheFillOfferShowsOnceAStartUntilChosen)
+{
+    const Size box{585, 365}, window{1576, 900};
+    const Size needsWindow{640, 480}, fitsBox{256, 256}, tooBig{640, 5000};
+
+    FillOffer offer(false);
+    EXPECT_FALSE(offer.offerNow(false, fitsBox, box, window));
+    EXPECT_FALSE(offer.offerNow(false, tooBig, box, window));
+    EXPECT_FALSE(offer.offerNow(true, needsWindow, box, window));  // the view fills the window already
+    EXPECT_TRUE(offer.offerNow(false, needsWindow, box, window));
+    EXPECT_FALSE(offer.offerNow(false, needsWindow, box, window));  // once a start
+
+    FillOffer nextStart(false);  // not chosen: offered again
+    EXPECT_TRUE(nextStart.offerNow(false, needsWindow, box, window));
+    nextStart.chosen();
+    EXPECT_TRUE(nextStart.isChosen());
+    FillOffer afterChoosing(true);
+    EXPECT_FALSE(afterChoosing.offerNow(false, needsWindow, box, window));
+
+    EXPECT_EQ(fillTheWindowChoice(), "Fill the window");
+    EXPECT_EQ(keepTheBoxChoice(), "Keep the box");
+    EXPECT_NE(emptyViewText().find("File menu"), std::string::npos);
 }
 
 TEST(ZoomRules, StepsAndFit)
@@ -548,6 +595,92 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture()); }),
               "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
+}
+
+TEST_F(SessionRules, OpenBitmapReadsAPngByItsContent)
+{
+    Picture picture = Picture::blank(PixelForm::bgr24(), 3, 2);
+    picture.mutableRow(1)[2] = 200;  // (0, 1) red 200
+    writePicture(FileKind::png, dir / "texture.png", picture);
+    fs::copy_file(dir / "texture.png", dir / "renamed.bmp");
+    const Command& openBitmap = command(CommandId::openBitmap);
+    for (const char* name : {"texture.png", "renamed.bmp"}) {
+        Session session;
+        session.open(OpenRequest{FileKind::bmp, &openBitmap, dir / name});
+        EXPECT_EQ(session.picture().width(), 3) << name;
+        EXPECT_EQ(session.picture().pixel(0, 1).r, 200) << name;
+        EXPECT_FALSE(session.origin().stored) << name;
+    }
+    // Anything else is read as a bitmap, which says what is wrong.
+    Session session;
+    const fs::path broken = write("broken.png", fixture::Bytes(30, 0x41));
+    EXPECT_EQ(test::messageOf([&] { session.open(OpenRequest{FileKind::bmp, &openBitmap, broken}); }),
+              "Bitmap image is not valid");
+}
+
+TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
+{
+    const fs::path wad = write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
+                                                          .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fixture::Bytes before = test::readFile(wad);
+    try {
+        Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2));
+        FAIL() << "saved";
+    } catch (const std::exception&) {
+        EXPECT_EQ(failureText(std::current_exception()),
+                  "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2");
+    }
+    EXPECT_EQ(test::readFile(wad), before);
+}
+
+// Following a file: a read of nothing, or of a file that changed under the
+// read, is held back until the file settles.
+TEST(FollowRule, AHalfWrittenFileIsHeldBackUntilItSettles)
+{
+    const auto at = [](std::uintmax_t size, int tick) {
+        return FileStamp{true, size, std::filesystem::file_time_type(std::chrono::seconds(tick))};
+    };
+    using V = FollowSettling::Verdict;
+    const struct {
+        const char* what;
+        FileStamp before;
+        FileStamp after;
+        int rows;
+        V verdict;
+    } steps[] = {
+        {"a whole file", at(5120, 1), at(5120, 1), 4, V::show},
+        {"emptied on its way to being rewritten", at(0, 2), at(0, 2), 0, V::wait},
+        {"written while it was read", at(1280, 3), at(3840, 3), 1, V::wait},
+        {"whole again", at(5120, 4), at(5120, 4), 4, V::show},
+        {"shorter than a row", at(100, 5), at(100, 5), 0, V::wait},
+        {"still shorter than a row, unchanged since", at(100, 5), at(100, 5), 0, V::show},
+        {"emptied", at(0, 6), at(0, 6), 0, V::wait},
+        {"emptied again later", at(0, 7), at(0, 7), 0, V::wait},
+    };
+    FollowSettling settling;
+    for (const auto& step : steps)
+        EXPECT_EQ(settling.judge(step.before, step.after, step.rows), step.verdict) << step.what;
+    EXPECT_TRUE(settling.isWaiting());
+    settling.reset();
+    EXPECT_FALSE(settling.isWaiting());
+}
+
+TEST_F(SessionRules, AFollowedFileTruncatedKeepsThePictureUntilRewritten)
+{
+    const fs::path live = write("live.str", fixture::strFile(4));
+    Session session;
+    session.open(*requestForNamedFile(live));
+    const Picture shown = session.picture();
+    test::writeFile(live, {});
+    EXPECT_EQ(session.reloadFollowed(), Session::Reload::waiting);
+    EXPECT_TRUE(session.picture().sharesPixelsWith(shown));
+    test::writeFile(live, fixture::strFile(3));
+    EXPECT_EQ(session.reloadFollowed(), Session::Reload::shown);
+    EXPECT_EQ(session.picture().height(), 3);
+    // Opening an empty file by a command shows it, as it always did.
+    test::writeFile(live, {});
+    session.open(*requestForNamedFile(live));
+    EXPECT_EQ(session.picture().height(), 0);
 }
 
 TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)

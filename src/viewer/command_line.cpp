@@ -79,11 +79,11 @@ std::string helpText()
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n"
         "\n"
-        "Keys in the window (right click or the Menu key on the view lists them):\n"));
+        "Keys in the window (the View menu lists them, as does a right click on the view):\n"));
     std::string closing;
     for (const Command& command : viewMenuCommands()) {
         if (!command.keys[0]) {
-            closing += uiText(STRVIEW_TEXT("%1 (in the view's menu) %2"),
+            closing += uiText(STRVIEW_TEXT("%1 (in the View menu) %2"),
                               {withoutAccessKey(uiText(command.caption).c_str()), uiText(command.help)}) +
                        "\n";
             continue;

@@ -63,6 +63,10 @@ std::span<const Command> viewMenuCommands();
 // The File menu's caption and object name.
 inline constexpr const char* kFileMenuCaption = "&File";
 inline constexpr const char* kFileMenuName = "File1";
+// The View menu's caption on the menu bar (the same menu opens on a right
+// click on the view) and its object name.
+inline constexpr const char* kViewMenuCaption = "&View";
+inline constexpr const char* kViewMenuName = "viewMenu";
 // The separator before Exit.
 inline constexpr const char* kExitSeparator = "N2";
 

@@ -18,4 +18,10 @@ bool wouldFitOnlyTheWindow(Size shown, Size boxRoom, Size windowRoom)
     return !shown.fitsIn(boxRoom) && shown.fitsIn(windowRoom);
 }
 
+Point panScroll(Point scrollAtPress, Point pressedAt, Point now, Point maximum)
+{
+    return {std::clamp(scrollAtPress.x - (now.x - pressedAt.x), 0, std::max(0, maximum.x)),
+            std::clamp(scrollAtPress.y - (now.y - pressedAt.y), 0, std::max(0, maximum.y))};
+}
+
 }  // namespace strview

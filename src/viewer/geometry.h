@@ -40,4 +40,10 @@ Rect viewPlace(bool fillsWindow, Size client);
 // Both rooms are inside the viewport's frame.
 bool wouldFitOnlyTheWindow(Size shown, Size boxRoom, Size windowRoom);
 
+// Dragging the picture: the scroll values that keep the picture's point
+// first pressed under the pointer, given the values at the press, where it
+// was pressed and where the pointer is now (screen places), within
+// 0 .. maximum each way.
+Point panScroll(Point scrollAtPress, Point pressedAt, Point now, Point maximum);
+
 }  // namespace strview

@@ -40,6 +40,10 @@ std::string failureText(const std::exception_ptr& failure)
         std::rethrow_exception(failure);
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
+    } catch (const Error& e) {
+        if (e.kind() == Fault::wadMismatch && !e.path().empty())
+            return uiText(STRVIEW_TEXT("%1: %2"), {fileNameOf(e.path()), e.what()});
+        return e.what();
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -63,6 +67,11 @@ std::string namedFailedPrefix(const std::filesystem::path& named)
 std::string notReloadedText(const std::filesystem::path& file, std::string_view failure)
 {
     return uiText(STRVIEW_TEXT("Not reloaded: %1: %2"), {fileNameOf(file), withFullStop(failure)});
+}
+
+std::string waitingForFileText(const std::filesystem::path& file)
+{
+    return uiText(STRVIEW_TEXT("Waiting for %1 to be written whole"), {fileNameOf(file)});
 }
 
 std::string fillTheWindowHint()

@@ -21,7 +21,8 @@ std::string withFullStop(std::string_view message);
 std::string titleWithFile(const std::filesystem::path& shown, std::string_view applicationTitle);
 
 // The text of a failure as the error box shows it (before its full stop):
-// the exception's own message, "Out of memory" for memory that ran out.
+// the exception's own message, "Out of memory" for memory that ran out; a
+// picture refused by a WAD's block names the WAD file first.
 std::string failureText(const std::exception_ptr& failure);
 
 // A drop the window does not open.
@@ -34,5 +35,7 @@ std::string namedFailedPrefix(const std::filesystem::path& named);
 std::string notReloadedText(const std::filesystem::path& file, std::string_view failure);
 // The status bar, once a run, when the picture would fit if the view filled the window.
 std::string fillTheWindowHint();
+// The status bar, while a followed file is held back as half-written.
+std::string waitingForFileText(const std::filesystem::path& file);
 
 }  // namespace strview

@@ -1,5 +1,7 @@
 #include "viewer/session.h"
 
+#include "core/byte_source.h"
+#include "core/file.h"
 #include "formats/transfer.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -20,16 +22,57 @@ std::optional<OpenRequest> requestForNamedFile(const std::filesystem::path& file
     return OpenRequest{*kind, openerOf(*kind), file};
 }
 
+namespace {
+
+// The kind Open Bitmap reads a file as: a PNG file by its signature, chosen
+// or typed in its dialog whatever its name; any other file as a bitmap,
+// which says what is wrong with it.
+FileKind kindForOpenBitmap(const std::filesystem::path& file)
+{
+    try {
+        FileSource source(File::openExisting(file, File::Access::ReadOnly));
+        if (kindOfBytes(source) == FileKind::png)
+            return FileKind::png;
+    } catch (const std::exception&) {
+        // The bitmap reader reports it.
+    }
+    return FileKind::bmp;
+}
+
+}  // namespace
+
+Session::Read Session::read(const OpenRequest& request)
+{
+    const bool byContent = request.command && request.command->id == CommandId::openBitmap;
+    OpenedPicture opened = readPicture(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
+    const bool tellsOffset = request.command && request.command->tellsOffset;
+    return Read{std::move(opened.picture), PictureOrigin{request.file, tellsOffset ? opened.info.stored : std::nullopt,
+                                                         request.command && request.command->stacksPages}};
+}
+
+void Session::take(Read read, const OpenRequest& request)
+{
+    picture_ = std::move(read.picture);
+    origin_ = std::move(read.origin);
+    shown_ = request;
+}
+
 void Session::open(const OpenRequest& request)
 {
-    OpenedPicture opened = readPicture(request.kind, request.file);
-    const bool tellsOffset = request.command && request.command->tellsOffset;
-    PictureOrigin origin{request.file, tellsOffset ? opened.info.stored : std::nullopt,
-                         request.command && request.command->stacksPages};
-    // Nothing can fail from here on.
-    picture_ = std::move(opened.picture);
-    origin_ = std::move(origin);
-    shown_ = request;
+    take(read(request), request);
+    settling_.reset();
+}
+
+Session::Reload Session::reloadFollowed()
+{
+    const OpenRequest request = *shown_;
+    const FileStamp before = stampOf(request.file);
+    Read again = read(request);
+    const FileStamp after = stampOf(request.file);
+    if (settling_.judge(before, after, again.picture.height()) == FollowSettling::Verdict::wait)
+        return Reload::waiting;
+    take(std::move(again), request);
+    return Reload::shown;
 }
 
 std::string Session::save(const Command& command, const std::filesystem::path& file, const Picture& picture)

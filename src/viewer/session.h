@@ -10,6 +10,7 @@
 #include "formats/registry.h"
 #include "viewer/commands.h"
 #include "viewer/dialog_folders.h"
+#include "viewer/follow_settling.h"
 #include "viewer/inspector_text.h"
 
 #include <filesystem>
@@ -42,8 +43,15 @@ public:
     const std::optional<OpenRequest>& shownFile() const noexcept { return shown_; }
 
     // Reads the file whole and makes it the shown picture. A failure leaves
-    // the shown picture as it was.
+    // the shown picture as it was. Open Bitmap reads a PNG file by its
+    // content, whatever its name.
     void open(const OpenRequest& request);
+
+    // Follow file changes: reads the shown file again and shows it, or keeps
+    // the picture while the file looks half-written (viewer/follow_settling.h).
+    // A failure leaves the shown picture as it was.
+    enum class Reload { shown, waiting };
+    Reload reloadFollowed();
 
     // Writes a picture (the one the view shows) by the save command's rules
     // (an empty picture goes into an STR file as an empty file, as Save as
@@ -59,6 +67,14 @@ public:
     void rememberOpened(const OpenRequest& request);
 
 private:
+    struct Read {
+        Picture picture;
+        PictureOrigin origin;
+    };
+    static Read read(const OpenRequest& request);
+    void take(Read read, const OpenRequest& request);
+
+    FollowSettling settling_;
     Picture picture_;
     PictureOrigin origin_;
     std::optional<OpenRequest> shown_;
