@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -468,7 +469,8 @@ private slots:
         QVERIFY(ui->ScrollBox1->verticalScrollBar()->isVisible());
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->singleStep(), 8);
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
-        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->hasTracking());
+        // The picture follows a dragged thumb at once (it used to wait for its release).
+        QVERIFY(ui->ScrollBox1->verticalScrollBar()->hasTracking());
         QCOMPARE(form->windowTitle(), "big.str - " + programTitle());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
@@ -664,7 +666,7 @@ private slots:
         SeenBox seen;
         QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes, &seen));
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
+        QCOMPARE(seen.text, "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2.");
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
     }
@@ -887,8 +889,11 @@ private slots:
             form.reset();
             SeenBox seen;
             bool windowWasShown = false;
+            QPoint boxCentre, windowCentre;
             whenModal<QMessageBox>([&](QMessageBox* box) {
                 windowWasShown = form->isVisible();
+                boxCentre = box->frameGeometry().center();
+                windowCentre = form->frameGeometry().center();
                 seen.text = box->text();
                 seen.icon = box->icon();
                 seen.seen = true;
@@ -897,6 +902,9 @@ private slots:
             restartWith(c.name);
             QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QVERIFY(windowWasShown);
+            // Centred on the window as it shows, maximized.
+            QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
+                     qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(ui->Image1->picture().isEmpty());
@@ -1375,6 +1383,215 @@ private slots:
         writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 60, 0, 0));
         QTest::qWait(800);
         QCOMPARE(redAt(), 50);
+    }
+
+    void theViewMenuIsOnTheMenuBarAfterFile()
+    {
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->menu(), ui->File1);
+        QCOMPARE(bar[1]->menu(), viewMenu());
+        QCOMPARE(viewMenu()->title(), QStringLiteral("&View"));
+        // Alt+V opens it.
+        activate();
+        QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        QTest::keyClick(viewMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!viewMenu()->isVisible());
+    }
+
+    void theEmptyViewSaysWhatToDo()
+    {
+        auto* said = part<QLabel>(*form, "emptyViewText");
+        QVERIFY(said->isVisible());
+        QVERIFY(said->text().contains(QStringLiteral("File menu")));
+        QVERIFY(ui->ScrollBox1->geometry().contains(said->geometry().translated(ui->ScrollBox1->pos())));
+        writeFile(file("one.str"), plainStr(2));
+        QVERIFY(dropOn(*form, fileUrls({file("one.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
+        QVERIFY(!said->isVisible());
+    }
+
+    void theBarOffersToFillTheWindowOnceAStartUntilChosen()
+    {
+        // The offscreen screen is 800 x 600: 640 x 400 needs the window.
+        writeFile(file("wide.str"), plainStr(400));
+        auto* bar = part<QFrame>(*form, "fillBar");
+        QVERIFY(!bar->isVisible());
+
+        // Named on the command line.
+        restartWith(file("wide.str"));
+        bar = part<QFrame>(*form, "fillBar");
+        QTRY_VERIFY(bar->isVisible());
+        // The viewport is still the box.
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QVERIFY(bar->geometry().bottom() < 33);
+        QTest::mouseClick(part<QPushButton>(*form, "keepTheBox"), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!viewAction("viewFillsWindow")->isChecked());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        // Chosen: not again, in this start or the next.
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTest::qWait(50);
+        QVERIFY(!bar->isVisible());
+        restartWith(file("wide.str"));
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        QTest::qWait(50);
+        QVERIFY(!part<QFrame>(*form, "fillBar")->isVisible());
+
+        // Dropped, as at a first start; once only, and Fill the window fills it.
+        QVERIFY(QFile::remove(settingsFile()));
+        restartWith(std::nullopt);
+        bar = part<QFrame>(*form, "fillBar");
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::mouseClick(part<QPushButton>(*form, "fillTheWindow"), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QVERIFY(ui->ScrollBox1->width() > 589);
+        restartWith(std::nullopt);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+    }
+
+    // Drags the picture with the left button by `by` screen pixels from a
+    // point of the view.
+    void dragPicture(QPoint from, QPoint by)
+    {
+        const QPoint pressedAt = ui->Image1->mapToGlobal(from);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(pressedAt), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(ui->Image1, &press);
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::ClosedHandCursor);
+        // In steps, the view moving under the pointer as it goes.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = pressedAt + by * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(ui->Image1->mapFromGlobal(at)), QPointF(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ui->Image1, &move);
+        }
+        const QPoint end = pressedAt + by;
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(ui->Image1->mapFromGlobal(end)), QPointF(end),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ui->Image1, &release);
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
+    }
+
+    void draggingPansByTheDraggedDistance()
+    {
+        writeFile(file("tall.str"), plainStr(1000));
+        QVERIFY(dropOn(*form, fileUrls({file("tall.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 1000));
+        activate();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QTRY_VERIFY(across->isVisible() && down->isVisible());
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
+
+        const struct {
+            int zoomSteps;  // Ctrl+Plus presses from 1:1
+            QPoint scrolled;
+            QPoint by;
+            QPoint expected;
+        } cases[] = {
+            {0, {0, 0}, {-40, -30}, {40, 30}},
+            {0, {40, 300}, {25, 100}, {15, 200}},
+            {2, {1000, 1000}, {-37, 55}, {1037, 945}},  // 4:1: screen pixels, not the picture's
+            {2, {1000, 1000}, {3000, 3000}, {0, 0}},    // no further than the top-left
+        };
+        for (const auto& c : cases) {
+            press(Qt::Key_0, Qt::ControlModifier);
+            for (int i = 0; i < c.zoomSteps; ++i)
+                press(Qt::Key_Plus, Qt::ControlModifier);
+            across->setValue(c.scrolled.x());
+            down->setValue(c.scrolled.y());
+            dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), c.by);
+            QCOMPARE(QPoint(across->value(), down->value()), c.expected);
+            QCOMPARE(ui->Image1->pos(), -c.expected);
+        }
+    }
+
+    void zoomAndFitDoNothingWithoutAPicture()
+    {
+        activate();
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier},
+                                             std::pair{Qt::Key_F, Qt::NoModifier},
+                                             std::pair{Qt::Key_Minus, Qt::ControlModifier}}) {
+            press(key, modifiers);
+            QVERIFY(ui->Image1->zoom() == Zoom{});
+            QCOMPARE(ui->Image1->size(), QSize(105, 105));
+            QCOMPARE(zoomText(), QString());
+        }
+        // An empty STR file shows nothing to zoom either, and the zoom set
+        // before it comes back with the next picture.
+        writeFile(file("a.str"), plainStr(50));
+        writeFile(file("empty.str"), QByteArray());
+        openStr(file("a.str"));
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+        openStr(file("empty.str"));
+        QCOMPARE(zoomText(), QString());
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY((ui->Image1->zoom() == Zoom{2, 1}));
+        openStr(file("a.str"));
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+    }
+
+    void theReadoutFollowsTheViewUnderAStillPointer()
+    {
+        writeFile(file("wide.str"), strWithWord(400, 620, 300, 0x7C00));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        activate();
+        press(Qt::Key_W);
+        QTRY_VERIFY(ui->ScrollBox1->width() > 640);
+        QTest::mouseMove(ui->Image1, QPoint(620, 300));
+        QTRY_VERIFY2(pixelText().startsWith(QStringLiteral("x 620, y 300 | R 255")), qPrintable(pixelText()));
+        // Back to the box: the pointer is no longer over the view.
+        press(Qt::Key_W);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QCOMPARE(pixelText(), QString());
+    }
+
+    void aFollowedFileTruncatedThenRewrittenNeverShowsAnEmptyPicture()
+    {
+        writeFile(file("live.str"), plainStr(400, 0x11));
+        QVERIFY(dropOn(*form, fileUrls({file("live.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->picture().height(), 400);
+        viewAction("followFile")->trigger();
+        // Every shown picture, as often as the event loop turns.
+        int fewestRows = 400;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] { fewestRows = std::min(fewestRows, ui->Image1->picture().height()); });
+        watch.start(1);
+
+        writeFile(file("live.str"), QByteArray());  // `: > live.str`
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Waiting for live.str to be written whole"), 5000);
+        QCOMPARE(ui->Image1->picture().height(), 400);
+        writeFile(file("live.str"), plainStr(300, 0x22));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->Image1->picture().height(), 300, 5000);
+        QCOMPARE(statusMessage(), QString());
+        // Shorter than a row, then whole.
+        writeFile(file("live.str"), plainStr(0, 0, 700));
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Waiting for live.str to be written whole"), 5000);
+        writeFile(file("live.str"), plainStr(200, 0x33));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->Image1->picture().height(), 200, 5000);
+        watch.stop();
+        QVERIFY(fewestRows >= 200);
+    }
+
+    void aPngOpensThroughOpenBitmap()
+    {
+        Picture picture = Picture::blank(PixelForm::bgr24(), 5, 3);
+        picture.mutableRow(2)[3 * 4 + 2] = 180;  // (4, 2) red 180
+        writePicture(FileKind::png, toPath(file("texture.png")), picture);
+        runWithTypedName(ui->OpenBitmap2, file("texture.png"));
+        QCOMPARE(ui->Image1->size(), QSize(5, 3));
+        QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
+        QCOMPARE(form->windowTitle(), "texture.png - " + programTitle());
+        // Its filter is still the described one.
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()

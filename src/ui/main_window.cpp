@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/command_frame.h"
+#include "ui/drag_pan.h"
 #include "ui/dropped_file.h"
 #include "ui/file_follower.h"
 #include "ui/picture_view.h"
@@ -13,6 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -32,6 +36,11 @@ namespace {
 // How long the status bar tells of a save, or of the view's W key.
 constexpr int kSavedMs = 5000;
 constexpr int kHintMs = 4000;
+// How soon a followed file held back as half-written is read again.
+constexpr int kRecheckMs = 500;
+// How long the command line's file waits for the window to show maximized.
+constexpr int kShowTries = 40;
+constexpr int kShowTryMs = 25;
 
 QString programTitle()
 {
@@ -57,7 +66,7 @@ QAction* addCommand(QMenu* menu, const Command& command)
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOfferChosenSetting())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programTitle());
@@ -87,7 +96,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QScrollBar* bar : {scrollArea_->horizontalScrollBar(), scrollArea_->verticalScrollBar()}) {
         bar->setSingleStep(8);
-        bar->setTracking(false);  // the picture follows the thumb when it is released
+        // The picture follows the thumb while it is dragged (it used to wait
+        // for the release, which felt broken on a large picture).
+        bar->setTracking(true);
     }
 
     view_ = new PictureView;
@@ -97,11 +108,57 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The view takes the keys; the frame around it is no second stop for Tab.
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     new ScrollKeys(view_, scrollArea_);
+    new DragPan(view_, scrollArea_);
 
     buildMenu();
     buildStatusBar();
     buildViewMenu();
+    buildFirstStartHelp();
     setAcceptDrops(true);
+}
+
+void MainWindow::buildFirstStartHelp()
+{
+    // Above the viewport, in the margin the box leaves under the menu bar:
+    // the box keeps its place.
+    fillBar_ = new QFrame(centralWidget());
+    fillBar_->setObjectName(QStringLiteral("fillBar"));
+    fillBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    auto* row = new QHBoxLayout(fillBar_);
+    row->setContentsMargins(6, 0, 2, 0);
+    auto* said = new QLabel(qText(fillOfferText()));
+    said->setObjectName(QStringLiteral("fillBarText"));
+    row->addWidget(said, 1);
+    auto* fill = new QPushButton(qText(fillTheWindowChoice()));
+    fill->setObjectName(QStringLiteral("fillTheWindow"));
+    auto* keep = new QPushButton(qText(keepTheBoxChoice()));
+    keep->setObjectName(QStringLiteral("keepTheBox"));
+    for (QPushButton* button : {fill, keep}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        row->addWidget(button);
+    }
+    connect(fill, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(true); });
+    connect(keep, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(false); });
+    fillBar_->setGeometry(QRect(strview::kViewBox.left, 4, strview::kViewBox.width, strview::kViewBox.top - 7));
+    fillBar_->hide();
+
+    // Over the empty viewport, until a file is opened; drops and clicks go
+    // through to the window.
+    emptyViewText_ = new QLabel(qText(emptyViewText()), scrollArea_);
+    emptyViewText_->setObjectName(QStringLiteral("emptyViewText"));
+    emptyViewText_->setAlignment(Qt::AlignCenter);
+    emptyViewText_->setWordWrap(true);
+    emptyViewText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
+}
+
+void MainWindow::chooseOnTheFillBar(bool fill)
+{
+    fillOffer_.chosen();
+    setFillOfferChosenSetting();
+    fillBar_->hide();
+    fillsWindow_->setChecked(fill);
 }
 
 MainWindow::~MainWindow() = default;
@@ -116,7 +173,19 @@ void MainWindow::start(const std::optional<std::filesystem::path>& file)
     std::filesystem::path absolute = std::filesystem::absolute(*file, failed);
     if (failed)
         absolute = *file;
-    QTimer::singleShot(0, this, [this, absolute] { openNamed(absolute); });
+    QTimer::singleShot(0, this, [this, absolute] { openWhenShown(absolute, kShowTries); });
+}
+
+void MainWindow::openWhenShown(const std::filesystem::path& file, int triesLeft)
+{
+    // A window manager maps the window at its restored size first and
+    // maximizes it a moment later.
+    const bool shownAsItStays = isVisible() && (!isMaximized() || size() != normalGeometry().size());
+    if (!shownAsItStays && triesLeft > 0) {
+        QTimer::singleShot(kShowTryMs, this, [this, file, triesLeft] { openWhenShown(file, triesLeft - 1); });
+        return;
+    }
+    openNamed(file);
 }
 
 void MainWindow::openNamed(const std::filesystem::path& file)
@@ -171,8 +240,9 @@ void MainWindow::buildViewMenu()
     follower_ = new FileFollower(this);
     connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
 
-    viewMenu_ = new QMenu(this);
-    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
+    // On the menu bar after File, and on a right click on the view.
+    viewMenu_ = menuBar()->addMenu(qText(uiText(kViewMenuCaption)));
+    viewMenu_->setObjectName(QString::fromLatin1(kViewMenuName));
     for (const Command& command : viewMenuCommands()) {
         QAction* action = addCommand(viewMenu_, command);
         // The keys work wherever the focus is in the window, the menu shown or not.
@@ -232,6 +302,9 @@ QRect MainWindow::viewPlace(bool fillsWindow) const
 void MainWindow::placeView()
 {
     scrollArea_->setGeometry(viewPlace(fillsWindow_->isChecked()));
+    if (emptyViewText_)
+        emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
+    inspectUnderMouse();
 }
 
 void MainWindow::setViewFillsWindow(bool fills)
@@ -242,21 +315,30 @@ void MainWindow::setViewFillsWindow(bool fills)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_ && fillsWindow_->isChecked())
-        placeView();
+    if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
+        if (fillsWindow_->isChecked())
+            placeView();
+        // A window that grows (maximized by its manager) may now hold the picture.
+        else if (fillBar_)
+            hintAtFillingTheWindow();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::hintAtFillingTheWindow()
 {
-    if (hintGiven_ || fillsWindow_->isChecked() || view_->picture().isEmpty())
+    if (fillsWindow_->isChecked() || view_->picture().isEmpty())
         return;
-    const QSize shown = view_->size();
+    const QSize shownSize = view_->size();
     const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
-    const QSize box = scrollArea_->maximumViewportSize();
-    const QSize window = viewPlace(true).size() - frame;
-    if (!wouldFitOnlyTheWindow(Size{shown.width(), shown.height()}, Size{box.width(), box.height()},
-                               Size{window.width(), window.height()}))
+    const QSize boxSize = scrollArea_->maximumViewportSize();
+    const QSize windowSize = viewPlace(true).size() - frame;
+    const Size shown{shownSize.width(), shownSize.height()};
+    const Size box{boxSize.width(), boxSize.height()};
+    const Size window{windowSize.width(), windowSize.height()};
+    if (fillOffer_.offerNow(false, shown, box, window))
+        fillBar_->show();
+    if (hintGiven_ || !wouldFitOnlyTheWindow(shown, box, window))
         return;
     hintGiven_ = true;
     tell(qText(fillTheWindowHint()), kHintMs);
@@ -289,7 +371,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void MainWindow::showZoom()
 {
-    zoomText_->setText(qText(zoomText(view_->zoom())));
+    // Nothing of zoom without a picture.
+    zoomText_->setText(view_->picture().isEmpty() ? QString() : qText(zoomText(view_->zoom())));
     zoomText_->setVisible(!zoomText_->text().isEmpty());
     inspectUnderMouse();
     hintAtFillingTheWindow();
@@ -320,8 +403,9 @@ void MainWindow::save(const Command& command, const std::filesystem::path& path)
 void MainWindow::showOpened()
 {
     view_->show(session_.picture());
+    emptyViewText_->hide();
     inspector_->showPicture(session_.picture(), session_.origin());
-    inspectUnderMouse();
+    showZoom();
     const std::filesystem::path& file = session_.origin().file;
     follower_->follow(fromPath(file));
     if (reloadFailureShown_) {
@@ -334,9 +418,17 @@ void MainWindow::showOpened()
 
 void MainWindow::inspectUnderMouse()
 {
-    if (!view_->underMouse())
+    // Where the pointer is, whatever moved: the view can change under a
+    // still pointer, which then gets no event.
+    const QPoint pointer = QCursor::pos();
+    QWidget* viewport = scrollArea_->viewport();
+    const bool overView = isVisible() && viewport->rect().contains(viewport->mapFromGlobal(pointer)) &&
+                          view_->rect().contains(view_->mapFromGlobal(pointer));
+    if (!overView) {
+        inspector_->pointAway();
         return;
-    const QPoint at = view_->pictureAt(view_->mapFromGlobal(QCursor::pos()));
+    }
+    const QPoint at = view_->pictureAt(view_->mapFromGlobal(pointer));
     inspector_->pointAt(at.x(), at.y());
 }
 
@@ -360,16 +452,26 @@ void MainWindow::reopenShown(bool quietly)
     const QPoint scrolled(across->value(), down->value());
     // A copy: opening replaces the shown file's record.
     const OpenRequest shown = *session_.shownFile();
-    const auto work = [&] { open(shown); };
     if (quietly) {
         // A file caught half-written, or gone for a moment: the next change
-        // tries again.
-        if (const std::optional<QString> failure = fileWorkFailure(work)) {
+        // tries again; one that reads as nothing is looked at again soon.
+        Session::Reload reload = Session::Reload::shown;
+        if (const std::optional<QString> failure = fileWorkFailure([&] { reload = session_.reloadFollowed(); })) {
             reloadFailureShown_ = true;
             tell(qText(notReloadedText(shown.file, failure->toStdString())));
             return;
         }
-    } else if (!runFileWork(this, work)) {
+        if (reload == Session::Reload::waiting) {
+            reloadFailureShown_ = true;
+            tell(qText(waitingForFileText(shown.file)));
+            QTimer::singleShot(kRecheckMs, this, [this] {
+                if (followFile_->isChecked())
+                    reopenShown(true);
+            });
+            return;
+        }
+        showOpened();
+    } else if (!runFileWork(this, [&] { open(shown); })) {
         return;
     }
     // As far as the picture's new size lets the bars go.

@@ -11,6 +11,7 @@
 // Image1, StatusBar1, File1, OpenStr1 ... Exit1, OpenDialog1 ... SaveDialog3).
 
 #include "viewer/commands.h"
+#include "viewer/first_start.h"
 #include "viewer/geometry.h"
 #include "viewer/session.h"
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -63,6 +65,8 @@ private:
     void buildMenu();
     void buildStatusBar();
     void buildViewMenu();
+    // The bar that offers to fill the window, and the empty view's line.
+    void buildFirstStartHelp();
     // What a view command does.
     void connectViewCommand(const Command& command, QAction* action);
 
@@ -70,9 +74,13 @@ private:
     QRect viewPlace(bool fillsWindow) const;
     void placeView();
     void setViewFillsWindow(bool fills);
-    // Once a run: a picture that would fit if the view filled the window
-    // makes the status bar say how.
+    // A picture that would fit if the view filled the window: once a run
+    // the status bar says how, and the bar offers it (viewer/first_start.h).
     void hintAtFillingTheWindow();
+    void chooseOnTheFillBar(bool fill);
+    // Opens the command line's file once the window shows as it will stay
+    // (maximized), so that its error box is centred on it.
+    void openWhenShown(const std::filesystem::path& file, int triesLeft);
     // Says something in the status bar for a while (for good with 0).
     void tell(const QString& message, int milliseconds = 0);
     // Opens the shown file again, keeping zoom and scroll; `quietly`, a
@@ -91,7 +99,8 @@ private:
     // Shows the session's newly opened picture, names its file in the
     // caption and tells the status bar where it came from.
     void showOpened();
-    // The pixel under a mouse that stays put changes when the view scrolls.
+    // The pixel under a mouse that stays put changes when the view scrolls,
+    // zooms, moves or changes its size.
     void inspectUnderMouse();
     void showZoom();
 
@@ -108,6 +117,9 @@ private:
     QAction* followFile_ = nullptr;
     FileFollower* follower_ = nullptr;
     bool hintGiven_ = false;
+    FillOffer fillOffer_;
+    QFrame* fillBar_ = nullptr;
+    QLabel* emptyViewText_ = nullptr;
     // The status bar tells of a reload that failed, until one succeeds.
     bool reloadFailureShown_ = false;
     // The shown file and the rules of the commands.

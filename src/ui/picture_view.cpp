@@ -36,7 +36,16 @@ void PictureView::show(const Picture& picture)
 {
     picture_ = picture;
     fitToPicture();
+    showHand();
     update();
+}
+
+void PictureView::showHand()
+{
+    if (picture_.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::OpenHandCursor);
 }
 
 void PictureView::setZoom(Zoom zoom)

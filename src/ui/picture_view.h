@@ -40,6 +40,9 @@ public:
     bool pageGrid() const noexcept { return pageGrid_; }
     void setPageGrid(bool on);
 
+    // The pointer over a picture: an open hand, as it drags (ui/drag_pan.h).
+    void showHand();
+
     // The picture's pixel at a point of the view (it may lie outside the picture).
     QPoint pictureAt(QPoint viewPoint) const;
 

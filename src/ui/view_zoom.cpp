@@ -72,6 +72,9 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
 
 void ViewZoom::zoomTo(Zoom zoom, QPoint anchor)
 {
+    // No picture, nothing to zoom: the next picture comes at the zoom as it was.
+    if (view_->picture().isEmpty())
+        return;
     const Zoom before = view_->zoom();
     const QPoint viewPlace = view_->pos();
     view_->setZoom(zoom);
