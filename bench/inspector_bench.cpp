@@ -3,7 +3,7 @@
 // must not grow with the row: one pixel is read per mouse move, never the
 // picture.
 #include "formats/picture_reader.h"
-#include "ui/pixel_inspector.h"
+#include "viewer/inspector_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +16,7 @@ void BM_DescribePixel(benchmark::State& state)
     static const Picture picture = Picture::blank(PixelForm::rgb15(), 640, 200000);
     // Where an STR file's reader says its pixels lie.
     const StoredPixels stored{0, 1280, 16};
-    const PictureOrigin origin{QStringLiteral("/tmp/tall.str"), [stored](int x, int y) { return stored.at(x, y); }};
+    const PictureOrigin origin{"/tmp/tall.str", stored};
     const int y = static_cast<int>(state.range(0));
     int x = 0;
     for (auto _ : state) {

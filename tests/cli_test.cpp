@@ -25,16 +25,8 @@ using test::Bytes;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;  // the exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-std::string text(const fs::path& path)
-{
-    const Bytes bytes = test::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using test::Result;
+using test::text;
 
 // Starts strconv in `folder`, as from a shell there, its standard output and
 // error going to files in `logs`. `prepare` runs in the child just before the
@@ -128,6 +120,19 @@ std::vector<std::string> quietly(std::vector<std::string> args)
 
 using WindowSave = std::function<void(const fs::path& in, const fs::path& out)>;
 
+// What the window makes of a file of one kind opened and saved as another.
+WindowSave windowSave(FileKind from, FileKind to)
+{
+    return [from, to](const fs::path& in, const fs::path& out) { writePicture(to, out, readPicture(from, in).picture); };
+}
+
+const WindowSave strToBmp = windowSave(FileKind::str, FileKind::bmp);
+const WindowSave wadToBmp = windowSave(FileKind::wad, FileKind::bmp);
+const WindowSave bmpToStr = windowSave(FileKind::bmp, FileKind::str);
+const WindowSave wadToStr = windowSave(FileKind::wad, FileKind::str);
+const WindowSave strToStr = windowSave(FileKind::str, FileKind::str);
+const WindowSave bmpToBmp = windowSave(FileKind::bmp, FileKind::bmp);
+
 TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
 {
     struct Case {
@@ -136,12 +141,6 @@ TEST(Strconv, ConvertsOneFileAsTheWindowDoes)
         const char* out;
         WindowSave window;
     };
-    const WindowSave strToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
-    const WindowSave wadToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
-    const WindowSave bmpToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
-    const WindowSave wadToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::wad, in).picture); };
-    const WindowSave strToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::str, in).picture); };
-    const WindowSave bmpToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::bmp, in).picture); };
     // As long a name as the file system takes: the temporary name must fit too.
     const std::string longest = std::string(246, 'n') + ".bmp";
     const Case cases[] = {
@@ -242,9 +241,6 @@ TEST(Strconv, OneFileAloneConvertsBesideItself)
         const char* out;
         WindowSave window;
     };
-    const WindowSave strToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
-    const WindowSave wadToBmp = [](auto& in, auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
-    const WindowSave bmpToStr = [](auto& in, auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
     const Case cases[] = {
         {"a.str", fixture::strFile(3, 5), "a.bmp", strToBmp},
         {"L.STR", fixture::strFile(2), "L.bmp", strToBmp},

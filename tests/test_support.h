@@ -36,6 +36,14 @@ private:
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
+// A file's bytes as text (a program's output caught in a file).
+std::string text(const std::filesystem::path& path);
+
+// How a program run ended, and what it printed.
+struct Result {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
 
 // The user-facing message of the failure the action raises, or "(no error)".
 std::string messageOf(const std::function<void()>& action);

@@ -4,12 +4,11 @@
 
 #include "formats/registry.h"
 #include "picture_files.h"
-#include "ui/app_title.h"
 #include "ui/command_frame.h"
-#include "ui/command_line.h"
-#include "ui/picture_view.h"
-#include "ui/pixel_inspector.h"
 #include "ui/main_window.h"
+#include "ui/picture_view.h"
+#include "viewer/inspector_text.h"
+#include "viewer/messages.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -20,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -87,6 +87,10 @@ struct SeenBox {
     bool pointerWasNormal = false;
     bool seen = false;
 };
+
+// The colours the painting tests look for on screen.
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kWhite(255, 255, 255),
+    kCyan(0, 255, 255);
 
 // Reads the error box, then dismisses it with its one button.
 void readErrorBox(SeenBox& seen)
@@ -160,6 +164,12 @@ QByteArray bmp8WithPalette()
         .pixels = {0, 1, 2, 3,    // bottom row
                    4, 5, 7, 6}};  // top row
     return asByteArray(file.build());
+}
+
+// The error box's caption and the window's title without a file.
+QString programTitle()
+{
+    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
 }
 
 // A part of the window, by the object name people and style sheets know it by.
@@ -279,7 +289,7 @@ private:
     {
         form = std::make_unique<MainWindow>();
         ui.emplace(*form);
-        form->start(fileName);
+        form->start(fileName ? std::optional(toPath(*fileName)) : std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
 
@@ -332,6 +342,33 @@ private:
 
     void openStr(const QString& path) { runWithTypedName(ui->OpenStr1, path); }
 
+    // Runs a save command typing the name of an existing file: the dialog
+    // asks before replacing it, and the question is answered Yes, or No,
+    // which goes back to the dialog, then cancelled. An error box that
+    // follows is read into `seen`. Whether the dialog asked.
+    bool saveOverExisting(QAction* item, const QString& name, QMessageBox::StandardButton answer,
+                          SeenBox* seen = nullptr)
+    {
+        bool asked = false;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&, d](QMessageBox* confirm) {
+                asked = true;
+                if (seen)
+                    readErrorBox(*seen);
+                if (answer == QMessageBox::Yes) {
+                    QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+                    return;
+                }
+                confirm->button(QMessageBox::No) ? QTest::mouseClick(confirm->button(QMessageBox::No), Qt::LeftButton)
+                                                 : confirm->reject();
+                QTimer::singleShot(50, d, [d] { d->reject(); });
+            });
+            typeFileName(d, name);
+        });
+        clickMenuItem(item);
+        return asked;
+    }
+
     QString pictureText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->text(); }
     QString pixelText() const { return ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pixelText"))->text(); }
 
@@ -381,7 +418,7 @@ private slots:
         QCOMPARE(form->normalGeometry(), QRect(192, 107, 435, 300));
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QCOMPARE(ui->Image1->size(), QSize(105, 105));
-        QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), programTitle());
 
         QStringList items;
         for (QAction* a : ui->File1->actions())
@@ -432,8 +469,9 @@ private slots:
         QVERIFY(ui->ScrollBox1->verticalScrollBar()->isVisible());
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->singleStep(), 8);
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
-        QVERIFY(!ui->ScrollBox1->verticalScrollBar()->hasTracking());
-        QCOMPARE(form->windowTitle(), "big.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        // The picture follows a dragged thumb at once (it used to wait for its release).
+        QVERIFY(ui->ScrollBox1->verticalScrollBar()->hasTracking());
+        QCOMPARE(form->windowTitle(), "big.str - " + programTitle());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
@@ -455,8 +493,8 @@ private slots:
         openStr(file("lines.str"));
         const QImage shot = ui->Image1->grab().toImage();
         QCOMPARE(shot.size(), QSize(640, 3));
-        QCOMPARE(shot.pixelColor(0, 2), QColor(255, 0, 0));
-        QCOMPARE(shot.pixelColor(639, 0), QColor(0, 0, 255));
+        QCOMPARE(shot.pixelColor(0, 2), kRed);
+        QCOMPARE(shot.pixelColor(639, 0), kBlue);
     }
 
     void emptyStrKeepsTheViewSize()
@@ -529,18 +567,7 @@ private slots:
 
         // Choosing the existing file asks first; answering No goes back to the dialog.
         writeBytes(file("copy.str"), 7);
-        bool asked = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&, d](QMessageBox* confirm) {
-                asked = true;
-                confirm->button(QMessageBox::No) ? QTest::mouseClick(confirm->button(QMessageBox::No), Qt::LeftButton)
-                                                 : confirm->reject();
-                QTimer::singleShot(50, d, [d] { d->reject(); });
-            });
-            typeFileName(d, file("copy.str"));
-        });
-        clickMenuItem(ui->SaveasStr1);
-        QVERIFY(asked);
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("copy.str"), QMessageBox::No));
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
 
@@ -564,32 +591,9 @@ private slots:
                 !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
-    void titleAndFullStopRules()
+    void withNothingOpenedSaveAsStrWritesAnEmptyFileAndBitmapRefuses()
     {
-        const std::pair<QString, QString> titles[] = {
-            {"/usr/bin/strview", "strview"},
-            {"/opt/StrView.Beta.2", "Strview"},
-            {"/opt/STRVIEW", "Strview"},
-            {"/opt/.hidden", ""},
-        };
-        for (const auto& [path, title] : titles)
-            QCOMPARE(applicationTitle(path), title);
-
-        const std::pair<QString, QString> messages[] = {
-            {"File not found", "File not found."},
-            {"I/O error 131", "I/O error 131."},
-            {"Done.", "Done."},
-            {"Cannot open file (x)", "Cannot open file (x)"},
-            {"Stop!", "Stop!"},
-            {"", ""},
-        };
-        for (const auto& [message, shown] : messages)
-            QCOMPARE(withFullStop(message), shown);
-    }
-
-    void bitmapsGoOutAndComeBackThroughTheMenu()
-    {
-        // Nothing shown yet: nothing to save, and no file is made.
+        // An empty bitmap could not be read back: nothing to save, no file made.
         SeenBox seen;
         whenModal<QFileDialog>([&](QFileDialog* d) {
             typeFileName(d, file("nothing"));
@@ -597,8 +601,23 @@ private slots:
         });
         clickMenuItem(ui->SaveasBitmap1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, QStringLiteral("There is no picture to save."));
         QVERIFY(!QFileInfo::exists(file("nothing.bmp")));
 
+        // An STR file of no rows: empty, and it opens again as the empty picture.
+        runWithTypedName(ui->SaveasStr1, file("nothing"));
+        QVERIFY(QFileInfo::exists(file("nothing.str")));
+        QCOMPARE(QFileInfo(file("nothing.str")).size(), 0);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved nothing.str: 640 x 0 pixels, 15-bit"));
+        openStr(file("nothing.str"));
+        QCOMPARE(ui->Image1->picture().width(), 640);
+        QCOMPARE(ui->Image1->picture().height(), 0);
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(form->windowTitle(), "nothing.str - " + programTitle());
+    }
+
+    void bitmapsGoOutAndComeBackThroughTheMenu()
+    {
         writeFile(file("in.str"), plainStr(240, 0x21));
         openStr(file("in.str"));
         runWithTypedName(ui->SaveasBitmap1, file("out"));
@@ -636,16 +655,7 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
         // Saving back over the same file asks first, then leaves it byte-identical.
-        bool confirmed = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                confirmed = true;
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
-        QVERIFY(confirmed);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
         QFile back(file("level.wad"));
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
@@ -654,16 +664,9 @@ private slots:
         // A picture that doesn't fit the block is refused and the file kept.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                readErrorBox(seen);
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes, &seen));
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QVERIFY2(seen.text.contains(QStringLiteral("320 x 2")), qPrintable(seen.text));
+        QCOMPARE(seen.text, "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2.");
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), wad);
     }
@@ -693,7 +696,7 @@ private slots:
             QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
             QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
             QCOMPARE(form->windowTitle(),
-                     QFileInfo(c.name).fileName() + " - " + applicationTitle(QCoreApplication::applicationFilePath()));
+                     QFileInfo(c.name).fileName() + " - " + programTitle());
             QVERIFY(QApplication::overrideCursor() == nullptr);
             // The item's dialog now offers the dropped file; no other dialog does.
             const auto offered = offeredBy(c.item);
@@ -809,52 +812,6 @@ private slots:
         QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
 
-    void inspectorReadsThePixelOfEveryForm()
-    {
-        std::vector<Bgr> sixteen(16);
-        for (int i = 0; i < 16; ++i)
-            sixteen[i] = Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
-        const struct {
-            PixelForm form;
-            int width;
-            std::vector<std::uint8_t> row;
-            int x;
-            QString name;
-            QString pixel;
-        } cases[] = {
-            // The leftmost pixel sits in the highest bits of its byte.
-            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 9, "1-bit, 2-colour table",
-             "x 9, y 0 | R 255, G 255, B 255 | index 1"},
-            {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 1, "1-bit, 2-colour table",
-             "x 1, y 0 | R 0, G 0, B 0 | index 0"},
-            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 1, "4-bit, 16-colour table",
-             "x 1, y 0 | R 192, G 24, B 12 | index 12"},
-            {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 2, "4-bit, 16-colour table",
-             "x 2, y 0 | R 80, G 10, B 5 | index 5"},
-            // An index past the end of a short table reads black.
-            {PixelForm::indexed(8, {{1, 2, 3}}), 2, {0, 9}, 1, "8-bit, 1-colour table",
-             "x 1, y 0 | R 0, G 0, B 0 | index 9"},
-            {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F), 2, {0, 0, 0x00, 0xF8}, 1, "16-bit 5-6-5",
-             "x 1, y 0 | R 255, G 0, B 0 | word 0xF800"},
-            {PixelForm::rgb15(), 1, {0x1F, 0x80}, 0, "15-bit", "x 0, y 0 | R 0, G 0, B 255 | word 0x801F"},
-            {PixelForm::bgr24(), 2, {0, 0, 0, 30, 20, 10}, 1, "24-bit",
-             "x 1, y 0 | R 10, G 20, B 30 | value 0x0A141E"},
-            {PixelForm::xrgb32(), 1, {30, 20, 10, 0xEE}, 0, "32-bit", "x 0, y 0 | R 10, G 20, B 30 | value 0xEE0A141E"},
-            {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF), 1, {0xFF, 0x03, 0, 0}, 0, "32-bit 10-10-10",
-             "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
-        };
-        for (const auto& c : cases) {
-            Picture picture = Picture::blank(c.form, c.width, 1);
-            std::copy(c.row.begin(), c.row.end(), picture.mutableRow(0));
-            QCOMPARE(QString::fromStdString(pixelFormName(picture.form())), c.name);
-            QCOMPARE(describePixel(picture, PictureOrigin{}, c.x, 0), c.pixel);
-        }
-        // Outside the picture there is nothing to tell.
-        const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
-        for (const QPoint at : {QPoint(-1, 0), QPoint(2, 0), QPoint(0, 2), QPoint(0, -1)})
-            QCOMPARE(describePixel(picture, PictureOrigin{}, at.x(), at.y()), QString());
-    }
-
     void keysScrollTheFocusedView()
     {
         ui->Image1->show(Picture::blank(PixelForm::rgb15(), 1000, 2000));
@@ -895,41 +852,6 @@ private slots:
         }
     }
 
-    void argumentsAskForAWindowAFileHelpOrVersion()
-    {
-        using Request = CommandLine::Request;
-        const struct {
-            QStringList arguments;
-            bool beforeQt;
-            Request request;
-            std::optional<QString> file;
-            QString problem;
-        } cases[] = {
-            {{}, false, Request::window, std::nullopt, ""},
-            {{"level1.str"}, false, Request::window, "level1.str", ""},
-            {{"--help"}, false, Request::help, std::nullopt, ""},
-            {{"a.str", "--version", "b.str"}, false, Request::version, std::nullopt, ""},
-            {{"--bogus"}, false, Request::usageError, std::nullopt, "unknown option --bogus"},
-            {{"-x", "a.str"}, false, Request::usageError, std::nullopt, "unknown option -x"},
-            {{"a.str", "b.str"}, false, Request::usageError, std::nullopt, "one file at a time"},
-            // After "--" a name that starts with "-" is a file; "-" alone is a file too.
-            {{"--", "--help"}, false, Request::window, "--help", ""},
-            {{"-"}, false, Request::window, "-", ""},
-            // Before Qt has taken its options, they and the file are left for later.
-            {{"-platform", "offscreen", "a.str"}, true, Request::window, std::nullopt, ""},
-            {{"-style", "fusion", "--help"}, true, Request::help, std::nullopt, ""},
-            {{"a.str", "--bogus"}, true, Request::usageError, std::nullopt, "unknown option --bogus"},
-        };
-        for (const auto& c : cases) {
-            const CommandLine line = parseCommandLine(c.arguments, c.beforeQt);
-            const QString what = c.arguments.join(QLatin1Char(' '));
-            QVERIFY2(line.request == c.request, qPrintable(what));
-            QVERIFY2(line.file == c.file, qPrintable(what));
-            QCOMPARE(line.problem, c.problem);
-        }
-        // What the program then prints and its exit status: install_test.sh.
-    }
-
     void aFileOnTheCommandLineOpensAsADropOfIt()
     {
         QDir(dir->path()).mkdir(QStringLiteral("cmd"));
@@ -939,7 +861,7 @@ private slots:
         restartWith(QStringLiteral("Start.STR"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 3));
         QCOMPARE(ui->Image1->picture().pixel(2, 1).r, 255);
-        QCOMPARE(form->windowTitle(), "Start.STR - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "Start.STR - " + programTitle());
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -967,8 +889,11 @@ private slots:
             form.reset();
             SeenBox seen;
             bool windowWasShown = false;
+            QPoint boxCentre, windowCentre;
             whenModal<QMessageBox>([&](QMessageBox* box) {
                 windowWasShown = form->isVisible();
+                boxCentre = box->frameGeometry().center();
+                windowCentre = form->frameGeometry().center();
                 seen.text = box->text();
                 seen.icon = box->icon();
                 seen.seen = true;
@@ -977,11 +902,14 @@ private slots:
             restartWith(c.name);
             QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
             QVERIFY(windowWasShown);
+            // Centred on the window as it shows, maximized.
+            QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
+                     qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
             QCOMPARE(seen.text, c.message);
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(ui->Image1->picture().isEmpty());
             QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(form->windowTitle(), applicationTitle(QCoreApplication::applicationFilePath()));
+            QCOMPARE(form->windowTitle(), programTitle());
             // No dialog takes the file that failed.
             QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
         }
@@ -1045,13 +973,13 @@ private slots:
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
         const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
-        QCOMPARE(eight.pixelColor(0, 1), QColor(0, 0, 0));
-        QCOMPARE(eight.pixelColor(1, 0), QColor(0, 0, 0));
+        QCOMPARE(eight.pixelColor(0, 1), kBlack);
+        QCOMPARE(eight.pixelColor(1, 0), kBlack);
         for (int y = 1; y <= 8; ++y)
             for (int x = 1; x <= 16; ++x)
-                QCOMPARE(eight.pixelColor(x, y), x <= 8 ? QColor(255, 0, 0) : QColor(0, 255, 0));
-        QCOMPARE(eight.pixelColor(17, 1), QColor(0, 0, 0));
-        QCOMPARE(eight.pixelColor(1, 9), QColor(0, 0, 0));
+                QCOMPARE(eight.pixelColor(x, y), x <= 8 ? kRed : kGreen);
+        QCOMPARE(eight.pixelColor(17, 1), kBlack);
+        QCOMPARE(eight.pixelColor(1, 9), kBlack);
 
         // Ctrl+0 goes back to 1:1, then Ctrl+Minus twice to 1:4, and no further.
         press(Qt::Key_0, Qt::ControlModifier);
@@ -1065,9 +993,9 @@ private slots:
         QTest::mouseMove(ui->Image1, QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
         const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
-        QCOMPARE(quarter.pixelColor(1, 0), QColor(255, 0, 0));
-        QCOMPARE(quarter.pixelColor(0, 0), QColor(0, 0, 0));
-        QCOMPARE(quarter.pixelColor(2, 0), QColor(0, 0, 0));
+        QCOMPARE(quarter.pixelColor(1, 0), kRed);
+        QCOMPARE(quarter.pixelColor(0, 0), kBlack);
+        QCOMPARE(quarter.pixelColor(2, 0), kBlack);
         QTest::mouseMove(ui->Image1, QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
@@ -1080,7 +1008,7 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 3:1"));
         const QImage three = ui->Image1->grab(QRect(301, 601, 6, 2)).toImage();
         for (int x = 0; x < 6; ++x)
-            QCOMPARE(three.pixelColor(x, 0), x < 2 ? QColor(255, 0, 0) : x < 5 ? QColor(0, 255, 0) : QColor(0, 0, 0));
+            QCOMPARE(three.pixelColor(x, 0), x < 2 ? kRed : x < 5 ? kGreen : kBlack);
 
         // The zoom holds for the next picture.
         writeFile(file("next.str"), strWithWord(5, 0, 0, 0));
@@ -1161,7 +1089,7 @@ private slots:
         press(Qt::Key_F5);
         QCOMPARE(ui->Image1->picture().pixel(5, 600).r, 255);
         QCOMPARE(down->value(), 500);
-        QCOMPARE(form->windowTitle(), "page.str - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "page.str - " + programTitle());
         // Shorter now: the view goes as far down as the picture lets it.
         writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
         press(Qt::Key_F5);
@@ -1328,20 +1256,11 @@ private slots:
         QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
         QCOMPARE(ui->Image1->picture().pixel(5, 1).r, 200);
         QTRY_VERIFY(pictureText().endsWith(QStringLiteral("edited.PNG")));
-        QCOMPARE(form->windowTitle(), "edited.PNG - " + applicationTitle(QCoreApplication::applicationFilePath()));
+        QCOMPARE(form->windowTitle(), "edited.PNG - " + programTitle());
 
         // Save in WAD writes it into the block and says so.
         writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
-        bool confirmed = false;
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            whenModal<QMessageBox>([&](QMessageBox* confirm) {
-                confirmed = true;
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
-            typeFileName(d, file("level.wad"));
-        });
-        clickMenuItem(ui->SaveinWAD1);
-        QVERIFY(confirmed);
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
         QCOMPARE(statusMessage(), QStringLiteral("Saved level.wad: block 256 x 2 rewritten"));
         const OpenedPicture back = readPicture(FileKind::wad, toPath(file("level.wad")));
         QCOMPARE(back.picture.pixel(5, 1).r, 200);
@@ -1383,34 +1302,32 @@ private slots:
         activate();
         press(Qt::Key_G);
         QVERIFY(viewAction("pageGrid")->isChecked());
-        const QColor cyan(0, 255, 255), black(0, 0, 0);
         // 1:1: the first row of pages 1 and 2; the picture is one page wide,
         // so no column has a line.
         QImage shot = ui->Image1->grab().toImage();
         for (const int y : {256, 512})
             for (const int x : {0, 100, 255})
-                QCOMPARE(shot.pixelColor(x, y), cyan);
+                QCOMPARE(shot.pixelColor(x, y), kCyan);
         for (const int y : {0, 255, 257, 511, 513, 599})
-            QCOMPARE(shot.pixelColor(100, y), black);
+            QCOMPARE(shot.pixelColor(100, y), kBlack);
         // The status bar tells the page under the mouse.
         QTest::mouseMove(ui->Image1, QPoint(7, 300));
         QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
 
         // 4:1 on a wider picture (a blank one is white): one screen pixel
         // wide, where each page starts.
-        const QColor white(255, 255, 255);
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 600, 300));
         for (int i = 0; i < 3; ++i)
             press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
         shot = ui->Image1->grab(QRect(1020, 1020, 1030, 8)).toImage();
-        QCOMPARE(shot.pixelColor(4, 0), cyan);     // x 1024: column 256
-        QCOMPARE(shot.pixelColor(3, 0), white);
-        QCOMPARE(shot.pixelColor(5, 0), white);
-        QCOMPARE(shot.pixelColor(1028, 0), cyan);  // x 2048: column 512
-        QCOMPARE(shot.pixelColor(10, 4), cyan);    // y 1024: row 256
-        QCOMPARE(shot.pixelColor(10, 3), white);
-        QCOMPARE(shot.pixelColor(10, 5), white);
+        QCOMPARE(shot.pixelColor(4, 0), kCyan);     // x 1024: column 256
+        QCOMPARE(shot.pixelColor(3, 0), kWhite);
+        QCOMPARE(shot.pixelColor(5, 0), kWhite);
+        QCOMPARE(shot.pixelColor(1028, 0), kCyan);  // x 2048: column 512
+        QCOMPARE(shot.pixelColor(10, 4), kCyan);    // y 1024: row 256
+        QCOMPARE(shot.pixelColor(10, 3), kWhite);
+        QCOMPARE(shot.pixelColor(10, 5), kWhite);
 
         // The grid is not in the picture: a saved bitmap has none.
         runWithTypedName(ui->SaveasBitmap1, file("saved.bmp"));
@@ -1420,7 +1337,7 @@ private slots:
         // Off: no lines.
         activate();
         press(Qt::Key_G);
-        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), white);
+        QCOMPARE(ui->Image1->grab(QRect(1024, 10, 1, 1)).toImage().pixelColor(0, 0), kWhite);
     }
 
     void followingTheFileReloadsItWhenItChanges()
@@ -1466,6 +1383,215 @@ private slots:
         writeFile(file("live.wad"), wadWithPixel(600, 5, 500, 60, 0, 0));
         QTest::qWait(800);
         QCOMPARE(redAt(), 50);
+    }
+
+    void theViewMenuIsOnTheMenuBarAfterFile()
+    {
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->menu(), ui->File1);
+        QCOMPARE(bar[1]->menu(), viewMenu());
+        QCOMPARE(viewMenu()->title(), QStringLiteral("&View"));
+        // Alt+V opens it.
+        activate();
+        QTest::keyClick(form.get(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(viewMenu()->isVisible());
+        QTest::keyClick(viewMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!viewMenu()->isVisible());
+    }
+
+    void theEmptyViewSaysWhatToDo()
+    {
+        auto* said = part<QLabel>(*form, "emptyViewText");
+        QVERIFY(said->isVisible());
+        QVERIFY(said->text().contains(QStringLiteral("File menu")));
+        QVERIFY(ui->ScrollBox1->geometry().contains(said->geometry().translated(ui->ScrollBox1->pos())));
+        writeFile(file("one.str"), plainStr(2));
+        QVERIFY(dropOn(*form, fileUrls({file("one.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
+        QVERIFY(!said->isVisible());
+    }
+
+    void theBarOffersToFillTheWindowOnceAStartUntilChosen()
+    {
+        // The offscreen screen is 800 x 600: 640 x 400 needs the window.
+        writeFile(file("wide.str"), plainStr(400));
+        auto* bar = part<QFrame>(*form, "fillBar");
+        QVERIFY(!bar->isVisible());
+
+        // Named on the command line.
+        restartWith(file("wide.str"));
+        bar = part<QFrame>(*form, "fillBar");
+        QTRY_VERIFY(bar->isVisible());
+        // The viewport is still the box.
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QVERIFY(bar->geometry().bottom() < 33);
+        QTest::mouseClick(part<QPushButton>(*form, "keepTheBox"), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!viewAction("viewFillsWindow")->isChecked());
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        // Chosen: not again, in this start or the next.
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTest::qWait(50);
+        QVERIFY(!bar->isVisible());
+        restartWith(file("wide.str"));
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        QTest::qWait(50);
+        QVERIFY(!part<QFrame>(*form, "fillBar")->isVisible());
+
+        // Dropped, as at a first start; once only, and Fill the window fills it.
+        QVERIFY(QFile::remove(settingsFile()));
+        restartWith(std::nullopt);
+        bar = part<QFrame>(*form, "fillBar");
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::mouseClick(part<QPushButton>(*form, "fillTheWindow"), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QVERIFY(ui->ScrollBox1->width() > 589);
+        restartWith(std::nullopt);
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+    }
+
+    // Drags the picture with the left button by `by` screen pixels from a
+    // point of the view.
+    void dragPicture(QPoint from, QPoint by)
+    {
+        const QPoint pressedAt = ui->Image1->mapToGlobal(from);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), QPointF(pressedAt), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(ui->Image1, &press);
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::ClosedHandCursor);
+        // In steps, the view moving under the pointer as it goes.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = pressedAt + by * step / 4;
+            QMouseEvent move(QEvent::MouseMove, QPointF(ui->Image1->mapFromGlobal(at)), QPointF(at), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(ui->Image1, &move);
+        }
+        const QPoint end = pressedAt + by;
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(ui->Image1->mapFromGlobal(end)), QPointF(end),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(ui->Image1, &release);
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
+    }
+
+    void draggingPansByTheDraggedDistance()
+    {
+        writeFile(file("tall.str"), plainStr(1000));
+        QVERIFY(dropOn(*form, fileUrls({file("tall.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 1000));
+        activate();
+        QScrollBar* across = ui->ScrollBox1->horizontalScrollBar();
+        QScrollBar* down = ui->ScrollBox1->verticalScrollBar();
+        QTRY_VERIFY(across->isVisible() && down->isVisible());
+        QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
+
+        const struct {
+            int zoomSteps;  // Ctrl+Plus presses from 1:1
+            QPoint scrolled;
+            QPoint by;
+            QPoint expected;
+        } cases[] = {
+            {0, {0, 0}, {-40, -30}, {40, 30}},
+            {0, {40, 300}, {25, 100}, {15, 200}},
+            {2, {1000, 1000}, {-37, 55}, {1037, 945}},  // 4:1: screen pixels, not the picture's
+            {2, {1000, 1000}, {3000, 3000}, {0, 0}},    // no further than the top-left
+        };
+        for (const auto& c : cases) {
+            press(Qt::Key_0, Qt::ControlModifier);
+            for (int i = 0; i < c.zoomSteps; ++i)
+                press(Qt::Key_Plus, Qt::ControlModifier);
+            across->setValue(c.scrolled.x());
+            down->setValue(c.scrolled.y());
+            dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), c.by);
+            QCOMPARE(QPoint(across->value(), down->value()), c.expected);
+            QCOMPARE(ui->Image1->pos(), -c.expected);
+        }
+    }
+
+    void zoomAndFitDoNothingWithoutAPicture()
+    {
+        activate();
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier},
+                                             std::pair{Qt::Key_F, Qt::NoModifier},
+                                             std::pair{Qt::Key_Minus, Qt::ControlModifier}}) {
+            press(key, modifiers);
+            QVERIFY(ui->Image1->zoom() == Zoom{});
+            QCOMPARE(ui->Image1->size(), QSize(105, 105));
+            QCOMPARE(zoomText(), QString());
+        }
+        // An empty STR file shows nothing to zoom either, and the zoom set
+        // before it comes back with the next picture.
+        writeFile(file("a.str"), plainStr(50));
+        writeFile(file("empty.str"), QByteArray());
+        openStr(file("a.str"));
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+        openStr(file("empty.str"));
+        QCOMPARE(zoomText(), QString());
+        activate();
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY((ui->Image1->zoom() == Zoom{2, 1}));
+        openStr(file("a.str"));
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 2:1"));
+    }
+
+    void theReadoutFollowsTheViewUnderAStillPointer()
+    {
+        writeFile(file("wide.str"), strWithWord(400, 620, 300, 0x7C00));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        activate();
+        press(Qt::Key_W);
+        QTRY_VERIFY(ui->ScrollBox1->width() > 640);
+        QTest::mouseMove(ui->Image1, QPoint(620, 300));
+        QTRY_VERIFY2(pixelText().startsWith(QStringLiteral("x 620, y 300 | R 255")), qPrintable(pixelText()));
+        // Back to the box: the pointer is no longer over the view.
+        press(Qt::Key_W);
+        QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
+        QCOMPARE(pixelText(), QString());
+    }
+
+    void aFollowedFileTruncatedThenRewrittenNeverShowsAnEmptyPicture()
+    {
+        writeFile(file("live.str"), plainStr(400, 0x11));
+        QVERIFY(dropOn(*form, fileUrls({file("live.str")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->picture().height(), 400);
+        viewAction("followFile")->trigger();
+        // Every shown picture, as often as the event loop turns.
+        int fewestRows = 400;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] { fewestRows = std::min(fewestRows, ui->Image1->picture().height()); });
+        watch.start(1);
+
+        writeFile(file("live.str"), QByteArray());  // `: > live.str`
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Waiting for live.str to be written whole"), 5000);
+        QCOMPARE(ui->Image1->picture().height(), 400);
+        writeFile(file("live.str"), plainStr(300, 0x22));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->Image1->picture().height(), 300, 5000);
+        QCOMPARE(statusMessage(), QString());
+        // Shorter than a row, then whole.
+        writeFile(file("live.str"), plainStr(0, 0, 700));
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Waiting for live.str to be written whole"), 5000);
+        writeFile(file("live.str"), plainStr(200, 0x33));
+        QTRY_COMPARE_WITH_TIMEOUT(ui->Image1->picture().height(), 200, 5000);
+        watch.stop();
+        QVERIFY(fewestRows >= 200);
+    }
+
+    void aPngOpensThroughOpenBitmap()
+    {
+        Picture picture = Picture::blank(PixelForm::bgr24(), 5, 3);
+        picture.mutableRow(2)[3 * 4 + 2] = 180;  // (4, 2) red 180
+        writePicture(FileKind::png, toPath(file("texture.png")), picture);
+        runWithTypedName(ui->OpenBitmap2, file("texture.png"));
+        QCOMPARE(ui->Image1->size(), QSize(5, 3));
+        QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
+        QCOMPARE(form->windowTitle(), "texture.png - " + programTitle());
+        // Its filter is still the described one.
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()

@@ -44,7 +44,7 @@ std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem
                                             const WriterOptions& options)
 {
     switch (kind) {
-    case FileKind::str: return createStrWriter(path, width, height);
+    case FileKind::str: return createStrWriter(path, width, height, options.emptyAsEmptyFile);
     case FileKind::wad: return createWadWriter(path, width, height);
     case FileKind::bmp: return createBmpWriter(path, width, height);
     case FileKind::png: return createPngWriter(path, width, height, options.workers);

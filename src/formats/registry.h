@@ -26,6 +26,11 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
 struct WriterOptions {
     // Threads a writer may compress on (PNG); one keeps to the caller's.
     unsigned workers = 1;
+    // An empty picture (no rows or no columns) makes the empty file of the
+    // kind where the kind has one (STR: no bytes, which opens again as the
+    // empty picture), as the window's Save as Str does; otherwise, and for
+    // the other kinds, it is refused ("There is no picture to save").
+    bool emptyAsEmptyFile = false;
 };
 std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
                                             const WriterOptions& options = {});

@@ -1,18 +1,13 @@
 #include "ui/command_frame.h"
 
-#include "core/errors.h"
-#include "ui/app_title.h"
+#include "viewer/messages.h"
+#include "viewer/utf8_path.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QLineEdit>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
-
-#include <new>
 
 namespace strview {
 
@@ -32,44 +27,6 @@ FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpo
     setSizeGripEnabled(true);
 }
 
-CommandDialog::CommandDialog(QWidget* parent, const char* objectName, FileDialog::Purpose purpose,
-                             const char* filter, const QString& defaultSuffix)
-    : parent_(parent), objectName_(objectName), purpose_(purpose), filter_(filter), defaultSuffix_(defaultSuffix)
-{
-}
-
-FileDialog& CommandDialog::dialog()
-{
-    if (!dialog_)
-        dialog_ = new FileDialog(parent_, QString::fromLatin1(objectName_), purpose_, QString::fromLatin1(filter_),
-                                 defaultSuffix_);
-    return *dialog_;
-}
-
-std::optional<QString> CommandDialog::choose()
-{
-    FileDialog& asked = dialog();
-    if (!lastChosen_.isEmpty()) {
-        asked.setDirectory(QFileInfo(lastChosen_).absolutePath());
-        asked.selectFile(QFileInfo(lastChosen_).fileName());
-    } else {
-        // The folder of the last choice in any dialog, not the one the
-        // program started in.
-        asked.setDirectory(QDir::currentPath());
-    }
-    if (asked.exec() != QDialog::Accepted || asked.selectedFiles().isEmpty())
-        return std::nullopt;
-    remember(asked.selectedFiles().constFirst());
-    return lastChosen_;
-}
-
-void CommandDialog::remember(const QString& fileName)
-{
-    lastChosen_ = fileName;
-    // A typed name in a folder that doesn't exist leaves the current folder as it is.
-    QDir::setCurrent(QFileInfo(fileName).absolutePath());
-}
-
 void FileDialog::done(int result)
 {
     // A name completed with Enter would otherwise leave the completion list
@@ -78,6 +35,35 @@ void FileDialog::done(int result)
         if (edit->completer() && edit->completer()->popup())
             edit->completer()->popup()->hide();
     QFileDialog::done(result);
+}
+
+CommandDialog::CommandDialog(QWidget* parent, const Command& command, DialogFolders& folders)
+    : parent_(parent), command_(command), folders_(folders)
+{
+}
+
+FileDialog& CommandDialog::dialog()
+{
+    if (!dialog_)
+        dialog_ = new FileDialog(parent_, QString::fromLatin1(command_.dialog->objectName),
+                                 command_.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save,
+                                 QString::fromLatin1(command_.dialog->filter),
+                                 QString::fromLatin1(extensionOf(command_.kind)));
+    return *dialog_;
+}
+
+std::optional<std::filesystem::path> CommandDialog::choose()
+{
+    FileDialog& asked = dialog();
+    const DialogFolders::Offer offer = folders_.offer(*command_.dialog);
+    asked.setDirectory(fromPath(offer.folder));
+    if (!offer.fileName.empty())
+        asked.selectFile(fromPath(offer.fileName));
+    if (asked.exec() != QDialog::Accepted || asked.selectedFiles().isEmpty())
+        return std::nullopt;
+    const std::filesystem::path chosen = toPath(asked.selectedFiles().constFirst());
+    folders_.chosen(*command_.dialog, chosen);
+    return chosen;
 }
 
 BusyPointer::BusyPointer()
@@ -92,34 +78,26 @@ BusyPointer::~BusyPointer()
 
 void showErrorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, applicationTitle(QCoreApplication::applicationFilePath()),
-                    withFullStop(message), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, qText(applicationTitle(toPath(QCoreApplication::applicationFilePath()))),
+                    qText(withFullStop(message.toStdString())), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("errorBox"));
     box.exec();
 }
 
-bool runFileCommand(QWidget* parent, CommandDialog& dialog, const FileWork& work)
-{
-    const std::optional<QString> chosen = dialog.choose();
-    return chosen && runFileWork(parent, *chosen, work);
-}
-
-std::optional<QString> fileWorkFailure(const QString& fileName, const FileWork& work)
+std::optional<QString> fileWorkFailure(const FileWork& work)
 {
     BusyPointer busy;
     try {
-        work(toPath(fileName));
+        work();
         return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return QString::fromUtf8(kOutOfMemory);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+    } catch (const std::exception&) {
+        return qText(failureText(std::current_exception()));
     }
 }
 
-bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work, const QString& failurePrefix)
+bool runFileWork(QWidget* parent, const FileWork& work, const QString& failurePrefix)
 {
-    const std::optional<QString> failure = fileWorkFailure(fileName, work);
+    const std::optional<QString> failure = fileWorkFailure(work);
     // The pointer is back to normal before the box shows.
     if (failure)
         showErrorBox(parent, failurePrefix + *failure);
@@ -128,12 +106,12 @@ bool runFileWork(QWidget* parent, const QString& fileName, const FileWork& work,
 
 std::filesystem::path toPath(const QString& fileName)
 {
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+    return pathFromUtf8(fileName.toStdString());
 }
 
 QString fromPath(const std::filesystem::path& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+    return qText(utf8Of(path));
 }
 
 }  // namespace strview

@@ -1,22 +1,25 @@
 #include "ui/main_window.h"
 
-#include "formats/registry.h"
-#include "ui/app_title.h"
 #include "ui/command_frame.h"
+#include "ui/drag_pan.h"
+#include "ui/dropped_file.h"
 #include "ui/file_follower.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/scroll_keys.h"
 #include "ui/view_settings.h"
 #include "ui/view_zoom.h"
+#include "viewer/messages.h"
+#include "viewer/text.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -26,83 +29,47 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <array>
-
 namespace strview {
 
-// One command of the File menu: its item, the dialog it asks in, and what it
-// does with the chosen file. The menu, the dialogs, the drops and F5 all
-// come from this one table.
-struct FileCommand {
-    const char* item;       // the item's object name
-    const char* caption;
-    const char* separator;  // the object name of a separator before the item, if any
-    FileKind kind;
-    bool opens;             // an open command, or a save command
-    const char* dialog;     // the dialog's object name
-    const char* filter;
-    // Whether the status bar tells where a pixel lies in the file. A bitmap's
-    // rows may lie bottom-up or compressed, so its pixels are told without.
-    bool tellsOffset;
-    // Whether the picture is texture pages stacked (the status bar tells the page).
-    bool stacksPages;
-    // What the status bar says after a save: the file's name, the width and
-    // height and the pixel form of what it now holds.
-    const char* saved;
-};
-
 namespace {
-
-#define STRVIEW_CAPTION(text) QT_TRANSLATE_NOOP("strview::MainWindow", text)
-
-// In the menu's order.
-constexpr const char* kSavedPicture = STRVIEW_CAPTION("Saved %1: %2 x %3 pixels, %4");
-
-constexpr std::array kFileCommands{
-    FileCommand{"OpenStr1", STRVIEW_CAPTION("&Open Str"), nullptr, FileKind::str, true, "OpenDialog1",
-                "Tomb Raider STR file (*.str)", true, false, nullptr},
-    FileCommand{"SaveasBitmap1", STRVIEW_CAPTION("&Save as Bitmap"), nullptr, FileKind::bmp, false, "SaveDialog1",
-                "Windows Bitmaps (*.bmp)", false, false, kSavedPicture},
-    FileCommand{"OpenBitmap2", STRVIEW_CAPTION("Open Bitmap"), "OpenBitmap1", FileKind::bmp, true, "OpenDialog2",
-                "Windows Bitmap (*.bmp)", false, false, nullptr},
-    FileCommand{"SaveasStr1", STRVIEW_CAPTION("Save as Str"), nullptr, FileKind::str, false, "SaveDialog2",
-                "Tomb Raider Str file (*.str)", false, false, kSavedPicture},
-    FileCommand{"OpenWAD1", STRVIEW_CAPTION("Open WAD"), "N1", FileKind::wad, true, "OpenDialog3",
-                "Tomb Raider WAD (*.wad)", true, true, nullptr},
-    FileCommand{"SaveinWAD1", STRVIEW_CAPTION("Save in WAD"), nullptr, FileKind::wad, false, "SaveDialog3",
-                "Tomb Raider Wad (*.wad)", false, false, STRVIEW_CAPTION("Saved %1: block %2 x %3 rewritten")},
-};
-
-#undef STRVIEW_CAPTION
-
-const char* const kDropRefused = "strview opens .str, .wad, .bmp and .png files; drop one file at a time";
-const char* const kNamedRefused = "Cannot open %1: strview opens .str, .wad, .bmp and .png files";
-const char* const kNamedFailed = "Cannot open %1: ";
 
 // How long the status bar tells of a save, or of the view's W key.
 constexpr int kSavedMs = 5000;
 constexpr int kHintMs = 4000;
+// How soon a followed file held back as half-written is read again.
+constexpr int kRecheckMs = 500;
+// How long the command line's file waits for the window to show maximized.
+constexpr int kShowTries = 40;
+constexpr int kShowTryMs = 25;
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption)
+QString programTitle()
 {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
+    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
 }
 
-QAction* addSeparator(QMenu* menu, const char* name)
+// An item of a menu made from its command: caption, object name, keys, check
+// box, and the separator before it.
+QAction* addCommand(QMenu* menu, const Command& command)
 {
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
+    if (command.separatorBefore)
+        menu->addSeparator()->setObjectName(QString::fromLatin1(command.separatorBefore));
+    QAction* item = menu->addAction(qText(uiText(command.caption)));
+    item->setObjectName(QString::fromLatin1(command.objectName));
+    QList<QKeySequence> keys;
+    for (const char* key : command.keys)
+        if (key)
+            keys << QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText);
+    item->setShortcuts(keys);
+    item->setCheckable(command.checkable);
+    return item;
 }
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOfferChosenSetting())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(applicationTitle(QCoreApplication::applicationFilePath()));
+    setWindowTitle(programTitle());
     setGeometry(192, 107, 435, 300);
     // Built into the program, so that it shows before it is installed too.
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
@@ -122,14 +89,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The viewport keeps its place and size whatever the window's size.
     scrollArea_ = new QScrollArea(client);
     scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
-    scrollArea_->setGeometry(kViewPlace);
+    scrollArea_->setGeometry(viewPlace(false));
     scrollArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     scrollArea_->setLineWidth(2);
     scrollArea_->setWidgetResizable(false);
     scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QScrollBar* bar : {scrollArea_->horizontalScrollBar(), scrollArea_->verticalScrollBar()}) {
         bar->setSingleStep(8);
-        bar->setTracking(false);  // the picture follows the thumb when it is released
+        // The picture follows the thumb while it is dragged (it used to wait
+        // for the release, which felt broken on a large picture).
+        bar->setTracking(true);
     }
 
     view_ = new PictureView;
@@ -139,51 +108,110 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The view takes the keys; the frame around it is no second stop for Tab.
     scrollArea_->setFocusPolicy(Qt::NoFocus);
     new ScrollKeys(view_, scrollArea_);
+    new DragPan(view_, scrollArea_);
 
     buildMenu();
     buildStatusBar();
     buildViewMenu();
+    buildFirstStartHelp();
     setAcceptDrops(true);
+}
+
+void MainWindow::buildFirstStartHelp()
+{
+    // Above the viewport, in the margin the box leaves under the menu bar:
+    // the box keeps its place.
+    fillBar_ = new QFrame(centralWidget());
+    fillBar_->setObjectName(QStringLiteral("fillBar"));
+    fillBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    auto* row = new QHBoxLayout(fillBar_);
+    row->setContentsMargins(6, 0, 2, 0);
+    auto* said = new QLabel(qText(fillOfferText()));
+    said->setObjectName(QStringLiteral("fillBarText"));
+    row->addWidget(said, 1);
+    auto* fill = new QPushButton(qText(fillTheWindowChoice()));
+    fill->setObjectName(QStringLiteral("fillTheWindow"));
+    auto* keep = new QPushButton(qText(keepTheBoxChoice()));
+    keep->setObjectName(QStringLiteral("keepTheBox"));
+    for (QPushButton* button : {fill, keep}) {
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        row->addWidget(button);
+    }
+    connect(fill, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(true); });
+    connect(keep, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(false); });
+    fillBar_->setGeometry(QRect(strview::kViewBox.left, 4, strview::kViewBox.width, strview::kViewBox.top - 7));
+    fillBar_->hide();
+
+    // Over the empty viewport, until a file is opened; drops and clicks go
+    // through to the window.
+    emptyViewText_ = new QLabel(qText(emptyViewText()), scrollArea_);
+    emptyViewText_->setObjectName(QStringLiteral("emptyViewText"));
+    emptyViewText_->setAlignment(Qt::AlignCenter);
+    emptyViewText_->setWordWrap(true);
+    emptyViewText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
+}
+
+void MainWindow::chooseOnTheFillBar(bool fill)
+{
+    fillOffer_.chosen();
+    setFillOfferChosenSetting();
+    fillBar_->hide();
+    fillsWindow_->setChecked(fill);
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::start(const std::optional<QString>& fileName)
+void MainWindow::start(const std::optional<std::filesystem::path>& file)
 {
     showMaximized();
-    if (!fileName)
+    if (!file)
         return;
     // Against the folder the program started in, before a dialog changes it.
-    const QString absolute = QFileInfo(*fileName).absoluteFilePath();
-    QTimer::singleShot(0, this, [this, absolute] { openNamed(absolute); });
+    std::error_code failed;
+    std::filesystem::path absolute = std::filesystem::absolute(*file, failed);
+    if (failed)
+        absolute = *file;
+    QTimer::singleShot(0, this, [this, absolute] { openWhenShown(absolute, kShowTries); });
 }
 
-void MainWindow::openNamed(const QString& fileName)
+void MainWindow::openWhenShown(const std::filesystem::path& file, int triesLeft)
+{
+    // A window manager maps the window at its restored size first and
+    // maximizes it a moment later.
+    const bool shownAsItStays = isVisible() && (!isMaximized() || size() != normalGeometry().size());
+    if (!shownAsItStays && triesLeft > 0) {
+        QTimer::singleShot(kShowTryMs, this, [this, file, triesLeft] { openWhenShown(file, triesLeft - 1); });
+        return;
+    }
+    openNamed(file);
+}
+
+void MainWindow::openNamed(const std::filesystem::path& file)
 {
     // The box names the file: the command line may have named it long ago,
     // in a menu entry or a script.
-    if (const std::optional<DroppedFile> named = namedFile(fileName))
-        openDropped(*named, tr(kNamedFailed).arg(fileName));
+    if (const std::optional<OpenRequest> named = requestForNamedFile(file))
+        openDropped(*named, qText(namedFailedPrefix(file)));
     else
-        showErrorBox(this, tr(kNamedRefused).arg(fileName));
+        showErrorBox(this, qText(namedRefusedText(file)));
 }
 
 void MainWindow::buildMenu()
 {
-    fileMenu_ = menuBar()->addMenu(tr("&File"));
-    fileMenu_->setObjectName(QStringLiteral("File1"));
-    dialogs_.reserve(kFileCommands.size());
-    for (const FileCommand& command : kFileCommands) {
-        if (command.separator)
-            addSeparator(fileMenu_, command.separator);
-        connect(addItem(fileMenu_, command.item, tr(command.caption)), &QAction::triggered, this,
-                [this, &command] { run(command); });
-        dialogs_.emplace_back(this, command.dialog,
-                              command.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save, command.filter,
-                              QString::fromLatin1(extensionOf(command.kind)));
+    fileMenu_ = menuBar()->addMenu(qText(uiText(kFileMenuCaption)));
+    fileMenu_->setObjectName(QString::fromLatin1(kFileMenuName));
+    dialogs_.reserve(kDialogCount);
+    for (const Command& command : fileMenuCommands()) {
+        QAction* item = addCommand(fileMenu_, command);
+        if (!command.isFileCommand()) {
+            connect(item, &QAction::triggered, this, &MainWindow::close);
+            continue;
+        }
+        connect(item, &QAction::triggered, this, [this, &command] { run(command); });
+        dialogs_.emplace_back(this, command, session_.folders());
     }
-    addSeparator(fileMenu_, "N2");
-    connect(addItem(fileMenu_, "Exit1", tr("&Exit")), &QAction::triggered, this, &MainWindow::close);
 }
 
 void MainWindow::buildStatusBar()
@@ -204,74 +232,79 @@ void MainWindow::buildStatusBar()
     statusBar_->addPermanentWidget(zoomText_);
 }
 
-QAction* MainWindow::addViewAction(const char* name, const QString& caption, const QKeySequence& key)
-{
-    QAction* action = viewMenu_->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
-    // The keys work wherever the focus is in the window, the menu shown or not.
-    addAction(action);
-    return action;
-}
-
 void MainWindow::buildViewMenu()
 {
     zoom_ = new ViewZoom(this, scrollArea_, view_);
     zoom_->setObjectName(QStringLiteral("Zoom1"));
     connect(zoom_, &ViewZoom::zoomed, this, &MainWindow::showZoom);
+    follower_ = new FileFollower(this);
+    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
 
-    viewMenu_ = new QMenu(this);
-    viewMenu_->setObjectName(QStringLiteral("viewMenu"));
-    QAction* zoomIn = addViewAction("zoomIn", tr("Zoom &in"), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    connect(zoomIn, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
-    connect(addViewAction("zoomOut", tr("Zoom &out"), QKeySequence(Qt::CTRL | Qt::Key_Minus)), &QAction::triggered,
-            zoom_, &ViewZoom::zoomOut);
-    connect(addViewAction("actualSize", tr("&Actual size (1:1)"), QKeySequence(Qt::CTRL | Qt::Key_0)),
-            &QAction::triggered, zoom_, &ViewZoom::actualSize);
-    connect(addViewAction("fitToView", tr("&Fit to view"), QKeySequence(Qt::Key_F)), &QAction::triggered, zoom_,
-            &ViewZoom::fitToView);
-    viewMenu_->addSeparator();
-
-    fillsWindow_ = addViewAction("viewFillsWindow", tr("View fills the &window"), QKeySequence(Qt::Key_W));
-    fillsWindow_->setCheckable(true);
+    // On the menu bar after File, and on a right click on the view.
+    viewMenu_ = menuBar()->addMenu(qText(uiText(kViewMenuCaption)));
+    viewMenu_->setObjectName(QString::fromLatin1(kViewMenuName));
+    for (const Command& command : viewMenuCommands()) {
+        QAction* action = addCommand(viewMenu_, command);
+        // The keys work wherever the focus is in the window, the menu shown or not.
+        addAction(action);
+        connectViewCommand(command, action);
+    }
     fillsWindow_->setChecked(viewFillsWindowSetting());
     placeView();
     connect(fillsWindow_, &QAction::toggled, this, &MainWindow::setViewFillsWindow);
+}
 
-    pageGrid_ = addViewAction("pageGrid", tr("Texture-page &grid"), QKeySequence(Qt::Key_G));
-    pageGrid_->setCheckable(true);
-    connect(pageGrid_, &QAction::toggled, this, [this](bool on) {
-        view_->setPageGrid(on);
-        inspector_->setPagesTold(on);
-        inspectUnderMouse();
-    });
-    viewMenu_->addSeparator();
-
-    connect(addViewAction("reload", tr("&Reload"), QKeySequence(Qt::Key_F5)), &QAction::triggered, this,
-            &MainWindow::reloadShown);
-    follower_ = new FileFollower(this);
-    followFile_ = addViewAction("followFile", tr("Follow file &changes"), QKeySequence());
-    followFile_->setCheckable(true);
-    connect(followFile_, &QAction::toggled, follower_, &FileFollower::setOn);
-    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
+void MainWindow::connectViewCommand(const Command& command, QAction* action)
+{
+    switch (command.id) {
+    case CommandId::zoomIn:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
+        break;
+    case CommandId::zoomOut:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomOut);
+        break;
+    case CommandId::actualSize:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::actualSize);
+        break;
+    case CommandId::fitToView:
+        connect(action, &QAction::triggered, zoom_, &ViewZoom::fitToView);
+        break;
+    case CommandId::viewFillsWindow:
+        fillsWindow_ = action;  // connected once the setting is read
+        break;
+    case CommandId::pageGrid:
+        pageGrid_ = action;
+        connect(action, &QAction::toggled, this, [this](bool on) {
+            view_->setPageGrid(on);
+            inspector_->setPagesTold(on);
+            inspectUnderMouse();
+        });
+        break;
+    case CommandId::reload:
+        connect(action, &QAction::triggered, this, &MainWindow::reloadShown);
+        break;
+    case CommandId::followFile:
+        followFile_ = action;
+        connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
+        break;
+    default:
+        break;
+    }
 }
 
 QRect MainWindow::viewPlace(bool fillsWindow) const
 {
-    if (!fillsWindow)
-        return kViewPlace;
-    // The fixed place's left and top margins, and its left margin on the
-    // right and at the bottom.
-    const QSize client = centralWidget()->size();
-    const int margin = kViewPlace.left();
-    return QRect(kViewPlace.topLeft(), QSize(std::max(1, client.width() - kViewPlace.left() - margin),
-                                             std::max(1, client.height() - kViewPlace.top() - margin)));
+    const QWidget* client = centralWidget();
+    const Rect place = strview::viewPlace(fillsWindow, client ? Size{client->width(), client->height()} : Size{});
+    return QRect(place.left, place.top, place.width, place.height);
 }
 
 void MainWindow::placeView()
 {
     scrollArea_->setGeometry(viewPlace(fillsWindow_->isChecked()));
+    if (emptyViewText_)
+        emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
+    inspectUnderMouse();
 }
 
 void MainWindow::setViewFillsWindow(bool fills)
@@ -282,25 +315,33 @@ void MainWindow::setViewFillsWindow(bool fills)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_ && fillsWindow_->isChecked())
-        placeView();
+    if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
+        if (fillsWindow_->isChecked())
+            placeView();
+        // A window that grows (maximized by its manager) may now hold the picture.
+        else if (fillBar_)
+            hintAtFillingTheWindow();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::hintAtFillingTheWindow()
 {
-    if (hintGiven_ || fillsWindow_->isChecked() || view_->picture().isEmpty())
+    if (fillsWindow_->isChecked() || view_->picture().isEmpty())
         return;
-    const QSize shown = view_->size();
+    const QSize shownSize = view_->size();
     const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
-    const QSize box = scrollArea_->maximumViewportSize();
-    const QSize window = viewPlace(true).size() - frame;
-    const bool fitsBox = shown.width() <= box.width() && shown.height() <= box.height();
-    const bool fitsWindow = shown.width() <= window.width() && shown.height() <= window.height();
-    if (fitsBox || !fitsWindow)
+    const QSize boxSize = scrollArea_->maximumViewportSize();
+    const QSize windowSize = viewPlace(true).size() - frame;
+    const Size shown{shownSize.width(), shownSize.height()};
+    const Size box{boxSize.width(), boxSize.height()};
+    const Size window{windowSize.width(), windowSize.height()};
+    if (fillOffer_.offerNow(false, shown, box, window))
+        fillBar_->show();
+    if (hintGiven_ || !wouldFitOnlyTheWindow(shown, box, window))
         return;
     hintGiven_ = true;
-    tell(tr("W: let the view fill the window"), kHintMs);
+    tell(qText(fillTheWindowHint()), kHintMs);
 }
 
 void MainWindow::tell(const QString& message, int milliseconds)
@@ -330,100 +371,71 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void MainWindow::showZoom()
 {
-    zoomText_->setText(zoomText(view_->zoom()));
+    // Nothing of zoom without a picture.
+    zoomText_->setText(view_->picture().isEmpty() ? QString() : qText(zoomText(view_->zoom())));
     zoomText_->setVisible(!zoomText_->text().isEmpty());
     inspectUnderMouse();
     hintAtFillingTheWindow();
 }
 
-const FileCommand* MainWindow::opener(FileKind kind) const
+void MainWindow::run(const Command& command)
 {
-    for (const FileCommand& command : kFileCommands)
-        if (command.opens && command.kind == kind)
-            return &command;
-    return nullptr;
+    const std::optional<std::filesystem::path> chosen = dialogs_[command.dialog->index].choose();
+    if (!chosen)
+        return;
+    if (command.opens)
+        runFileWork(this, [&] { open(OpenRequest{command.kind, &command, *chosen}); });
+    else
+        runFileWork(this, [&] { save(command, *chosen); });
 }
 
-CommandDialog& MainWindow::dialogOf(const FileCommand& command)
+void MainWindow::open(const OpenRequest& request)
 {
-    return dialogs_[static_cast<std::size_t>(&command - kFileCommands.data())];
+    session_.open(request);
+    showOpened();
 }
 
-void MainWindow::run(const FileCommand& command)
+void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    runFileCommand(this, dialogOf(command), [this, &command](const std::filesystem::path& path) {
-        command.opens ? open(command.kind, path) : save(command, path);
-    });
+    tell(qText(Session::save(command, path, view_->picture())), kSavedMs);
 }
 
-void MainWindow::open(FileKind kind, const std::filesystem::path& path)
+void MainWindow::showOpened()
 {
-    const OpenedPicture opened = readPicture(kind, path);
-    const FileCommand* command = opener(kind);
-    const bool tellsOffset = command && command->tellsOffset;
-    showOpened(opened.picture, kind, path, tellsOffset ? opened.info.stored : std::nullopt);
-}
-
-void MainWindow::save(const FileCommand& command, const std::filesystem::path& path)
-{
-    writePicture(command.kind, path, view_->picture());
-    // What the file now holds, from its header: an STR file is 640 wide
-    // whatever the picture's width. Only told; the save has succeeded.
-    const QString name = fromPath(path.filename());
-    QString said = tr("Saved %1").arg(name);
-    try {
-        const PictureInfo info = openReader(command.kind, path)->info();
-        said = tr(command.saved).arg(name, QString::number(info.width), QString::number(info.height),
-                                     QString::fromStdString(pixelFormName(info.form)));
-    } catch (const std::exception&) {
-    }
-    tell(said, kSavedMs);
-}
-
-void MainWindow::showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
-                            const std::optional<StoredPixels>& stored)
-{
-    view_->show(picture);
-    shownFile_ = DroppedFile{kind, fromPath(path)};
-    std::function<std::uint64_t(int, int)> byteOffset;
-    if (stored)
-        byteOffset = [at = *stored](int x, int y) { return at.at(x, y); };
-    const FileCommand* command = opener(kind);
-    inspector_->showPicture(picture,
-                            PictureOrigin{fromPath(path), std::move(byteOffset), command && command->stacksPages});
-    inspectUnderMouse();
-    follower_->follow(shownFile_->fileName);
+    view_->show(session_.picture());
+    emptyViewText_->hide();
+    inspector_->showPicture(session_.picture(), session_.origin());
+    showZoom();
+    const std::filesystem::path& file = session_.origin().file;
+    follower_->follow(fromPath(file));
     if (reloadFailureShown_) {
         reloadFailureShown_ = false;
         statusBar_->clearMessage();
     }
     hintAtFillingTheWindow();
-    setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") +
-                   applicationTitle(QCoreApplication::applicationFilePath()));
+    setWindowTitle(qText(titleWithFile(file, programTitle().toStdString())));
 }
 
 void MainWindow::inspectUnderMouse()
 {
-    if (!view_->underMouse())
+    // Where the pointer is, whatever moved: the view can change under a
+    // still pointer, which then gets no event.
+    const QPoint pointer = QCursor::pos();
+    QWidget* viewport = scrollArea_->viewport();
+    const bool overView = isVisible() && viewport->rect().contains(viewport->mapFromGlobal(pointer)) &&
+                          view_->rect().contains(view_->mapFromGlobal(pointer));
+    if (!overView) {
+        inspector_->pointAway();
         return;
-    const QPoint at = view_->pictureAt(view_->mapFromGlobal(QCursor::pos()));
+    }
+    const QPoint at = view_->pictureAt(view_->mapFromGlobal(pointer));
     inspector_->pointAt(at.x(), at.y());
 }
 
-bool MainWindow::openWithoutDialog(const DroppedFile& file)
+void MainWindow::openDropped(const OpenRequest& dropped, const QString& failurePrefix)
 {
-    return runFileWork(this, file.fileName, [this, kind = file.kind](const auto& path) { open(kind, path); });
-}
-
-void MainWindow::openDropped(const DroppedFile& dropped, const QString& failurePrefix)
-{
-    const auto work = [this, kind = dropped.kind](const auto& path) { open(kind, path); };
-    if (!runFileWork(this, dropped.fileName, work, failurePrefix))
-        return;
-    if (const FileCommand* command = opener(dropped.kind))
-        dialogOf(*command).remember(dropped.fileName);
-    else  // a PNG file: no dialog of its own, but the dialogs start in its folder
-        QDir::setCurrent(QFileInfo(dropped.fileName).absolutePath());
+    if (runFileWork(this, [&] { open(dropped); }, failurePrefix))
+        session_.rememberOpened(dropped);
 }
 
 void MainWindow::reloadShown()
@@ -433,23 +445,33 @@ void MainWindow::reloadShown()
 
 void MainWindow::reopenShown(bool quietly)
 {
-    if (!shownFile_)
+    if (!session_.shownFile())
         return;
     QScrollBar* across = scrollArea_->horizontalScrollBar();
     QScrollBar* down = scrollArea_->verticalScrollBar();
     const QPoint scrolled(across->value(), down->value());
     // A copy: opening replaces the shown file's record.
-    const DroppedFile shown = *shownFile_;
-    const auto work = [this, kind = shown.kind](const auto& path) { open(kind, path); };
+    const OpenRequest shown = *session_.shownFile();
     if (quietly) {
         // A file caught half-written, or gone for a moment: the next change
-        // tries again.
-        if (const std::optional<QString> failure = fileWorkFailure(shown.fileName, work)) {
+        // tries again; one that reads as nothing is looked at again soon.
+        Session::Reload reload = Session::Reload::shown;
+        if (const std::optional<QString> failure = fileWorkFailure([&] { reload = session_.reloadFollowed(); })) {
             reloadFailureShown_ = true;
-            tell(tr("Not reloaded: %1: %2").arg(QFileInfo(shown.fileName).fileName(), withFullStop(*failure)));
+            tell(qText(notReloadedText(shown.file, failure->toStdString())));
             return;
         }
-    } else if (!openWithoutDialog(shown)) {
+        if (reload == Session::Reload::waiting) {
+            reloadFailureShown_ = true;
+            tell(qText(waitingForFileText(shown.file)));
+            QTimer::singleShot(kRecheckMs, this, [this] {
+                if (followFile_->isChecked())
+                    reopenShown(true);
+            });
+            return;
+        }
+        showOpened();
+    } else if (!runFileWork(this, [&] { open(shown); })) {
         return;
     }
     // As far as the picture's new size lets the bars go.
@@ -469,7 +491,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const std::optional<DroppedFile> dropped = droppedFile(*event->mimeData());
+    const std::optional<OpenRequest> dropped = droppedFile(*event->mimeData());
     if (dropped) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
@@ -482,7 +504,7 @@ void MainWindow::dropEvent(QDropEvent* event)
         if (dropped)
             openDropped(*dropped);
         else
-            showErrorBox(this, tr(kDropRefused));
+            showErrorBox(this, qText(dropRefusedText()));
     });
 }
 

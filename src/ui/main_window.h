@@ -10,17 +10,21 @@
 // names, which are those the program has always had (Form1, ScrollBox1,
 // Image1, StatusBar1, File1, OpenStr1 ... Exit1, OpenDialog1 ... SaveDialog3).
 
-#include "formats/registry.h"
-#include "ui/dropped_file.h"
+#include "viewer/commands.h"
+#include "viewer/first_start.h"
+#include "viewer/geometry.h"
+#include "viewer/session.h"
 
 #include <QMainWindow>
 #include <QRect>
+#include <QString>
 
 #include <filesystem>
 #include <optional>
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -30,8 +34,6 @@ namespace strview {
 
 class CommandDialog;
 class FileFollower;
-class Picture;
-struct FileCommand;
 class PictureView;
 class PixelInspector;
 class ViewZoom;
@@ -44,17 +46,14 @@ public:
 
     // Shows the window maximized and, once it is shown, opens the file named
     // on the command line, if any.
-    void start(const std::optional<QString>& fileName);
+    void start(const std::optional<std::filesystem::path>& file);
 
     // Opens a file as a drop of it would: its kind by its extension, an
     // error box for another extension.
-    void openNamed(const QString& fileName);
+    void openNamed(const std::filesystem::path& file);
 
     // F5: opens the shown picture's file again, as its open command did.
     void reloadShown();
-
-    // The place of the viewport on the window: fixed, or filling the window.
-    static constexpr QRect kViewPlace{12, 33, 589, 369};
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -66,16 +65,22 @@ private:
     void buildMenu();
     void buildStatusBar();
     void buildViewMenu();
-    QAction* addViewAction(const char* name, const QString& caption, const QKeySequence& key);
+    // The bar that offers to fill the window, and the empty view's line.
+    void buildFirstStartHelp();
+    // What a view command does.
+    void connectViewCommand(const Command& command, QAction* action);
 
-    // Where the viewport goes: its fixed place, or the window's client area
-    // less the same margins.
+    // Where the viewport goes (viewer/geometry.h).
     QRect viewPlace(bool fillsWindow) const;
     void placeView();
     void setViewFillsWindow(bool fills);
-    // Once a run: a picture that would fit if the view filled the window
-    // makes the status bar say how.
+    // A picture that would fit if the view filled the window: once a run
+    // the status bar says how, and the bar offers it (viewer/first_start.h).
     void hintAtFillingTheWindow();
+    void chooseOnTheFillBar(bool fill);
+    // Opens the command line's file once the window shows as it will stay
+    // (maximized), so that its error box is centred on it.
+    void openWhenShown(const std::filesystem::path& file, int triesLeft);
     // Says something in the status bar for a while (for good with 0).
     void tell(const QString& message, int milliseconds = 0);
     // Opens the shown file again, keeping zoom and scroll; `quietly`, a
@@ -83,26 +88,19 @@ private:
     void reopenShown(bool quietly);
 
     // Runs the File menu command: its dialog, then its file work.
-    void run(const FileCommand& command);
-    // The file work of a command on a chosen file.
-    void open(FileKind kind, const std::filesystem::path& path);
-    void save(const FileCommand& command, const std::filesystem::path& path);
-    // The open command of a kind, and its dialog; nothing for a kind the
-    // File menu does not open.
-    const FileCommand* opener(FileKind kind) const;
-    CommandDialog& dialogOf(const FileCommand& command);
+    void run(const Command& command);
+    // The file work of an open or a save.
+    void open(const OpenRequest& request);
+    void save(const Command& command, const std::filesystem::path& path);
 
-    // Opens the file as its open command would, minus the dialog; true when
-    // it opened.
-    bool openWithoutDialog(const DroppedFile& file);
-    // Opens a dropped file, and its command's dialog then offers it next time.
-    // A failure's box starts with `failurePrefix`.
-    void openDropped(const DroppedFile& dropped, const QString& failurePrefix = QString());
-    // Shows a newly opened picture, names its file in the caption and tells
-    // the status bar where it came from.
-    void showOpened(const Picture& picture, FileKind kind, const std::filesystem::path& path,
-                    const std::optional<StoredPixels>& stored);
-    // The pixel under a mouse that stays put changes when the view scrolls.
+    // Opens a dropped or named file, and its command's dialog then offers it
+    // next time. A failure's box starts with `failurePrefix`.
+    void openDropped(const OpenRequest& dropped, const QString& failurePrefix = QString());
+    // Shows the session's newly opened picture, names its file in the
+    // caption and tells the status bar where it came from.
+    void showOpened();
+    // The pixel under a mouse that stays put changes when the view scrolls,
+    // zooms, moves or changes its size.
     void inspectUnderMouse();
     void showZoom();
 
@@ -119,14 +117,16 @@ private:
     QAction* followFile_ = nullptr;
     FileFollower* follower_ = nullptr;
     bool hintGiven_ = false;
+    FillOffer fillOffer_;
+    QFrame* fillBar_ = nullptr;
+    QLabel* emptyViewText_ = nullptr;
     // The status bar tells of a reload that failed, until one succeeds.
     bool reloadFailureShown_ = false;
+    // The shown file and the rules of the commands.
+    Session session_;
     // The dialogs of the File menu's commands, in the order of the commands;
     // each made at its first use.
     std::vector<CommandDialog> dialogs_;
-
-    // The file of the shown picture, for F5; none before anything is opened.
-    std::optional<DroppedFile> shownFile_;
 };
 
 }  // namespace strview

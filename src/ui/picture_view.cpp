@@ -36,7 +36,16 @@ void PictureView::show(const Picture& picture)
 {
     picture_ = picture;
     fitToPicture();
+    showHand();
     update();
+}
+
+void PictureView::showHand()
+{
+    if (picture_.isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::OpenHandCursor);
 }
 
 void PictureView::setZoom(Zoom zoom)
@@ -101,17 +110,8 @@ void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
     // Cyan: seldom a colour of the pictures, and no colour key of theirs.
     const QColor line(0, 255, 255);
     const Zoom z = zoom();
-    // Only the lines that cross the area: as many whatever the picture's size.
-    // A page starts on the first screen column whose picture column is its own.
     const auto lines = [&z](int from, int to, int pictureLength, auto draw) {
-        for (std::int64_t page = std::max(1, z.pictureAt(from) / kPageSide);
-             page * kPageSide < pictureLength; ++page) {
-            const std::int64_t at = z.scaled(page * kPageSide);
-            if (at > to)
-                break;
-            if (at >= from)
-                draw(static_cast<int>(at));
-        }
+        forEachPageLine(z, from, to, pictureLength, draw);
     };
     lines(area.left(), area.right(), picture_.width(),
           [&](int x) { painter.fillRect(QRect(x, area.top(), 1, area.height()), line); });

@@ -6,7 +6,8 @@
 // 640 x 100,000 scrolls as smoothly as a small one at any zoom.
 
 #include "core/picture.h"
-#include "ui/zoom.h"
+#include "viewer/page_grid.h"
+#include "viewer/zoom.h"
 
 #include <QImage>
 #include <QWidget>
@@ -34,12 +35,13 @@ public:
     // One of kZoomSteps (clamped).
     void setZoomStep(int step);
 
-    // Texture pages are 256 x 256: with the grid on, a one-pixel line is drawn
-    // over the first column and the first row of every page but the first,
-    // at every zoom. It is drawn on the screen only, never into the picture.
-    static constexpr int kPageSide = 256;
+    // With the grid on, the lines between texture pages (viewer/page_grid.h)
+    // are drawn on the screen only, never into the picture.
     bool pageGrid() const noexcept { return pageGrid_; }
     void setPageGrid(bool on);
+
+    // The pointer over a picture: an open hand, as it drags (ui/drag_pan.h).
+    void showHand();
 
     // The picture's pixel at a point of the view (it may lie outside the picture).
     QPoint pictureAt(QPoint viewPoint) const;

@@ -1,44 +1,16 @@
 #pragma once
-// The status bar's account of the shown picture (its size, pixel form and
-// file) and of the pixel under the mouse (place, colour, stored value and,
-// for the raw formats, where it lies in the file). Only the one pixel is
-// looked at per mouse move, so it keeps up on the tallest picture.
+// The status bar's two texts: the shown picture's account and the pixel's
+// under the mouse (their wording: viewer/inspector_text.h).
 
 #include "core/picture.h"
+#include "viewer/inspector_text.h"
 
 #include <QObject>
-#include <QString>
-
-#include <cstdint>
-#include <functional>
 
 class QLabel;
 class QStatusBar;
 
 namespace strview {
-
-// Where the shown picture came from.
-struct PictureOrigin {
-    QString fileName;  // as chosen or dropped; empty before anything is opened
-    // Where pixel (x, y) lies in that file; empty for files whose pixels have
-    // no fixed place of their own (a BMP file may be compressed or bottom-up).
-    std::function<std::uint64_t(int x, int y)> byteOffset;
-    // A WAD block: texture pages of 256 x 256 stacked one under the other,
-    // so that page N holds rows 256 N to 256 N + 255.
-    bool stackedPages = false;
-};
-
-// The pixel as the picture stores it: the palette index of the forms with a
-// colour table, otherwise the 16, 24 or 32-bit little-endian value.
-std::uint32_t storedPixelValue(const Picture& picture, int x, int y);
-
-// "640 x 480 pixels, 15-bit, big.str"
-QString describePicture(const Picture& picture, const PictureOrigin& origin);
-
-// "x 12, y 34 | R 255, G 0, B 0 | word 0x7C00 | file offset 43544 (0xAA18)",
-// and "| page 3" with `withPage` for stacked pages; empty when (x, y) lies
-// outside the picture.
-QString describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y, bool withPage = false);
 
 // Keeps the two texts of the status bar up to date.
 class PixelInspector : public QObject {
@@ -47,7 +19,7 @@ public:
     explicit PixelInspector(QStatusBar* bar);
 
     // A newly shown picture (shares its pixels; costs nothing).
-    void showPicture(const Picture& picture, PictureOrigin origin);
+    void showPicture(const Picture& picture, const PictureOrigin& origin);
 
     // The mouse is over pixel (x, y) of the view, or has left it.
     void pointAt(int x, int y);

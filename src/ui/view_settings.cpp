@@ -9,6 +9,7 @@ namespace strview {
 namespace {
 
 const char* const kViewFillsWindow = "view/fillsWindow";
+const char* const kFillOfferChosen = "view/fillOfferChosen";
 
 // An INI file by name, whatever the application object is called (the tests
 // run as another program).
@@ -28,6 +29,20 @@ bool viewFillsWindowSetting()
 void setViewFillsWindowSetting(bool fills)
 {
     openSettings()->setValue(QLatin1String(kViewFillsWindow), fills);
+}
+
+}  // namespace strview
+
+namespace strview {
+
+bool fillOfferChosenSetting()
+{
+    return openSettings()->value(QLatin1String(kFillOfferChosen), false).toBool();
+}
+
+void setFillOfferChosenSetting()
+{
+    openSettings()->setValue(QLatin1String(kFillOfferChosen), true);
 }
 
 }  // namespace strview

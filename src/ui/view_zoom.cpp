@@ -44,7 +44,8 @@ void ViewZoom::fitToView()
 {
     const Picture& picture = view_->picture();
     // The viewport without scroll bars, which a fitted picture doesn't need.
-    zoomTo(fitZoom(QSize(picture.width(), picture.height()), area_->maximumViewportSize()), visibleCentre());
+    const QSize room = area_->maximumViewportSize();
+    zoomTo(fitZoom(Size{picture.width(), picture.height()}, Size{room.width(), room.height()}), visibleCentre());
 }
 
 bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
@@ -71,28 +72,22 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
 
 void ViewZoom::zoomTo(Zoom zoom, QPoint anchor)
 {
+    // No picture, nothing to zoom: the next picture comes at the zoom as it was.
+    if (view_->picture().isEmpty())
+        return;
     const Zoom before = view_->zoom();
     const QPoint viewPlace = view_->pos();
     view_->setZoom(zoom);
     const Zoom after = view_->zoom();
     if (after == before)
         return;
-    // The anchor's point of the picture, at the middle of its screen pixel.
-    QPointF picturePoint((anchor.x() - viewPlace.x() + 0.5) * before.den / before.num,
-                         (anchor.y() - viewPlace.y() + 0.5) * before.den / before.num);
-    if (lastAim_ && lastAim_->anchor == anchor && lastAim_->viewPlace == viewPlace)
-        picturePoint = lastAim_->picturePoint;
-    // It lands on the anchor's screen pixel at the new zoom, as far as the
-    // scroll range lets it.
+    const ZoomAnchor::PicturePoint point =
+        anchor_.aim(Point{anchor.x(), anchor.y()}, Point{viewPlace.x(), viewPlace.y()}, before);
     QScrollBar* across = area_->horizontalScrollBar();
     QScrollBar* down = area_->verticalScrollBar();
-    const auto scrollTo = [](QScrollBar* bar, double point, int anchorPlace, const Zoom& zoom) {
-        const double onScreen = std::floor(point * zoom.num / zoom.den);
-        bar->setValue(static_cast<int>(std::clamp(onScreen - anchorPlace, 0.0, double(bar->maximum()))));
-    };
-    scrollTo(across, picturePoint.x(), anchor.x(), after);
-    scrollTo(down, picturePoint.y(), anchor.y(), after);
-    lastAim_ = Aim{anchor, picturePoint, view_->pos()};
+    across->setValue(ZoomAnchor::scrollTo(point.x, anchor.x(), after, across->maximum()));
+    down->setValue(ZoomAnchor::scrollTo(point.y, anchor.y(), after, down->maximum()));
+    anchor_.aimed(Point{anchor.x(), anchor.y()}, point, Point{view_->pos().x(), view_->pos().y()});
     emit zoomed();
 }
 

@@ -6,11 +6,9 @@
 
 #include <QObject>
 #include <QPoint>
-#include <QPointF>
 
-#include "ui/zoom.h"
+#include "viewer/zoom.h"
 
-#include <optional>
 
 class QScrollArea;
 class QWidget;
@@ -49,17 +47,7 @@ private:
     QScrollArea* area_;
     PictureView* view_;
     int wheelTurned_ = 0;  // eighths of a degree not yet turned into a step
-
-    // The last zoom's anchor, the picture's point meant to be there and where
-    // the view was left. While a picture smaller than the viewport can't
-    // move, the point is not under the anchor; the next zoom at the same
-    // anchor, with the view not moved since, aims for that point again.
-    struct Aim {
-        QPoint anchor;
-        QPointF picturePoint;
-        QPoint viewPlace;
-    };
-    std::optional<Aim> lastAim_;
+    ZoomAnchor anchor_;
 };
 
 }  // namespace strview

@@ -27,16 +27,8 @@ using test::Bytes;
 using test::TempDir;
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string text(const fs::path& path)
-{
-    const Bytes bytes = test::readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using test::Result;
+using test::text;
 
 // Windows' line ends, as the console gets them, read as Linux's.
 std::string withoutCarriageReturns(std::string s)

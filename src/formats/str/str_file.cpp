@@ -111,12 +111,16 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
     return openStrReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
 }
 
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height)
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height,
+                                               bool emptyAsEmptyFile)
 {
     // Refused before the file is touched: no picture, or one that would
     // make a file the window could not open.
-    if (width <= 0 || height <= 0)
-        throw Error(Fault::noPicture);
+    if (width <= 0 || height <= 0) {
+        if (!emptyAsEmptyFile || width < 0 || height < 0)
+            throw Error(Fault::noPicture);
+        return std::make_unique<StrWriter>(path, 0);
+    }
     if (height > kStrMaxWrittenRows)
         throw Error(Fault::tooLarge, {}, 0, 0,
                     "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) + " rows");

@@ -33,7 +33,9 @@ inline constexpr int kStrMaxWrittenRows = static_cast<int>(kMaxPixelBytes / kStr
 // the 15-bit form a row (a narrower picture is filled with white, a wider
 // one cut). The old file, if any, is replaced only at commit(). Refused
 // before any file is touched: an empty picture ("There is no picture to
-// save"), one of more than kStrMaxWrittenRows rows (a message naming it).
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height);
+// save") unless `emptyAsEmptyFile` (then the file is written with no rows),
+// one of more than kStrMaxWrittenRows rows (a message naming it).
+std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height,
+                                               bool emptyAsEmptyFile = false);
 
 }  // namespace strview

@@ -5,11 +5,12 @@
 // any ratio num:den, each screen pixel showing the picture's pixel under its
 // top-left corner.
 
-#include <QSize>
-#include <QString>
+#include "viewer/geometry.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace strview {
 
@@ -38,9 +39,42 @@ Zoom stepBelow(Zoom zoom);
 
 // The largest zoom, up to the last step, at which a picture of `picture`'s
 // size lies wholly within `room`; 1:1 for an empty picture or no room.
-Zoom fitZoom(QSize picture, QSize room);
+Zoom fitZoom(Size picture, Size room);
 
 // "Zoom 8:1", "Zoom 1:4", "Zoom 1:5.61", "Zoom 2.28:1"; empty at 1:1.
-QString zoomText(Zoom zoom);
+std::string zoomText(Zoom zoom);
+
+// A zoom keeps the picture's point under an anchor (a point of the viewport)
+// where it is, as far as the scroll range lets it. While a picture smaller
+// than the viewport can't move, the point is not under the anchor; the next
+// zoom at the same anchor, with the view not moved since, aims for that
+// point again rather than for whatever lies under the anchor now.
+class ZoomAnchor {
+public:
+    struct PicturePoint {
+        double x = 0;
+        double y = 0;
+    };
+
+    // The picture's point to keep under `anchor`: the middle of the anchor's
+    // screen pixel at `before`, the view's top-left corner lying at
+    // `viewPlace` in the viewport.
+    PicturePoint aim(Point anchor, Point viewPlace, Zoom before) const;
+
+    // The scroll value that brings the point's `coordinate` (across or down)
+    // to `anchorPlace` at `zoom`, within 0 .. maximum.
+    static int scrollTo(double coordinate, int anchorPlace, Zoom zoom, int maximum);
+
+    // The zoom is done: the view now lies at `viewPlace`.
+    void aimed(Point anchor, PicturePoint point, Point viewPlace) { last_ = Aim{anchor, point, viewPlace}; }
+
+private:
+    struct Aim {
+        Point anchor;
+        PicturePoint point;
+        Point viewPlace;
+    };
+    std::optional<Aim> last_;
+};
 
 }  // namespace strview

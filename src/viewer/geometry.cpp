@@ -1,0 +1,27 @@
+#include "viewer/geometry.h"
+
+#include <algorithm>
+
+namespace strview {
+
+Rect viewPlace(bool fillsWindow, Size client)
+{
+    if (!fillsWindow)
+        return kViewBox;
+    const int margin = kViewBox.left;
+    return Rect{kViewBox.left, kViewBox.top, std::max(1, client.width - kViewBox.left - margin),
+                std::max(1, client.height - kViewBox.top - margin)};
+}
+
+bool wouldFitOnlyTheWindow(Size shown, Size boxRoom, Size windowRoom)
+{
+    return !shown.fitsIn(boxRoom) && shown.fitsIn(windowRoom);
+}
+
+Point panScroll(Point scrollAtPress, Point pressedAt, Point now, Point maximum)
+{
+    return {std::clamp(scrollAtPress.x - (now.x - pressedAt.x), 0, std::max(0, maximum.x)),
+            std::clamp(scrollAtPress.y - (now.y - pressedAt.y), 0, std::max(0, maximum.y))};
+}
+
+}  // namespace strview

@@ -1,0 +1,84 @@
+#pragma once
+// The window's session: the shown picture and the file it came from, and the
+// rules of the commands that change them or write them out: open (by a
+// command, a drop, the command line), save, reload, and what the window says
+// about each. The Qt window runs the dialogs and shows the results; every
+// failure here is an exception (core/errors.h) that leaves the session as it
+// was.
+
+#include "core/picture.h"
+#include "formats/registry.h"
+#include "viewer/commands.h"
+#include "viewer/dialog_folders.h"
+#include "viewer/follow_settling.h"
+#include "viewer/inspector_text.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace strview {
+
+// A file to open: its kind, and the open command whose rules it follows
+// (none for a PNG file, which no command of the File menu opens).
+struct OpenRequest {
+    FileKind kind;
+    const Command* command = nullptr;
+    std::filesystem::path file;
+};
+
+// The file a drop or the command line names, as the open dialogs' filters
+// tell it (by its extension, in any case, and PNG too); nothing for a
+// folder or a file of another extension. A named file that does not exist
+// passes: opening it then says so.
+std::optional<OpenRequest> requestForNamedFile(const std::filesystem::path& file);
+
+class Session {
+public:
+    // The shown picture: the empty picture before anything is opened.
+    const Picture& picture() const noexcept { return picture_; }
+    // Where it came from; an empty file before anything is opened.
+    const PictureOrigin& origin() const noexcept { return origin_; }
+    // The shown file, for F5 and Follow file changes.
+    const std::optional<OpenRequest>& shownFile() const noexcept { return shown_; }
+
+    // Reads the file whole and makes it the shown picture. A failure leaves
+    // the shown picture as it was. Open Bitmap reads a PNG file by its
+    // content, whatever its name.
+    void open(const OpenRequest& request);
+
+    // Follow file changes: reads the shown file again and shows it, or keeps
+    // the picture while the file looks half-written (viewer/follow_settling.h).
+    // A failure leaves the shown picture as it was.
+    enum class Reload { shown, waiting };
+    Reload reloadFollowed();
+
+    // Writes a picture (the one the view shows) by the save command's rules
+    // (an empty picture goes into an STR file as an empty file, as Save as
+    // Str always did; a bitmap refuses it) and gives what the status bar
+    // then says.
+    static std::string save(const Command& command, const std::filesystem::path& file, const Picture& picture);
+
+    // The dialogs' folders: a command's choice, or a drop or a named file
+    // once it has opened, counts.
+    DialogFolders& folders() noexcept { return folders_; }
+    const DialogFolders& folders() const noexcept { return folders_; }
+    // Remembers an opened request's file in its command's dialog.
+    void rememberOpened(const OpenRequest& request);
+
+private:
+    struct Read {
+        Picture picture;
+        PictureOrigin origin;
+    };
+    static Read read(const OpenRequest& request);
+    void take(Read read, const OpenRequest& request);
+
+    FollowSettling settling_;
+    Picture picture_;
+    PictureOrigin origin_;
+    std::optional<OpenRequest> shown_;
+    DialogFolders folders_;
+};
+
+}  // namespace strview
