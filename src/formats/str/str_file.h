@@ -5,6 +5,7 @@
 
 #include "core/byte_source.h"
 #include "core/picture.h"
+#include "core/replacing_file.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 
@@ -34,6 +35,6 @@ inline constexpr int kStrMaxWrittenRows = static_cast<int>(kMaxPixelBytes / kStr
 // one cut). The old file, if any, is replaced only at commit(). Refused
 // before any file is touched: an empty picture ("There is no picture to
 // save"), one of more than kStrMaxWrittenRows rows (a message naming it).
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height);
+std::unique_ptr<PictureWriter> createStrWriter(const Destination& destination, int width, int height);
 
 }  // namespace strview
