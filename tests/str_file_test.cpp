@@ -1,6 +1,7 @@
 #include "formats/str/str_file.h"
 #include "formats/str/str_top_bit.h"
 #include "formats/registry.h"
+#include "formats/transfer.h"
 
 #include "core/colour.h"
 #include "core/errors.h"
@@ -88,8 +89,8 @@ TEST(CountTopBitWords, CountsTheWholeRowsOfAFileAcrossItsReads)
     test::writeFile(dir / "a.str", str);
     const auto reader = openReader(FileKind::str, dir / "a.str");
     ASSERT_EQ(reader->info().height, kRows);
-    EXPECT_EQ(countTopBitWords(*reader), expected);
-    EXPECT_EQ(countTopBitWords(*openReader(FileKind::str, std::make_unique<MemorySource>(str))), expected);
+    EXPECT_EQ(countSpareBits(*reader), expected);
+    EXPECT_EQ(countSpareBits(*openReader(FileKind::str, std::make_unique<MemorySource>(str))), expected);
 }
 
 TEST(ReadStr, HeightIsTheFileSizeInWholeRows)

@@ -1,10 +1,8 @@
 #include "cli/describe_file.h"
 
 #include "convert/conversion.h"
-#include "convert/pinned.h"
 #include "core/path_text.h"
-#include "formats/str/str_top_bit.h"
-#include "formats/wad/wad_file.h"
+#include "formats/transfer.h"
 
 namespace strview::cli {
 
@@ -23,21 +21,18 @@ std::string formField(const PixelForm& form)
 
 std::string describeFile(const std::filesystem::path& path, FileKind kind)
 {
-    const auto fields = [&](const PictureInfo& info) {
-        return utf8Name(path) + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) + '\t' +
-               std::to_string(info.height) + '\t' + formField(info.form);
-    };
-    if (kind == FileKind::wad) {
-        // Where the block lies, from the WAD reader's own walk of the header.
-        const auto wad = onFile(path, [&] { return openWadReader(path); });
-        const WadBlock& block = wad->block();
-        return fields(wad->info()) + '\t' + std::to_string(block.entryCount) + '\t' + std::to_string(block.offset) +
-               '\t' + std::to_string(block.size);
-    }
     const auto reader = openInput({path, kind});
-    if (kind == FileKind::str)
-        return fields(reader->info()) + '\t' + std::to_string(countTopBitWords(*reader));
-    return fields(reader->info());
+    const PictureInfo& info = reader->info();
+    std::string line = utf8Name(path) + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) +
+                       '\t' + std::to_string(info.height) + '\t' + formField(info.form);
+    // Where the block lies, from the reader's own walk of the header (WAD).
+    if (const auto& block = info.block)
+        line += '\t' + std::to_string(block->entryCount) + '\t' + std::to_string(block->offset) + '\t' +
+                std::to_string(block->size);
+    // The pixels whose spare bits a conversion would drop (an STR's bit 15).
+    if (reader->hasSpareBits())
+        line += '\t' + std::to_string(countSpareBits(*reader));
+    return line;
 }
 
 }  // namespace strview::cli

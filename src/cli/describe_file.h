@@ -9,9 +9,10 @@
 namespace strview::cli {
 
 // One line about a file, its fields separated by tabs: the name, the format,
-// the width, the height and the pixel form; for an STR file also the number
-// of its words with bit 15 set, for a WAD file the number of entries, the
-// offset of the pixel block and its size in bytes. Failures name the file.
+// the width, the height and the pixel form; for a file whose picture is a
+// block among other bytes (WAD) the number of table entries, the offset of the
+// block and its size in bytes; for one whose pixels carry bits beyond their
+// colour (STR) the number of pixels that carry some. Failures name the file.
 std::string describeFile(const std::filesystem::path& path, FileKind kind);
 
 }  // namespace strview::cli

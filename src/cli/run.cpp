@@ -11,8 +11,7 @@
 #include "core/file.h"
 #include "core/path_text.h"
 #include "core/standard_streams.h"
-#include "core/little_endian.h"
-#include "formats/wad/wad_file.h"
+#include "formats/registry.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -122,7 +121,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
         if (!input.isStandardStream() && fs::equivalent(input.path, output.path, ec))
             throw Error(Refusal::outputIsInput, output.path);
         if (!request.force)
-            throw Error(Refusal::outputExists, output.path);
+            throw outputExists(output.path);
     }
     Warnings warnings(request.strict);
     convertFile(input, output, {request.dither, &warnings, workers});
@@ -250,11 +249,7 @@ std::optional<FileKind> kindOfFile(const fs::path& path)
 bool wadTableFits(const fs::path& path)
 {
     FileSource source(File::openExisting(path, File::Access::ReadOnly));
-    std::uint8_t count[4] = {};
-    if (source.size() < 8 || source.copy(4, count, 4) != 4)
-        return false;
-    const std::uint64_t entries = load32(count);
-    return source.size() >= 12 + 8 * entries;
+    return sniff(FileKind::wad, source) != Sniffed::no;
 }
 
 // The target of --into-wad must be a WAD file: by its name or bytes not a
@@ -273,7 +268,7 @@ void requireWadTarget(const fs::path& target, const fs::path& picture)
         walks = false;
     } else {
         try {
-            openWadReader(target);
+            openReader(FileKind::wad, target);
         } catch (const Error& e) {
             if (e.kind() != Fault::io || e.code() != io_code::readBeyondEnd)
                 throw;

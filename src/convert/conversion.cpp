@@ -4,8 +4,6 @@
 #include "convert/standard_input.h"
 #include "core/file.h"
 #include "formats/registry.h"
-#include "formats/str/str_file.h"
-#include "formats/str/str_top_bit.h"
 #include "formats/transfer.h"
 
 namespace strview {
@@ -36,19 +34,17 @@ void requireBytesOfItsKind(const PictureFile& input)
 
 namespace {
 
-// Counts the words with bit 15 set in every row read, for a warning once the
-// rows are written: the reader of an STR file going to 24-bit colour.
-class TopBitCount final : public PictureReader {
+// Counts the pixels that carry spare bits in every row read, for a warning
+// once the rows are written: an STR's bit 15 going to 24-bit colour.
+class SpareBitCount final : public PictureReader {
 public:
-    explicit TopBitCount(PictureReader& reader) : reader_(reader) { info_ = reader.info(); }
+    explicit SpareBitCount(PictureReader& reader) : reader_(reader) { info_ = reader.info(); }
     RowOrder order() const noexcept override { return reader_.order(); }
     bool sequentialOnly() const noexcept override { return reader_.sequentialOnly(); }
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
     {
         reader_.readRows(top, count, rows, stride);
-        const std::size_t bytes = 2 * static_cast<std::size_t>(info_.width);
-        for (int i = 0; i < count; ++i)
-            words_ += countTopBitWords(rows + stride * static_cast<std::size_t>(i), bytes);
+        words_ += reader_.countSpareBits(rows, count, stride);
     }
     std::uint64_t words() const noexcept { return words_; }
 
@@ -89,14 +85,21 @@ private:
 };
 
 // What the reader found that the user should hear of, before anything is written.
+// "-" as the output is standard output, which takes the file whole once it is
+// written.
+Destination destinationOf(const PictureFile& output)
+{
+    return output.isStandardStream() ? Destination::standardOutput(output.path) : Destination(output.path);
+}
+
 void warnOfInput(const PictureInfo& info, const PictureFile& input, FileKind outputKind, Warnings& warnings)
 {
     if (info.strayBytes > 0)
         warnings.partialRowDropped(input.path, info.strayBytes);
     if (info.missingRows > 0)
         warnings.rowsMissing(input.path, info.missingRows, info.height);
-    if (outputKind == FileKind::str && info.width != kStrWidth && info.height > 0)
-        warnings.columnsChanged(input.path, info.width, kStrWidth);
+    if (const auto width = fittedWidth(outputKind); width && info.width != *width && info.height > 0)
+        warnings.columnsChanged(input.path, info.width, *width);
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
         warnOfInput(info, input, output.kind, *options.warnings);
     const auto create = [&] {
         try {
-            return createWriter(output.kind, output.path, info.width, info.height, {options.workers});
+            return createWriter(output.kind, destinationOf(output), info.width, info.height, {options.workers});
         } catch (const Error& e) {
             // A writer that refuses an empty picture: the input has none to give.
             if (e.kind() == Fault::noPicture)
@@ -119,13 +122,13 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
     };
     PinnedWriter writer(onFile(output.path, create), output.path);
     const TransferOptions transfer{options.dither};
-    // An STR's bit 15 going where it can't be held is counted on the way and
-    // told before the output takes its place.
-    if (!options.warnings || input.kind != FileKind::str || output.kind == FileKind::str) {
+    // Spare bits (an STR's bit 15) going where they can't be held are counted
+    // on the way and told before the output takes its place.
+    if (!options.warnings || !reader->hasSpareBits() || writer.form() == info.form) {
         transferPicture(*reader, writer, transfer);
         return;
     }
-    TopBitCount counted(*reader);
+    SpareBitCount counted(*reader);
     CheckedCommit checked(writer, [&] {
         if (counted.words() > 0)
             onFile(input.path, [&] { options.warnings->topBitDropped(input.path, counted.words(), output.kind); });

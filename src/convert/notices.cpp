@@ -77,6 +77,11 @@ Error argumentsSwapped(const std::filesystem::path& target, const std::filesyste
                      kIntoWadOrder);
 }
 
+Error outputExists(const std::filesystem::path& output)
+{
+    return Error::notice(output, "File exists (use -f to replace it)");
+}
+
 Error sameOutput(const std::filesystem::path& input, FileKind kind, const std::filesystem::path& first,
                  FileKind firstKind, const std::filesystem::path& output)
 {

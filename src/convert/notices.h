@@ -2,8 +2,8 @@
 // What strconv tells the user besides failures, its texts made here and
 // nowhere else: warnings of what a conversion changed without failing (the
 // columns of an STR, a partial last row, rows the file lacks, the top bit of
-// STR words), and its refusals of inputs whose bytes say another format than
-// their name. A warning is one line on standard error, "FILE: warning: ...";
+// STR words), and its refusals in words of its own (inputs whose bytes say
+// another format than their name, outputs that are there already). A warning is one line on standard error, "FILE: warning: ...";
 // with --strict it is the failure of its file instead, raised before any
 // output takes its place, so nothing is written for that file.
 
@@ -50,6 +50,9 @@ Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKi
 // wrong way round (the picture is the WAD file).
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead);
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture);
+
+// An output that is there already, which -f would replace.
+Error outputExists(const std::filesystem::path& output);
 
 // Two inputs of a batch with one output name: the later one, of `kind`, is
 // refused, naming the first, of `firstKind`.

@@ -47,6 +47,11 @@ public:
     {
         onFile(path_, [&] { reader_->readColumns(top, count, left, columns, rows, stride); });
     }
+    bool hasSpareBits() const noexcept override { return reader_->hasSpareBits(); }
+    std::uint64_t countSpareBits(const std::uint8_t* rows, int count, std::size_t stride) const override
+    {
+        return reader_->countSpareBits(rows, count, stride);
+    }
 
 private:
     std::unique_ptr<PictureReader> reader_;

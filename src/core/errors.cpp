@@ -40,7 +40,6 @@ std::string refusalText(Refusal reason, const std::string& notice)
         return notice;
     switch (reason) {
     case Refusal::outputIsInput: return "The output is the input file itself";
-    case Refusal::outputExists: return "File exists (use -f to replace it)";
     case Refusal::unknownFileType: return "Unknown file type (use .str, .wad, .bmp or .png)";
     case Refusal::notAFolder: return "Not a folder";
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";

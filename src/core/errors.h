@@ -1,10 +1,12 @@
 #pragma once
-// The failures of both programs, in one catalogue. A failure has a kind, the
-// file it concerns and, where a system call failed, the system's error code;
-// a few kinds say more in closed sets of their own (which BMP variant, which
-// refusal, which sizes). The text a person reads is made from them in one
-// place (errors.cpp): the window shows message(), which never changed;
-// strconv adds the file and the system's reason (describe()).
+// The failures of the core and the formats, in one catalogue that names no
+// program. A failure has a kind, the file it concerns and, where a system call
+// failed, the system's error code; a few kinds say more in closed sets of
+// their own (which BMP variant, which refusal, which sizes). The text a person
+// reads is made from them in one place (errors.cpp): message(), the text as
+// it has always been shown, and describe(), which adds the file and the
+// system's reason. A program's refusals in its own words (naming its options)
+// are made by that program and carried as Refusal::notice.
 
 #include <array>
 #include <cstdint>
@@ -27,12 +29,13 @@ enum class Fault {
     outOfMemory,
     noPicture,       // an empty picture to save
     wadMismatch,     // a picture of another size than the WAD block
-    refused,         // strconv or a plug-in refused a file for a reason of its own (which: refusal())
+    refused,         // a file refused for a reason that is no fault of its bytes (which: refusal())
     tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
 };
 
-// BMP files of variants that exist but that the program doesn't read. The
-// window tells them as any bitmap it can't open; strconv names them.
+// BMP files of variants that exist but that the program doesn't read.
+// message() tells them as any bitmap that can't be opened; describe() names
+// them.
 enum class Unsupported {
     jpegBmp,     // compression code 4: a JPEG file inside
     pngBmp,      // compression code 5: a PNG file inside, where no PNG reader is at hand
@@ -40,18 +43,16 @@ enum class Unsupported {
     os2Huffman,  // OS/2 2.x header, code 3: Huffman-coded rows
 };
 
-// Refusals of a file for reasons of strconv's or a plug-in's own.
+// Refusals of a file for what it is or where it stands, not for its bytes.
 enum class Refusal {
-    outputIsInput,      // strconv: the output is the input file itself
-    outputExists,       // strconv: an existing output without -f
-    unknownFileType,    // strconv: a name without a known extension
-    notAFolder,         // strconv: -o names something that isn't a folder
-    noWholeRow,         // a plug-in: an STR file of less than one row
-    tooLargeForStream,  // a plug-in: a stream longer than it will hold
-    noSuchWad,          // the GIMP plug-in: a picture exported into a WAD file that isn't there
-    notice,             // texts made by the caller's own catalogue (Error::notice): strconv's
-                        // notices (convert/notices.cpp), which name formats, options and other
-                        // files, and the refusals GIMP's side of its plug-in gives
+    outputIsInput,      // the output named is the input file itself
+    unknownFileType,    // a name without a known extension
+    notAFolder,         // a folder named for output is something else
+    noWholeRow,         // an STR file of less than one row, where a picture is needed
+    tooLargeForStream,  // a stream longer than its reader will hold
+    noSuchWad,          // a picture to go into a WAD file that isn't there
+    notice,             // a text made by the caller's own catalogue (Error::notice): a
+                        // program's words, which may name its options, formats and other files
 };
 
 // Codes of the file operations, as the user knows them.
@@ -72,18 +73,17 @@ class Error : public std::runtime_error {
 public:
     // `code` is the I/O code of Fault::io; `systemError` the errno behind
     // the failure (0: none); `detail` the text of Fault::tooLarge, and for the
-    // other kinds what strconv adds to the message in brackets (the limit
+    // other kinds what describe() adds to the message in brackets (the limit
     // that was met, the folder that can't be written). Refusals and
     // unsupported variants have constructors of their own, below.
     explicit Error(Fault kind, std::filesystem::path path = {}, int systemError = 0, int code = 0,
                    std::string detail = {});
     // Fault::unsupported: a BMP file of that variant.
     explicit Error(Unsupported variant, std::filesystem::path path = {});
-    // Fault::refused: strconv's or a plug-in's refusal of `path`, with the
-    // errno behind it, if any.
+    // Fault::refused: the refusal of `path`, with the errno behind it, if any.
     Error(Refusal reason, std::filesystem::path path, int systemError = 0);
-    // Fault::refused, Refusal::notice: a refusal that strconv's notices tell
-    // in words of their own (convert/notices.cpp, the one place that makes them).
+    // Fault::refused, Refusal::notice: a refusal that a program tells in words
+    // of its own, made in that program's one catalogue of them.
     static Error notice(std::filesystem::path path, std::string text);
     // Fault::wadMismatch: Save in WAD of a width x height picture into a block
     // of blockWidth x blockRows pixels.
@@ -103,11 +103,12 @@ public:
     // The same failure pinned on a file, unless it already names one.
     Error on(const std::filesystem::path& path) const;
 
-    // The window's text, as ever: "File not found", "Cannot open file x.bmp"...
+    // The text as ever: "File not found", "Cannot open file x.bmp"...
     const std::string& message() const noexcept { return message_; }
     const std::string& detail() const noexcept { return payload_.detail; }
-    // For strconv: "FILE: message (detail) (system's reason)"; a BMP variant
-    // that isn't read is named: "FILE: JPEG-compressed BMP files are not supported".
+    // "FILE: message (detail) (system's reason)", for a program that tells
+    // files apart; a BMP variant that isn't read is named: "FILE:
+    // JPEG-compressed BMP files are not supported".
     std::string describe() const;
 
 private:

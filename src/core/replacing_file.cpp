@@ -116,15 +116,17 @@ void copyToStandardOutput(File& file)
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::filesystem::path& target)
-    : target_(target == "-" ? target : resolveLink(target)), file_(File::kNoHandle, {})
+ReplacingFile::ReplacingFile(const Destination& destination)
+    : target_(destination.toStandardOutput ? destination.path : resolveLink(destination.path)),
+      file_(File::kNoHandle, {}),
+      toStandardOutput_(destination.toStandardOutput)
 {
-    if (target_ == "-") {
+    if (toStandardOutput_) {
         file_ = File::unnamedTemporary(target_);
         return;
     }
     if (target_.empty() || !target_.has_filename())
-        throw ioError(io_code::invalidFilename, target);
+        throw ioError(io_code::invalidFilename, destination.path);
     replacing::checkTarget(target_);
     const File::Handle handle = createListed(target_, temporary_, listing_);
     try {
@@ -174,7 +176,7 @@ void ReplacingFile::commit()
     // Zeros left as holes at the end are the file's too.
     if (end_ > file_.size())
         file_.resize(end_);
-    if (target_ == "-") {
+    if (toStandardOutput_) {
         copyToStandardOutput(file_);
         committed_ = true;
         return;

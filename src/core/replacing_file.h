@@ -6,9 +6,9 @@
 // does the interrupt handler (core/interrupt_cleanup.h) if the program is
 // asked to end first.
 //
-// The target "-" is standard output: the bytes go to an unnamed temporary
-// file, which nothing can leave behind, and commit() copies them out whole,
-// so a failure half-way never sends half a file down a pipe.
+// A destination may be standard output instead: the bytes go to an unnamed
+// temporary file, which nothing can leave behind, and commit() copies them out
+// whole, so a failure half-way never sends half a file down a pipe.
 //
 // The temporary file is named ".NAME.strview-partial-XXXXXX" for a target
 // NAME, so one left by kill -9 says what it is and whose it was. NAME is cut
@@ -21,13 +21,29 @@
 
 namespace strview {
 
+// Where a new file goes: over the file at `path` (the common case, so a path
+// stands for one), or down standard output, for a program whose user asked
+// for that; `path` then only names it in failures.
+struct Destination {
+    Destination(std::filesystem::path file) : path(std::move(file)) {}  // NOLINT(google-explicit-constructor)
+    static Destination standardOutput(std::filesystem::path name)
+    {
+        Destination destination(std::move(name));
+        destination.toStandardOutput = true;
+        return destination;
+    }
+
+    std::filesystem::path path;
+    bool toStandardOutput = false;
+};
+
 class ReplacingFile {
 public:
     // Fails as creating the target itself would: a missing folder gives
     // "Invalid filename", a folder or a read-only file "File access denied".
     // The replacement keeps the permissions of the file it replaces, and its
     // owner and group where the program may set them.
-    explicit ReplacingFile(const std::filesystem::path& target);
+    explicit ReplacingFile(const Destination& target);
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile();
@@ -51,6 +67,7 @@ private:
     TemporaryListing listing_;
     File file_;
     std::uint64_t end_ = 0;  // of the bytes writeAt() was given
+    bool toStandardOutput_ = false;
     bool committed_ = false;
 };
 

@@ -57,6 +57,15 @@ struct StoredPixels {
     }
 };
 
+// Where the picture's block lies in a file that holds more than the picture
+// (a WAD file): the number of table entries before it, its first byte and its
+// size, all as the file's header says.
+struct StoredBlock {
+    std::uint32_t entryCount = 0;
+    std::uint64_t offset = 0;
+    std::uint32_t size = 0;
+};
+
 // What a reader found in the header.
 struct PictureInfo {
     // Within the picture limits (core/picture.h): a header asking for more is
@@ -68,8 +77,11 @@ struct PictureInfo {
     // Where each pixel's bytes lie in the file, for readers whose pixels lie
     // there as they are (STR, WAD, plain BMP); nothing otherwise.
     std::optional<StoredPixels> stored;
-    // What the file holds besides its rows, or lacks of them, for strconv's
-    // warnings: bytes after the last whole row that no row takes (STR), and
+    // Where the picture lies among the rest of its file, for files that
+    // hold more than it (WAD); nothing otherwise.
+    std::optional<StoredBlock> block;
+    // What a conversion drops or makes up, for the warnings of whoever
+    // converts: bytes after the last whole row that no row takes (STR), and
     // rows that the pixel data stop before the end of (plain BMP; they read
     // as the format says).
     std::uint64_t strayBytes = 0;
@@ -108,6 +120,17 @@ public:
     {
         (void)top, (void)count, (void)left, (void)columns, (void)rows, (void)stride;
         throw std::logic_error("this reader reads whole rows only");
+    }
+
+    // Bits a file's pixels carry beyond their colour (bit 15 of an STR
+    // file's words), which rows of another form cannot hold: whether this
+    // reader's rows may carry any, and how many pixels of `count` rows it
+    // read (each laid out as readRows() lays it) carry some.
+    virtual bool hasSpareBits() const noexcept { return false; }
+    virtual std::uint64_t countSpareBits(const std::uint8_t* rows, int count, std::size_t stride) const
+    {
+        (void)rows, (void)count, (void)stride;
+        return 0;
     }
 
 protected:

@@ -18,6 +18,24 @@ std::unique_ptr<PictureReader> openEmbeddedPng(std::unique_ptr<ByteSource> sourc
 
 }  // namespace
 
+Sniffed sniff(FileKind kind, ByteSource& source)
+{
+    switch (kind) {
+    case FileKind::str: return Sniffed::no;  // raw pixels, no mark
+    case FileKind::wad: return sniffWad(source);
+    case FileKind::bmp: return sniffBmp(source);
+    case FileKind::png: return sniffPng(source);
+    }
+    return Sniffed::no;
+}
+
+std::optional<int> fittedWidth(FileKind kind)
+{
+    if (kind == FileKind::str)
+        return kStrWidth;
+    return std::nullopt;
+}
+
 std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source)
 {
     switch (kind) {
@@ -40,14 +58,14 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
     return nullptr;
 }
 
-std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const Destination& destination, int width, int height,
                                             const WriterOptions& options)
 {
     switch (kind) {
-    case FileKind::str: return createStrWriter(path, width, height, options.emptyAsEmptyFile);
-    case FileKind::wad: return createWadWriter(path, width, height);
-    case FileKind::bmp: return createBmpWriter(path, width, height);
-    case FileKind::png: return createPngWriter(path, width, height, options.workers);
+    case FileKind::str: return createStrWriter(destination, width, height, options.emptyAsEmptyFile);
+    case FileKind::wad: return createWadWriter(destination.path, width, height);
+    case FileKind::bmp: return createBmpWriter(destination, width, height);
+    case FileKind::png: return createPngWriter(destination, width, height, options.workers);
     }
     return nullptr;
 }

@@ -5,23 +5,32 @@
 
 #include "core/byte_source.h"
 #include "core/picture.h"
+#include "core/replacing_file.h"
 #include "formats/file_kind.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
+#include "formats/sniffed.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace strview {
+
+// What the bytes say of one kind of file, as that format tells it: kindOfBytes()
+// asks each kind; a WAD target is told from a file that merely starts as one.
+Sniffed sniff(FileKind kind, ByteSource& source);
+
+// The width a writer of the kind fits every picture to, cutting wider ones and
+// filling narrower ones (STR: 640 columns); nothing for a kind whose files
+// take the picture's own width, or refuse another one (WAD).
+std::optional<int> fittedWidth(FileKind kind);
 
 // The file's header read and checked; its rows are then read a band at a
 // time. A file is opened for reading only, so files on read-only media open.
 std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source);
 std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::path& path);
 
-// A file of that kind being written for a picture of width x height; the
-// file takes its place only at commit(). A WAD "writer" puts the picture over
-// the block of an existing WAD file, with every check of Save in WAD.
 // How a writer may go about its work.
 struct WriterOptions {
     // Threads a writer may compress on (PNG); one keeps to the caller's.
@@ -32,7 +41,11 @@ struct WriterOptions {
     // the other kinds, it is refused ("There is no picture to save").
     bool emptyAsEmptyFile = false;
 };
-std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
+// A file of that kind being written for a picture of width x height; the
+// file takes its place only at commit(). A WAD "writer" puts the picture over
+// the block of an existing WAD file, with every check of Save in WAD (so
+// never down standard output).
+std::unique_ptr<PictureWriter> createWriter(FileKind kind, const Destination& destination, int width, int height,
                                             const WriterOptions& options = {});
 
 // A whole picture, read straight into its memory, with what the reader found

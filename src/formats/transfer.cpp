@@ -141,6 +141,11 @@ void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, 
     });
 }
 
+// How many bytes of rows the spare bits are counted in at a time: large
+// reads keep the disk busy and the system calls few; 4 MiB stays well inside
+// what describing a file may take.
+constexpr std::size_t kCountBytes = 4 * 1024 * 1024;
+
 }  // namespace
 
 Picture readWholePicture(PictureReader& reader)
@@ -202,6 +207,23 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
         });
     }
     writer.commit();
+}
+
+std::uint64_t countSpareBits(PictureReader& reader)
+{
+    const PictureInfo& info = reader.info();
+    const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
+    if (!reader.hasSpareBits() || rowBytes == 0 || info.height == 0)
+        return 0;
+    const int bandRows = static_cast<int>(
+        std::clamp<std::size_t>(kCountBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
+    std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
+    std::uint64_t count = 0;
+    forEachBand(info.height, bandRows, RowOrder::topDown, [&](int top, int rows) {
+        reader.readRows(top, rows, band.data(), rowBytes);
+        count += reader.countSpareBits(band.data(), rows, rowBytes);
+    });
+    return count;
 }
 
 }  // namespace strview

@@ -31,4 +31,9 @@ void writeWholePicture(const Picture& picture, PictureWriter& writer, const Tran
 // case that holds the whole picture.
 void transferPicture(PictureReader& reader, PictureWriter& writer, const TransferOptions& options = {});
 
+// The pixels of every row of the reader that carry spare bits
+// (PictureReader::countSpareBits), read a band of a few MiB at a time, never
+// the whole picture at once; 0 for a reader whose rows carry none.
+std::uint64_t countSpareBits(PictureReader& reader);
+
 }  // namespace strview

@@ -3,13 +3,19 @@
 // elsewhere and come back.
 
 #include "core/byte_source.h"
+#include "core/replacing_file.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
+#include "formats/sniffed.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace strview {
+
+// "BM" followed, at the information header's place, by the size of a header
+// the reader knows: yes; otherwise no.
+Sniffed sniffBmp(ByteSource& source);
 
 // A BMP file of any common variant, its headers read and checked as a whole.
 // Rows come in the file's own form (1, 2, 4, 8, 16, 24 or 32 bits), or the
@@ -38,6 +44,6 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path,
 // Failures: "There is no picture to save" (width or height 0: no file is
 // touched), "Out of system resources" (a 24-bit copy larger than the program
 // makes), "Cannot create file %s", "Stream write error".
-std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height);
+std::unique_ptr<PictureWriter> createBmpWriter(const Destination& destination, int width, int height);
 
 }  // namespace strview

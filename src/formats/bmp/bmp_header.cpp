@@ -262,6 +262,14 @@ std::uint64_t checkedSize(std::uint64_t count, std::uint64_t unit, std::uint64_t
     return sum;
 }
 
+Sniffed sniffHeaders(ByteSource& source)
+{
+    std::array<std::uint8_t, kFileHeaderBytes + 4> head{};
+    if (source.copy(0, head.data(), head.size()) != head.size() || head[0] != 'B' || head[1] != 'M')
+        return Sniffed::no;
+    return isKnownHeaderSize(load32(head.data() + kFileHeaderBytes)) ? Sniffed::yes : Sniffed::no;
+}
+
 Layout readLayout(ByteSource& source)
 {
     const FileHeader fileHeader = readFileHeader(source);

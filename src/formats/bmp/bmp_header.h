@@ -7,6 +7,7 @@
 
 #include "core/byte_source.h"
 #include "core/pixel_form.h"
+#include "formats/sniffed.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,6 +42,10 @@ struct Layout {
     // Plain files: one row on disk, padded to a multiple of 4 bytes.
     std::uint64_t fileRowBytes = 0;
 };
+
+// Whether the bytes start as a BMP file: "BM", and the size of an
+// information header that readLayout() knows.
+Sniffed sniffHeaders(ByteSource& source);
 
 // Reads the file header, the information header, the masks and the colour
 // table, and checks the picture against the program's limits. Raises

@@ -280,6 +280,11 @@ private:
 
 }  // namespace
 
+Sniffed sniffBmp(ByteSource& source)
+{
+    return bmp::sniffHeaders(source);
+}
+
 std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source, EmbeddedReaderOpener openPng)
 {
     return std::make_unique<BmpReader>(std::move(source), openPng);
@@ -298,7 +303,7 @@ std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path, 
     try {
         return openBmpReader(std::move(source), openPng);
     } catch (const Error& e) {
-        // strconv names the file whose header is wrong.
+        // The failure names the file whose header is wrong.
         throw e.on(path);
     }
 }

@@ -43,18 +43,18 @@ std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, s
 
 class BmpWriter final : public PictureWriter {
 public:
-    BmpWriter(const std::filesystem::path& path, int width, int height)
-        : path_(path),
+    BmpWriter(const Destination& destination, int width, int height)
+        : path_(destination.path),
           width_(width),
           height_(height),
           fileRowBytes_((3 * static_cast<std::size_t>(width) + 3) / 4 * 4)
     {
         try {
-            file_.emplace(path);
+            file_.emplace(destination);
         } catch (const Error& e) {
             if (e.kind() != Fault::io)
                 throw;
-            throw Error(Fault::cannotCreate, path, e.systemError(), e.code(), e.detail());
+            throw Error(Fault::cannotCreate, path_, e.systemError(), e.code(), e.detail());
         }
         const auto head = bmp24Headers(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                        static_cast<std::uint32_t>(fileRowBytes_ * static_cast<std::size_t>(height)));
@@ -154,7 +154,7 @@ private:
 }  // namespace
 
 
-std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path, int width, int height)
+std::unique_ptr<PictureWriter> createBmpWriter(const Destination& destination, int width, int height)
 {
     // A file of headers alone, or none at all, is a file no program opens.
     if (width <= 0 || height <= 0)
@@ -163,7 +163,7 @@ std::unique_ptr<PictureWriter> createBmpWriter(const std::filesystem::path& path
     // open. That also keeps every size below 4 GB, as the 32-bit fields of
     // the header need.
     requireWritableLimits("a BMP", 24, width, height);
-    return std::make_unique<BmpWriter>(path, width, height);
+    return std::make_unique<BmpWriter>(destination, width, height);
 }
 
 }  // namespace strview

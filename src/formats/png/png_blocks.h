@@ -19,6 +19,9 @@
 
 namespace strview::png {
 
+// The eight bytes every PNG file starts with.
+inline constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 // The five row filters of PNG, by their number in the file.
 enum class Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 };
 

@@ -6,13 +6,18 @@
 // own writer (png_blocks.h) so that every core can share the work.
 
 #include "core/byte_source.h"
+#include "core/replacing_file.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
+#include "formats/sniffed.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace strview {
+
+// The eight bytes of the PNG signature at the start: yes; otherwise no.
+Sniffed sniffPng(ByteSource& source);
 
 // The signature and header are read and checked here, before any pixel
 // memory: "PNG image is not valid", "Out of system resources" for a picture
@@ -28,7 +33,7 @@ std::unique_ptr<PictureReader> openPngReader(const std::filesystem::path& path);
 // failed write raises the file's own failure ("Disk full"...). An empty
 // picture is refused ("There is no picture to save") before any file is
 // touched.
-std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height,
+std::unique_ptr<PictureWriter> createPngWriter(const Destination& destination, int width, int height,
                                                unsigned workers = 1);
 
 }  // namespace strview

@@ -4,6 +4,7 @@
 #include "formats/png/png_file.h"
 
 #include "core/picture.h"
+#include "formats/png/png_blocks.h"
 #include "formats/png/spng_context.h"
 
 #include <cstring>
@@ -302,6 +303,14 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
 }
 
 }  // namespace
+
+Sniffed sniffPng(ByteSource& source)
+{
+    std::uint8_t head[sizeof png::kSignature] = {};
+    const bool signed_ = source.copy(0, head, sizeof head) == sizeof head &&
+                         std::memcmp(head, png::kSignature, sizeof head) == 0;
+    return signed_ ? Sniffed::yes : Sniffed::no;
+}
 
 std::unique_ptr<PictureReader> openPngReader(std::unique_ptr<ByteSource> source)
 {

@@ -95,7 +95,7 @@ private:
 
 class PngWriter final : public PictureWriter {
 public:
-    PngWriter(const std::filesystem::path& path, int width, int height, unsigned workers);
+    PngWriter(const Destination& destination, int width, int height, unsigned workers);
 
     const PixelForm& form() const noexcept override { return form_; }
     int width() const noexcept override { return width_; }
@@ -159,20 +159,19 @@ private:
     const png::BlockJob* keptJob_ = nullptr;  // the block whose bytes become zeroBlock_
 };
 
-PngWriter::PngWriter(const std::filesystem::path& path, int width, int height, unsigned workers)
+PngWriter::PngWriter(const Destination& destination, int width, int height, unsigned workers)
     : width_(width),
       height_(height),
       rowBytes_(paddedRowBytes(24, width)),
       pixelBytes_(3 * static_cast<std::size_t>(width)),
       wide_(pixelBytes_ > kBlockBytes),
       blockRows_(static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
-      out_(path),
+      out_(destination),
       chunks_(out_.file()),
       pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_,
                 wide_ ? kPieceBytes : pixelBytes_ * static_cast<std::size_t>(blockRows_))
 {
-    static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    out_.file().write(signature, sizeof signature);
+    out_.file().write(png::kSignature, sizeof png::kSignature);
     std::uint8_t header[13] = {};
     storeBig32(header, static_cast<std::uint32_t>(width));
     storeBig32(header + 4, static_cast<std::uint32_t>(height));
@@ -375,14 +374,14 @@ void PngWriter::commit()
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> createPngWriter(const std::filesystem::path& path, int width, int height,
+std::unique_ptr<PictureWriter> createPngWriter(const Destination& destination, int width, int height,
                                                unsigned workers)
 {
     if (width <= 0 || height <= 0)
         throw Error(Fault::noPicture);
     // A file the window could open again: no more than it holds.
     requireWritableLimits("a PNG", 24, width, height);
-    return std::make_unique<PngWriter>(path, width, height, workers);
+    return std::make_unique<PngWriter>(destination, width, height, workers);
 }
 
 }  // namespace strview

@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/picture.h"
 #include "core/replacing_file.h"
+#include "formats/str/str_top_bit.h"
 
 #include <algorithm>
 #include <string>
@@ -24,8 +25,10 @@ public:
         if (rows > static_cast<std::uint64_t>(kMaxDimension))
             throw Error(Fault::outOfResources, source_->path(), 0, 0,
                         "an STR file of more than " + std::to_string(kMaxDimension) + " rows");
-        info_ = PictureInfo{kStrWidth, static_cast<int>(rows), PixelForm::rgb15(),
-                            StoredPixels{0, static_cast<std::int64_t>(kStrRowBytes), 16}};
+        info_.width = kStrWidth;
+        info_.height = static_cast<int>(rows);
+        info_.form = PixelForm::rgb15();
+        info_.stored = StoredPixels{0, static_cast<std::int64_t>(kStrRowBytes), 16};
         info_.strayBytes = source_->size() % kStrRowBytes;
     }
 
@@ -43,6 +46,18 @@ public:
                        kStrRowBytes);
     }
 
+    // Bit 15 of each word is no part of the colour.
+    bool hasSpareBits() const noexcept override { return true; }
+    std::uint64_t countSpareBits(const std::uint8_t* rows, int count, std::size_t stride) const override
+    {
+        if (stride == kStrRowBytes)
+            return countTopBitWords(rows, kStrRowBytes * static_cast<std::size_t>(count));
+        std::uint64_t words = 0;
+        for (int i = 0; i < count; ++i)
+            words += countTopBitWords(rows + stride * static_cast<std::size_t>(i), kStrRowBytes);
+        return words;
+    }
+
 private:
     // The rows were all there when the file was opened; a file that shrank
     // since reads beyond its end.
@@ -57,7 +72,7 @@ private:
 
 class StrWriter final : public PictureWriter {
 public:
-    StrWriter(const std::filesystem::path& path, int height) : out_(path), height_(height) {}
+    StrWriter(const Destination& destination, int height) : out_(destination), height_(height) {}
 
     const PixelForm& form() const noexcept override { return form_; }
     int width() const noexcept override { return kStrWidth; }
@@ -111,7 +126,7 @@ std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path)
     return openStrReader(std::make_unique<FileSource>(File::openExisting(path, File::Access::ReadOnly)));
 }
 
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height,
+std::unique_ptr<PictureWriter> createStrWriter(const Destination& destination, int width, int height,
                                                bool emptyAsEmptyFile)
 {
     // Refused before the file is touched: no picture, or one that would
@@ -119,12 +134,12 @@ std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path
     if (width <= 0 || height <= 0) {
         if (!emptyAsEmptyFile || width < 0 || height < 0)
             throw Error(Fault::noPicture);
-        return std::make_unique<StrWriter>(path, 0);
+        return std::make_unique<StrWriter>(destination, 0);
     }
     if (height > kStrMaxWrittenRows)
         throw Error(Fault::tooLarge, {}, 0, 0,
                     "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) + " rows");
-    return std::make_unique<StrWriter>(path, height);
+    return std::make_unique<StrWriter>(destination, height);
 }
 
 }  // namespace strview

@@ -5,6 +5,7 @@
 
 #include "core/byte_source.h"
 #include "core/picture.h"
+#include "core/replacing_file.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 
@@ -35,7 +36,7 @@ inline constexpr int kStrMaxWrittenRows = static_cast<int>(kMaxPixelBytes / kStr
 // before any file is touched: an empty picture ("There is no picture to
 // save") unless `emptyAsEmptyFile` (then the file is written with no rows),
 // one of more than kStrMaxWrittenRows rows (a message naming it).
-std::unique_ptr<PictureWriter> createStrWriter(const std::filesystem::path& path, int width, int height,
+std::unique_ptr<PictureWriter> createStrWriter(const Destination& destination, int width, int height,
                                                bool emptyAsEmptyFile = false);
 
 }  // namespace strview

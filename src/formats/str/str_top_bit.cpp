@@ -1,11 +1,8 @@
 #include "formats/str/str_top_bit.h"
 
-#include "formats/bands.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace strview {
 
@@ -25,10 +22,6 @@ std::uint64_t laneTotal(std::uint64_t lanes)
 
 // A lane holds at most 65,535: the sum is taken in runs of that many words.
 constexpr std::size_t kRunWords = 0xFFFF;
-
-// How many rows the count reads at a time: large reads keep the disk busy
-// and the system calls few; 4 MiB stays well inside what --info may take.
-constexpr std::size_t kCountBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -51,23 +44,6 @@ std::uint64_t countTopBitWords(const std::uint8_t* bytes, std::size_t n)
     // The last few words; a lone last byte is half a word and no top bit.
     for (std::size_t i = 8 * words + 1; i < n; i += 2)
         count += bytes[i] >> 7;
-    return count;
-}
-
-std::uint64_t countTopBitWords(PictureReader& reader)
-{
-    const PictureInfo& info = reader.info();
-    const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
-    if (rowBytes == 0 || info.height == 0)
-        return 0;
-    const int bandRows = static_cast<int>(
-        std::clamp<std::size_t>(kCountBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
-    std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
-    std::uint64_t count = 0;
-    forEachBand(info.height, bandRows, RowOrder::topDown, [&](int top, int rows) {
-        reader.readRows(top, rows, band.data(), rowBytes);
-        count += countTopBitWords(band.data(), rowBytes * static_cast<std::size_t>(rows));
-    });
     return count;
 }
 

@@ -17,6 +17,7 @@
 #include "core/byte_source.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
+#include "formats/sniffed.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,11 @@ private:
     std::unique_ptr<ByteSource> source_;
     WadBlock block_;
 };
+
+// A table that walks to a block of whole rows ending exactly at the end of
+// the bytes: yes; a table inside the bytes whose block is not: begins; a
+// table that runs past the end: no.
+Sniffed sniffWad(ByteSource& source);
 
 std::unique_ptr<WadReader> openWadReader(std::unique_ptr<ByteSource> source);
 // Opens the file for reading only, so files on read-only media open too.

@@ -16,26 +16,36 @@ namespace {
     throw ioError(io_code::readBeyondEnd, source.path());
 }
 
-std::uint32_t read32(ByteSource& source, std::uint64_t offset)
+std::optional<std::uint32_t> read32(ByteSource& source, std::uint64_t offset)
 {
     std::uint8_t bytes[4];
     if (source.copy(offset, bytes, sizeof bytes) != sizeof bytes)
-        readBeyondEnd(source);
+        return std::nullopt;
     return load32(bytes);
 }
 
 }  // namespace
 
+std::optional<WadBlock> readWadTable(ByteSource& source)
+{
+    const auto entryCount = read32(source, 4);
+    if (!entryCount)
+        return std::nullopt;
+    const std::uint64_t sizeField = 8 + 8 * std::uint64_t{*entryCount};
+    if (sizeField + 4 > source.size())
+        return std::nullopt;
+    const auto size = read32(source, sizeField);
+    if (!size)
+        return std::nullopt;
+    return WadBlock{*entryCount, sizeField + 4, *size};
+}
+
 WadBlock walkWadHeader(ByteSource& source)
 {
-    WadBlock block;
-    block.entryCount = read32(source, 4);
-    const std::uint64_t sizeField = 8 + 8 * std::uint64_t{block.entryCount};
-    if (sizeField + 4 > source.size())
+    const auto block = readWadTable(source);
+    if (!block)
         readBeyondEnd(source);
-    block.size = read32(source, sizeField);
-    block.offset = sizeField + 4;
-    return block;
+    return *block;
 }
 
 WadBlock findWadBlock(ByteSource& source)
@@ -44,6 +54,18 @@ WadBlock findWadBlock(ByteSource& source)
     if (block.offset + block.wholeRowBytes() > source.size())
         readBeyondEnd(source);
     return block;
+}
+
+Sniffed sniffWad(ByteSource& source)
+{
+    const auto block = readWadTable(source);
+    if (!block)
+        return Sniffed::no;
+    // A block of whole rows that ends the file; one with bytes after it
+    // can't be told from other files.
+    const bool exact = block->size > 0 && block->size % kWadRowBytes == 0 &&
+                       block->offset + block->size == source.size();
+    return exact ? Sniffed::yes : Sniffed::begins;
 }
 
 void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept

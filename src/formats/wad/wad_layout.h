@@ -10,13 +10,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace strview {
 
-// Reads the entry count and the block size. The size field's place is
-// checked against the length of the bytes before it is read, so an entry
-// count of any size is met with "Read beyond end of file" and never with a
-// read from some other place.
+// The one walk of the table: reads the entry count and the block size. The
+// size field's place is checked against the length of the bytes before it is
+// read, so an entry count of any size never leads to a read from some other
+// place. Nothing when the table runs past the end of the bytes.
+std::optional<WadBlock> readWadTable(ByteSource& source);
+
+// The same, meeting a table that runs past the end with "Read beyond end of
+// file".
 WadBlock walkWadHeader(ByteSource& source);
 
 // The walk, and a check that the block's whole rows are there too: what Open

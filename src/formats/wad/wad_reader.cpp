@@ -28,6 +28,7 @@ WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(sou
     info_.height = static_cast<int>(block_.rows());
     info_.form = PixelForm::bgr24();
     info_.stored = StoredPixels{block_.offset, static_cast<std::int64_t>(kWadRowBytes), 24};
+    info_.block = StoredBlock{block_.entryCount, block_.offset, block_.size};
 }
 
 void WadReader::readRows(int top, int count, std::uint8_t* rows, std::size_t stride)
