@@ -45,7 +45,7 @@ std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem
 {
     switch (kind) {
     case FileKind::str: return createStrWriter(path, width, height);
-    case FileKind::wad: return createWadWriter(path, width, height);
+    case FileKind::wad: return createWadWriter(path, width, height, options.keepRowsNotWritten);
     case FileKind::bmp: return createBmpWriter(path, width, height);
     case FileKind::png: return createPngWriter(path, width, height, options.workers);
     }

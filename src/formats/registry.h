@@ -26,6 +26,9 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::
 struct WriterOptions {
     // Threads a writer may compress on (PNG); one keeps to the caller's.
     unsigned workers = 1;
+    // A WAD block's rows that no band writes keep their old bytes, so that
+    // texture pages go back one at a time (formats/row_window.h).
+    bool keepRowsNotWritten = false;
 };
 std::unique_ptr<PictureWriter> createWriter(FileKind kind, const std::filesystem::path& path, int width, int height,
                                             const WriterOptions& options = {});
