@@ -63,7 +63,7 @@ std::unique_ptr<PictureWriter> createWriter(FileKind kind, const Destination& de
 {
     switch (kind) {
     case FileKind::str: return createStrWriter(destination, width, height, options.emptyAsEmptyFile);
-    case FileKind::wad: return createWadWriter(destination.path, width, height);
+    case FileKind::wad: return createWadWriter(destination.path, width, height, options.keepRowsNotWritten);
     case FileKind::bmp: return createBmpWriter(destination, width, height);
     case FileKind::png: return createPngWriter(destination, width, height, options.workers);
     }

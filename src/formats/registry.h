@@ -40,6 +40,9 @@ struct WriterOptions {
     // empty picture), as the window's Save as Str does; otherwise, and for
     // the other kinds, it is refused ("There is no picture to save").
     bool emptyAsEmptyFile = false;
+    // A WAD block's rows that no band writes keep their old bytes, so that
+    // texture pages go back one at a time (formats/row_window.h).
+    bool keepRowsNotWritten = false;
 };
 // A file of that kind being written for a picture of width x height; the
 // file takes its place only at commit(). A WAD "writer" puts the picture over

@@ -86,6 +86,11 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // a crash at any moment leaves the old file or the new one, never a mixture.
 // The file keeps its length and every byte outside the block's whole rows.
 // A link is written through; a hard link to the file keeps the old bytes.
-std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height);
+//
+// With `keepRowsNotWritten`, rows that no band writes keep their old bytes
+// (texture pages put back one or a few at a time: the writer is given only
+// their rows), and commit() takes whatever came.
+std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height,
+                                              bool keepRowsNotWritten = false);
 
 }  // namespace strview

@@ -30,7 +30,8 @@ void requireFit(int width, int height, const WadBlock& block, const std::filesys
 // one step. The price is room for a second copy of the file for a moment.
 class WadWriter final : public PictureWriter {
 public:
-    WadWriter(const std::filesystem::path& path, int width, int height)
+    WadWriter(const std::filesystem::path& path, int width, int height, bool keepRowsNotWritten)
+        : keepRowsNotWritten_(keepRowsNotWritten)
     {
         std::uint64_t oldSize = 0;
         {
@@ -51,6 +52,11 @@ public:
         replacing_.emplace(path);
         const File from = File::openExisting(path, File::Access::ReadOnly);
         File& file = replacing_->file();
+        if (keepRowsNotWritten_) {
+            // Pages put back: the old block stays wherever no row comes.
+            copySameRange(from, file, 0, oldSize);
+            return;
+        }
         copySameRange(from, file, 0, block_.offset);
         const std::uint64_t rowsEnd = block_.offset + block_.wholeRowBytes();
         if (oldSize > rowsEnd)
@@ -85,13 +91,14 @@ public:
 
     void commit() override
     {
-        if (rowsWritten_ < height_)
+        if (rowsWritten_ < height_ && !keepRowsNotWritten_)
             throw std::logic_error("a WAD block committed before all its rows were written");
         replacing_->commit();
     }
 
 private:
     const PixelForm form_ = PixelForm::bgr24();
+    bool keepRowsNotWritten_;
     WadBlock block_;
     int height_ = 0;
     std::optional<ReplacingFile> replacing_;
@@ -104,9 +111,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height)
+std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height,
+                                              bool keepRowsNotWritten)
 {
-    return std::make_unique<WadWriter>(path, width, height);
+    return std::make_unique<WadWriter>(path, width, height, keepRowsNotWritten);
 }
 
 }  // namespace strview
