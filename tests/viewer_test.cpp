@@ -692,7 +692,7 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     const fs::path file = folder / pathFromUtf8(name);
     test::writeFile(file, fixture::strFile(2));
 
-    const std::optional<OpenRequest> request = requestForNamedFile(pathFromUtf8(utf8Of(file)));
+    const std::optional<OpenRequest> request = requestForNamedFile(pathFromUtf8(utf8Name(file)));
     ASSERT_TRUE(request);
     Session session;
     session.open(*request);
@@ -700,8 +700,8 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     EXPECT_EQ(titleWithFile(session.origin().file, "Strview"), name + " - Strview");
     session.rememberOpened(*request);
     const DialogFolders::Offer offer = session.folders().offer(*command(CommandId::openStr).dialog);
-    EXPECT_EQ(utf8Of(offer.folder), utf8Of(folder));
-    EXPECT_EQ(utf8Of(offer.fileName), name);
+    EXPECT_EQ(utf8Name(offer.folder), utf8Name(folder));
+    EXPECT_EQ(utf8Name(offer.fileName), name);
     EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture()),
               "Saved " + name + ".bmp: 640 x 2 pixels, 24-bit");
 }

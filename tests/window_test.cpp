@@ -1405,7 +1405,9 @@ private slots:
         auto* said = part<QLabel>(*form, "emptyViewText");
         QVERIFY(said->isVisible());
         QVERIFY(said->text().contains(QStringLiteral("File menu")));
-        QVERIFY(ui->ScrollBox1->geometry().contains(said->geometry().translated(ui->ScrollBox1->pos())));
+        // Across the whole viewport, its words on one line.
+        QCOMPARE(said->geometry(), ui->ScrollBox1->viewport()->geometry());
+        QVERIFY(said->fontMetrics().horizontalAdvance(said->text()) < said->width());
         writeFile(file("one.str"), plainStr(2));
         QVERIFY(dropOn(*form, fileUrls({file("one.str")})).dropAccepted);
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));

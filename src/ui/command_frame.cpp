@@ -111,7 +111,7 @@ std::filesystem::path toPath(const QString& fileName)
 
 QString fromPath(const std::filesystem::path& path)
 {
-    return qText(utf8Of(path));
+    return qText(utf8Name(path));
 }
 
 }  // namespace strview

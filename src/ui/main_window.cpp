@@ -150,7 +150,8 @@ void MainWindow::buildFirstStartHelp()
     emptyViewText_->setAlignment(Qt::AlignCenter);
     emptyViewText_->setWordWrap(true);
     emptyViewText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
+    // It covers the viewport, whose size is known once it is laid out.
+    scrollArea_->viewport()->installEventFilter(this);
 }
 
 void MainWindow::chooseOnTheFillBar(bool fill)
@@ -302,8 +303,6 @@ QRect MainWindow::viewPlace(bool fillsWindow) const
 void MainWindow::placeView()
 {
     scrollArea_->setGeometry(viewPlace(fillsWindow_->isChecked()));
-    if (emptyViewText_)
-        emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
     inspectUnderMouse();
 }
 
@@ -315,6 +314,8 @@ void MainWindow::setViewFillsWindow(bool fills)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (emptyViewText_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
+        emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
         if (fillsWindow_->isChecked())
             placeView();

@@ -56,12 +56,12 @@ std::string dropRefusedText()
 
 std::string namedRefusedText(const std::filesystem::path& named)
 {
-    return uiText(STRVIEW_TEXT("Cannot open %1: strview opens .str, .wad, .bmp and .png files"), {utf8Of(named)});
+    return uiText(STRVIEW_TEXT("Cannot open %1: strview opens .str, .wad, .bmp and .png files"), {utf8Name(named)});
 }
 
 std::string namedFailedPrefix(const std::filesystem::path& named)
 {
-    return uiText(STRVIEW_TEXT("Cannot open %1: "), {utf8Of(named)});
+    return uiText(STRVIEW_TEXT("Cannot open %1: "), {utf8Name(named)});
 }
 
 std::string notReloadedText(const std::filesystem::path& file, std::string_view failure)
