@@ -48,9 +48,25 @@ struct Load {
     gpointer userData = nullptr;
     std::vector<std::uint8_t> bytes;
     plugin::StreamedRows rows{kKind};
-    // Once a piece is refused, nothing more is taken, and nothing decoded.
-    bool refused = false;
+    // Once a piece is refused, nothing more is taken and nothing decoded:
+    // every later call says why, as the first did.
+    GError* refusal = nullptr;
+
+    ~Load()
+    {
+        if (refusal)
+            g_error_free(refusal);
+    }
 };
+
+// Whether the load was refused already, telling why again if so.
+bool refusedBefore(const Load& load, GError** error)
+{
+    if (!load.refusal)
+        return false;
+    g_propagate_error(error, g_error_copy(load.refusal));
+    return true;
+}
 
 // The caller only wanted the size (gdk_pixbuf_get_file_info): not a failure
 // of the file, but the load ends there.
@@ -152,9 +168,10 @@ gpointer beginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc
 gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError** error)
 {
     auto* load = static_cast<Load*>(context);
-    if (load->refused)
-        return guarded(error, [] { throw Error(Refusal::tooLargeForStream, {}); });
-    const bool taken = guarded(error, [&] {
+    if (refusedBefore(*load, error))
+        return FALSE;
+    GError* failure = nullptr;
+    const bool taken = guarded(&failure, [&] {
         if (kKind == FileKind::str)
             load->rows.add(bytes, size);
         else
@@ -162,7 +179,8 @@ gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError
     });
     if (!taken) {
         // gdk-pixbuf stops the load at once, and what came is let go now.
-        load->refused = true;
+        load->refusal = g_error_copy(failure);
+        g_propagate_error(error, failure);
         load->rows = plugin::StreamedRows(kKind);
         std::vector<std::uint8_t>().swap(load->bytes);
     }
@@ -194,10 +212,10 @@ GdkPixbuf* streamedPixbuf(Load& load)
 gboolean stopLoad(gpointer context, GError** error)
 {
     const std::unique_ptr<Load> load(static_cast<Load*>(context));
+    // A refused stream's bytes are gone: nothing to decode.
+    if (refusedBefore(*load, error))
+        return FALSE;
     return guarded(error, [&] {
-        // A refused stream was told as such already; its bytes are gone.
-        if (load->refused)
-            throw Error(Refusal::tooLargeForStream, {});
         GdkPixbuf* pixbuf = kKind == FileKind::str
                                 ? streamedPixbuf(*load)
                                 : decode(std::make_unique<plugin::HeldBytes>(std::move(load->bytes)), load.get());
