@@ -123,6 +123,43 @@ std::vector<Seed> pngSeeds()
     return seeds;
 }
 
+// The plug-ins' targets take a byte or two of their own first (the kind,
+// the size asked for, the sizes of the pieces), then the file: small
+// pictures, and the hostile shapes every plug-in refuses cheaply (nothing,
+// less than a row, a block claimed past the end, a table of half a billion
+// entries, a cut header).
+std::vector<Seed> pluginSeeds()
+{
+    struct Shape {
+        const char* name;
+        bool wad;
+        Bytes bytes;
+    };
+    const Shape shapes[] = {
+        {"str_empty", false, {}},
+        {"str_short_of_a_row", false, Bytes(kStrRowBytes - 1, 0x5A)},
+        {"str_one_row", false, strFile(1)},
+        {"str_three_rows_and_part", false, strFile(3, 300)},
+        {"wad_three_rows", true, wadFile(2, 3, 0, 7)},
+        {"wad_claims_4gb", true, Wad{.blockSize = 0xFFFFFFFF, .block = Bytes(kWadRowBytes)}.build()},
+        {"wad_huge_table", true, Wad{.entryCount = 0x1FFFFFFF}.build()},
+        {"wad_cut_header", true, Bytes{1, 2, 3, 4, 5}},
+        {"wad_random", true, patternBytes(2000)},
+    };
+    const auto prefixed = [](Bytes prefix, const Bytes& file) {
+        prefix.insert(prefix.end(), file.begin(), file.end());
+        return prefix;
+    };
+    std::vector<Seed> seeds;
+    for (const Shape& shape : shapes) {
+        const std::uint8_t kind = shape.wad ? 1 : 0;
+        seeds.push_back({"fuzz_thumbnail", shape.name, prefixed({kind, 63}, shape.bytes)});
+        seeds.push_back({"fuzz_qt_handler", shape.name, prefixed({kind}, shape.bytes)});
+        seeds.push_back({shape.wad ? "fuzz_pixbuf_wad" : "fuzz_pixbuf_str", shape.name, prefixed({7, 1}, shape.bytes)});
+    }
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -133,7 +170,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path corpus = argv[1];
     std::vector<Seed> seeds = wadSeeds();
-    for (auto* more : {bmpSeeds, bmpConversionSeeds, pngSeeds})
+    for (auto* more : {bmpSeeds, bmpConversionSeeds, pngSeeds, pluginSeeds})
         for (Seed& seed : more())
             seeds.push_back(std::move(seed));
     for (const Seed& seed : seeds) {

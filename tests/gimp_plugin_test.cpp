@@ -14,13 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -81,6 +86,43 @@ struct Files {
     fs::path operator/(const std::string& name) const { return dir / name; }
 };
 
+constexpr std::uint32_t kBigWadRows = 100000;
+
+// Sends SIGTERM to the GIMP plug-in (the process of its program) the moment
+// a file whose name starts with `prefix` appears in `folder`: the temporary
+// file of an export. Watches until `done`; whether it sent the signal.
+bool killPlugInWhenItWrites(const fs::path& folder, const std::string& prefix, const std::atomic<bool>& done)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0)
+        return false;
+    const fs::path program = fs::canonical(STRVIEW_GIMP_PLUGIN);
+    bool sent = false;
+    while (!sent && !done) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 100) != 1)
+            continue;
+        alignas(inotify_event) char events[4096];
+        const ssize_t got = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got && !sent;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->len == 0 || std::string(event->name).rfind(prefix, 0) != 0)
+                continue;
+            for (const auto& entry : fs::directory_iterator("/proc")) {
+                std::error_code ignored;
+                const std::string pid = entry.path().filename().string();
+                if (pid.find_first_not_of("0123456789") == std::string::npos &&
+                    fs::read_symlink(entry.path() / "exe", ignored) == program) {
+                    sent = ::kill(std::stoi(pid), SIGTERM) == 0;
+                }
+            }
+        }
+    }
+    ::close(watch);
+    return sent;
+}
+
 struct GimpRun {
     test::TempDir scratch;
     Files files{scratch.path()};
@@ -90,6 +132,8 @@ struct GimpRun {
     std::map<std::string, std::string> cases;
     // Files as they were before GIMP ran, for the cases that must not change them.
     std::map<std::string, Bytes> before;
+    // Whether the plug-in was sent SIGTERM while it exported into big.wad.
+    bool killedMidExport = false;
 
     GimpRun()
     {
@@ -126,6 +170,10 @@ struct GimpRun {
         keep("in/block.wad", fixture::Wad{.blockSize = 0xFFFFFF00, .block = fixture::patternBytes(768)}.build());
         keep("in/short.wad", Bytes{1, 2, 3, 4, 5});
         keep("in/rowless.str", fixture::patternBytes(1279));
+        // A WAD of 77 MB to export into, whose export is ended by SIGTERM.
+        Bytes big = fixture::Wad{.blockSize = kBigWadRows * 768u}.build();
+        big.resize(big.size() + kBigWadRows * 768u, 0x5A);
+        keep("big.wad", big);
     }
 
     void strconv(const std::vector<std::string>& args)
@@ -197,6 +245,8 @@ struct GimpRun {
             {"thin", makeAndSave(255, 5, "thin.wad")},
             {"tall", makeAndSave(256, 6, "tall.wad")},
             {"missing", makeAndSave(256, 5, "missing.wad")},
+            // Ended by SIGTERM while it writes (killPlugInWhenItWrites).
+            {"killed", makeAndSave(256, static_cast<int>(kBigWadRows), "big.wad")},
         };
     }
 
@@ -237,6 +287,8 @@ struct GimpRun {
         command.push_back("(gimp-quit 0)");
 
         const fs::path gimpLog = files / "gimp.log";
+        std::atomic<bool> gimpDone{false};
+        std::thread watcher([&] { killedMidExport = killPlugInWhenItWrites(files.dir, ".big.wad.", gimpDone); });
         status = runProgram(command,
                             {{"HOME", home.string()},
                              {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -249,6 +301,8 @@ struct GimpRun {
                              // GLib and GIMP keep some memory to the end on purpose.
                              {"ASAN_OPTIONS", "detect_leaks=0"}},
                             gimpLog);
+        gimpDone = true;
+        watcher.join();
         log = text(gimpLog);
 
         // Each case's part runs from its name to the next case's.
@@ -297,7 +351,11 @@ TEST(GimpPlugin, GimpRunsEveryCaseAndQuits)
     EXPECT_EQ(run.status, 0) << run.log;
     // The last command ran after every hostile file and failed export.
     EXPECT_TRUE(run.cases.count("end")) << run.log;
-    EXPECT_EQ(run.log.find("crashed"), std::string::npos) << run.log;
+    // No plug-in crashed, but the one ended on purpose.
+    std::string log = run.log;
+    if (const std::string& killed = run.outcome("killed"); !killed.empty())
+        log.erase(log.find(killed), killed.size());
+    EXPECT_EQ(log.find("crashed"), std::string::npos) << run.log;
 }
 
 TEST(GimpPlugin, OpensStrAndWadFilesAsTheProgramReadsThem)
@@ -419,6 +477,18 @@ TEST(GimpPlugin, RefusesHostileFilesNamingTheFileAndTheReason)
         EXPECT_TRUE(run.failed(name)) << run.outcome(name);
         EXPECT_NE(run.outcome(name).find(message), std::string::npos) << message << "\n" << run.outcome(name);
     }
+}
+
+// Ended by SIGTERM while it exports into a WAD, the plug-in removes the
+// temporary file it was writing, and the WAD stays as it was.
+TEST(GimpPlugin, ASignalMidExportLeavesTheWadAsItWasAndNoTemporaryFile)
+{
+    GimpRun& run = gimp();
+    ASSERT_TRUE(run.killedMidExport) << run.outcome("killed");
+    EXPECT_FALSE(run.succeeded("killed")) << run.outcome("killed");
+    EXPECT_TRUE(readFile(run.files / "big.wad") == run.before["big.wad"]);
+    for (const auto& entry : fs::directory_iterator(run.files.dir))
+        EXPECT_EQ(entry.path().filename().string().find(".big.wad."), std::string::npos) << entry.path();
 }
 
 TEST(GimpPlugin, LeavesNoTemporaryFileBehind)

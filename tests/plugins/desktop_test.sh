@@ -105,6 +105,15 @@ for bad in claims-4gb.wad short.str other.bmp missing.str; do
   [ -s "$work/err" ] || fail "$bad: no reason given"
   [ ! -e "$work/bad.png" ] || fail "$bad: an output was written"
 done
+# Never over the file it reads, nor over a game file: refused, the file kept.
+cp "$work/my title.str" "$work/same.str"
+for output in same.str other.WAD; do
+  status=0
+  "$prefix/bin/strview-thumbnailer" "$work/same.str" "$work/$output" 2>"$work/err" || status=$?
+  [ $status = 1 ] && [ -s "$work/err" ] || fail "an output of $output: exit status $status"
+done
+cmp -s "$work/same.str" "$work/my title.str" || fail "the thumbnailer wrote over its input"
+[ ! -e "$work/other.WAD" ] || fail "the thumbnailer wrote a file named as a WAD file"
 status=0
 "$prefix/bin/strview-thumbnailer" -s 0 "$work/my title.str" "$work/bad.png" 2>/dev/null || status=$?
 [ $status = 2 ] || fail "a size of 0 ended with $status, not 2"

@@ -67,6 +67,32 @@ TEST(PixbufLoader, RefusesHostileFilesWithAnError)
         ASSERT_NE(error, nullptr) << c.name;
         g_error_free(error);
     }
+    for (const auto& path : hostileNames(folder)) {
+        GError* error = nullptr;
+        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), &error);
+        EXPECT_EQ(pixbuf, nullptr) << path;
+        ASSERT_NE(error, nullptr) << path;
+        g_error_free(error);
+    }
+}
+
+// As a viewer feeds a file: an STR's rows as they come, whatever the pieces
+// (one byte, a part of a row, several rows), a partial last row left out.
+TEST(PixbufLoader, AnStrFedInPiecesOfAnySizeIsItsRows)
+{
+    const fixture::Bytes bytes = fixture::strFile(7, 300);
+    const Picture expected = readPicture(FileKind::str, std::make_unique<MemorySource>(bytes)).picture;
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1279}, std::size_t{1281}, std::size_t{4096}}) {
+        GError* error = nullptr;
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("image/x-tomb-raider-str", &error);
+        ASSERT_NE(loader, nullptr);
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data() + at, std::min(piece, bytes.size() - at), &error))
+                << piece;
+        ASSERT_TRUE(gdk_pixbuf_loader_close(loader, &error)) << (error ? error->message : "");
+        expectSamePixels(gdk_pixbuf_loader_get_pixbuf(loader), expected, "pieces of " + std::to_string(piece));
+        g_object_unref(loader);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,37 @@ TEST(QtImagePlugin, RefusesHostileFiles)
         QImageReader reader(QString::fromStdString(path.string()));
         EXPECT_TRUE(reader.read().isNull()) << c.name;
     }
+    for (const auto& path : hostileNames(folder)) {
+        QImageReader reader(QString::fromStdString(path.string()));
+        EXPECT_FALSE(reader.canRead()) << path;
+        EXPECT_TRUE(reader.read().isNull()) << path;
+    }
+}
+
+// canRead() looks at the bytes: an STR file holds a whole row, a WAD file's
+// table walks to a block inside it.
+TEST(QtImagePlugin, CanReadOnlyWhatHoldsAPicture)
+{
+    ScratchFolder folder;
+    const struct {
+        ViewerCase file;
+        bool readable;
+    } cases[] = {
+        {{"empty.str", {}}, false},
+        {{"short.str", fixture::Bytes(1279)}, false},
+        {{"row.str", fixture::Bytes(1280)}, true},
+        {{"title.str", fixture::strFile(3, 5)}, true},
+        {{"random.wad", fixture::Bytes(4096, 0xA7)}, false},
+        {{"cut-header.wad", fixture::Bytes{1, 2, 3, 4, 5}}, false},
+        {{"level.wad", fixture::wadFile(5, 3)}, true},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.write(c.file);
+        QImageReader reader(QString::fromStdString(path.string()));
+        EXPECT_EQ(reader.canRead(), c.readable) << c.file.name;
+        // Asking leaves the reader where it was: the picture still reads.
+        EXPECT_EQ(!reader.read().isNull(), c.readable) << c.file.name;
+    }
 }
 
 }  // namespace

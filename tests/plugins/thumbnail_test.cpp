@@ -6,9 +6,11 @@
 #include "core/errors.h"
 #include "formats/registry.h"
 #include "picture_files.h"
+#include "viewer_cases.h"
 #include "plugins/thumbnailer/area_scale.h"
 #include "plugins/thumbnailer/command_line.h"
 #include "plugins/thumbnailer/input_name.h"
+#include "plugins/thumbnailer/output_name.h"
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +197,42 @@ TEST(InputName, PathsAndFileUrisAreLocalOtherUrisAreNot)
             EXPECT_EQ(path, std::filesystem::path(c.path)) << c.argument;
         else
             EXPECT_FALSE(path) << c.argument;
+    }
+}
+
+// The thumbnailer is run with any names: it never writes over the file it
+// reads, however the output leads to it, nor over a game file.
+TEST(ThumbnailOutput, NeverTheInputNorAGameFile)
+{
+    namespace fs = std::filesystem;
+    test::ScratchFolder folder;
+    const fs::path input = folder.write({"level.str", fixture::strFile(2)});
+    folder.write({"other.wad", fixture::wadFile(0, 1)});
+    fs::create_symlink(input, folder.path() / "link.png");
+    fs::create_hard_link(input, folder.path() / "hard.png");
+    fs::create_symlink(folder.path() / "other.wad", folder.path() / "to-wad.png");
+    fs::create_symlink(folder.path() / "gone.png", folder.path() / "dangling.png");
+    const struct {
+        const char* output;
+        bool taken;
+    } cases[] = {
+        {"level.str", false},    {"link.png", false},  {"hard.png", false},    {"other.wad", false},
+        {"new.STR", false},      {"new.Wad", false},   {"to-wad.png", false},  {"level.png", true},
+        {"dangling.png", true},  {"level.str.png", true},
+    };
+    for (const auto& c : cases) {
+        const fs::path output = folder.path() / c.output;
+        if (c.taken) {
+            EXPECT_NO_THROW(requireSafeOutput(input, output)) << c.output;
+            continue;
+        }
+        try {
+            requireSafeOutput(input, output);
+            ADD_FAILURE() << c.output << " taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::refused) << c.output;
+            EXPECT_NE(e.describe().find(c.output), std::string::npos) << e.describe();
+        }
     }
 }
 

@@ -57,10 +57,24 @@ public:
                                                      static_cast<std::streamsize>(c.bytes.size()));
         return file;
     }
+    const std::filesystem::path& path() const noexcept { return path_; }
 
 private:
     std::filesystem::path path_;
 };
+
+// Names that lead to far more than a file's few bytes: a device behind a
+// picture's name, and a sparse STR file of 1 GiB, whose picture in red,
+// green and blue is more than the window holds. Every plug-in refuses them
+// before it reads much.
+inline std::vector<std::filesystem::path> hostileNames(const ScratchFolder& folder)
+{
+    const auto zero = folder.path() / "zero.str";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    const auto sparse = folder.write({"sparse.str", {}});
+    std::filesystem::resize_file(sparse, std::uintmax_t{1} << 30);
+    return {zero, sparse};
+}
 
 inline FileKind kindOfCase(const std::filesystem::path& path)
 {

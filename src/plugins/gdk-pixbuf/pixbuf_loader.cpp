@@ -12,8 +12,10 @@
 #include "formats/registry.h"
 #include "plugins/common/rgb_rows.h"
 #include "plugins/common/stream_bytes.h"
+#include "plugins/common/streamed_rows.h"
 #include "plugins/gdk-pixbuf/stream_source.h"
 
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -35,14 +37,36 @@ constexpr const char* kMimeType = "application/x-tomb-raider-str";
 constexpr const char* kExtension = "str";
 #endif
 
-// What the caller of an incremental load wants told, and the bytes so far.
+// What the caller of an incremental load wants told, and what came so far:
+// an STR file's rows decoded as they come (its height is its length, so the
+// picture is made at the end from them); a WAD file's bytes, held until its
+// block is whole.
 struct Load {
     GdkPixbufModuleSizeFunc sizeFunc = nullptr;
     GdkPixbufModulePreparedFunc preparedFunc = nullptr;
     GdkPixbufModuleUpdatedFunc updatedFunc = nullptr;
     gpointer userData = nullptr;
     std::vector<std::uint8_t> bytes;
+    plugin::StreamedRows rows{kKind};
+    // Once a piece is refused, nothing more is taken and nothing decoded:
+    // every later call says why, as the first did.
+    GError* refusal = nullptr;
+
+    ~Load()
+    {
+        if (refusal)
+            g_error_free(refusal);
+    }
 };
+
+// Whether the load was refused already, telling why again if so.
+bool refusedBefore(const Load& load, GError** error)
+{
+    if (!load.refusal)
+        return false;
+    g_propagate_error(error, g_error_copy(load.refusal));
+    return true;
+}
 
 // The caller only wanted the size (gdk_pixbuf_get_file_info): not a failure
 // of the file, but the load ends there.
@@ -76,6 +100,17 @@ bool guarded(GError** error, Work&& work)
     return false;
 }
 
+// Tells the caller of an incremental load the picture's size, which it may
+// answer by asking for no more.
+void askSize(const Load* load, int width, int height)
+{
+    if (load && load->sizeFunc) {
+        load->sizeFunc(&width, &height, load->userData);
+        if (width == 0 || height == 0)
+            throw SizeOnly{};
+    }
+}
+
 // A new pixbuf (one reference, the caller's) holding the picture; the
 // callbacks of an incremental load told of it as it fills.
 GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
@@ -87,12 +122,7 @@ GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
     // The readers check only a picture's dimensions; a whole picture is held
     // here, so it must be one the window would hold.
     requirePictureLimits(24, info.width, info.height);
-    if (load && load->sizeFunc) {
-        int width = info.width, height = info.height;
-        load->sizeFunc(&width, &height, load->userData);
-        if (width == 0 || height == 0)
-            throw SizeOnly{};
-    }
+    askSize(load, info.width, info.height);
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, info.width, info.height);
     if (!pixbuf)
         throw Error(Fault::outOfMemory);
@@ -125,25 +155,72 @@ gpointer beginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc
                    GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData, GError** error)
 {
     Load* load = nullptr;
-    guarded(error, [&] { load = new Load{sizeFunc, preparedFunc, updatedFunc, userData, {}}; });
+    guarded(error, [&] {
+        load = new Load;
+        load->sizeFunc = sizeFunc;
+        load->preparedFunc = preparedFunc;
+        load->updatedFunc = updatedFunc;
+        load->userData = userData;
+    });
     return load;
 }
 
 gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError** error)
 {
     auto* load = static_cast<Load*>(context);
-    return guarded(error, [&] {
-        plugin::holdMore(load->bytes, bytes, size);
+    if (refusedBefore(*load, error))
+        return FALSE;
+    GError* failure = nullptr;
+    const bool taken = guarded(&failure, [&] {
+        if (kKind == FileKind::str)
+            load->rows.add(bytes, size);
+        else
+            plugin::holdMore(load->bytes, bytes, size);
     });
+    if (!taken) {
+        // gdk-pixbuf stops the load at once, and what came is let go now.
+        load->refusal = g_error_copy(failure);
+        g_propagate_error(error, failure);
+        load->rows = plugin::StreamedRows(kKind);
+        std::vector<std::uint8_t>().swap(load->bytes);
+    }
+    return taken;
+}
+
+void freeRows(guchar* pixels, gpointer)
+{
+    std::free(pixels);
+}
+
+// The STR rows decoded as they came, as a pixbuf that takes their memory.
+GdkPixbuf* streamedPixbuf(Load& load)
+{
+    plugin::StreamedRows& rows = load.rows;
+    if (rows.height() == 0)
+        throw Error(Refusal::noWholeRow, {});
+    askSize(&load, rows.width(), rows.height());
+    const int width = rows.width(), height = rows.height();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
+                                                 width * 3, freeRows, nullptr);
+    if (load.preparedFunc)
+        load.preparedFunc(pixbuf, nullptr, load.userData);
+    if (load.updatedFunc)
+        load.updatedFunc(pixbuf, 0, 0, width, height, load.userData);
+    return pixbuf;
 }
 
 gboolean stopLoad(gpointer context, GError** error)
 {
     const std::unique_ptr<Load> load(static_cast<Load*>(context));
+    // A refused stream's bytes are gone: nothing to decode.
+    if (refusedBefore(*load, error))
+        return FALSE;
     return guarded(error, [&] {
-        auto source = std::make_unique<plugin::HeldBytes>(std::move(load->bytes));
+        GdkPixbuf* pixbuf = kKind == FileKind::str
+                                ? streamedPixbuf(*load)
+                                : decode(std::make_unique<plugin::HeldBytes>(std::move(load->bytes)), load.get());
         // The loader keeps its own reference from the prepared callback.
-        g_object_unref(decode(std::move(source), load.get()));
+        g_object_unref(pixbuf);
     });
 }
 

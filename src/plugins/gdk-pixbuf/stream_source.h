@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of a C stream that gdk-pixbuf opened on a file: read in place at
-// any offset (pread on its descriptor, so nothing is held whole) when it is a
-// regular file, or held whole, up to the plug-ins' cap, when it is not.
+// any offset (pread on its descriptor, so nothing is held whole). Only a
+// regular file is read.
 
 #include "core/byte_source.h"
 
@@ -10,8 +10,8 @@
 
 namespace strview::plugin {
 
-// Raises "File access denied" for a stream that can't be read, or a failure
-// of kind refused for a stream beyond the cap.
+// Raises "File access denied" for a stream that can't be read or is no
+// regular file.
 std::unique_ptr<ByteSource> streamSource(std::FILE* stream);
 
 }  // namespace strview::plugin

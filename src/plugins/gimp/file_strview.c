@@ -222,8 +222,15 @@ static void run(const gchar *name, gint nparams, const GimpParam *param, gint *n
     /* GIMP reads the error's text after this returns. */
     static gchar *failure_text = NULL;
     GimpPDBStatusType status = GIMP_PDB_CALLING_ERROR;
+    static gboolean cleaning_up = FALSE;
     char *failure = NULL;
 
+    /* Before GEGL starts its threads, and over libgimp's own handlers, which
+     * end the plug-in without a thought for its files. */
+    if (!cleaning_up) {
+        strview_clean_up_on_signals();
+        cleaning_up = TRUE;
+    }
     *nreturn_vals = 1;
     *return_vals = values;
     gegl_init(NULL, NULL);

@@ -2,6 +2,7 @@
 
 #include "convert/notices.h"
 #include "core/errors.h"
+#include "core/interrupt_cleanup.h"
 #include "formats/registry.h"
 #include "formats/transfer.h"
 #include "plugins/common/rgb_rows.h"
@@ -159,6 +160,11 @@ char* strview_no_picture(const char* path)
     } catch (...) {
         return strview::kNoMemoryText;
     }
+}
+
+void strview_clean_up_on_signals(void)
+{
+    strview::removeTemporaryFilesOnInterrupt();
 }
 
 void strview_free_text(char* text)

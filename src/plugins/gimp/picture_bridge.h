@@ -54,6 +54,11 @@ char *strview_no_picture(const char *path);
 
 void strview_free_text(char *text);
 
+/* From now on a signal that ends the plug-in (GIMP quitting, a kill, a
+ * limit) first removes the temporary file of an export under way, so that
+ * nothing is left beside the file. Call once, before the first export. */
+void strview_clean_up_on_signals(void);
+
 #ifdef __cplusplus
 }
 #endif

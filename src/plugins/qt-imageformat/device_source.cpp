@@ -3,12 +3,23 @@
 #include "core/errors.h"
 #include "plugins/common/stream_bytes.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace strview::plugin {
 
+bool namesNoRegularFile(const QIODevice& device)
+{
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    return file && !QFileInfo(file->fileName()).isFile();
+}
+
 std::unique_ptr<ByteSource> deviceSource(QIODevice& device)
 {
+    if (namesNoRegularFile(device))
+        throw ioError(io_code::accessDenied);
     if (!device.isSequential()) {
         const qint64 start = device.pos();
         const auto size = static_cast<std::uint64_t>(std::max<qint64>(0, device.size() - start));

@@ -12,8 +12,14 @@
 
 namespace strview::plugin {
 
-// Raises "Read beyond end of file" for a device that fails to read, and a
-// failure of kind refused for a stream beyond the cap.
+// A file whose name leads to a device, a pipe or a socket: refused, as the
+// thumbnailer and the window refuse it (/dev/zero named title.str would
+// otherwise be read until the cap).
+bool namesNoRegularFile(const QIODevice& device);
+
+// Raises "File access denied" for a file that is no regular file, "Read
+// beyond end of file" for a device that fails to read, and a failure of kind
+// refused for a stream beyond the cap.
 std::unique_ptr<ByteSource> deviceSource(QIODevice& device);
 
 }  // namespace strview::plugin

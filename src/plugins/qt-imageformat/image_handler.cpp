@@ -1,6 +1,7 @@
 #include "plugins/qt-imageformat/image_handler.h"
 
 #include "core/errors.h"
+#include "core/picture.h"
 #include "formats/registry.h"
 #include "plugins/common/rgb_rows.h"
 #include "plugins/qt-imageformat/device_source.h"
@@ -27,9 +28,28 @@ std::optional<FileKind> kindOf(const QByteArray& format)
 
 }  // namespace
 
+// By what the bytes hold, where they can be read without being taken: an STR
+// file holds a whole row, a WAD file's table walks to a block inside it, and
+// the picture is one read() takes (within the window's limit). A
+// stream can't be looked at without taking it from its reader: its format
+// name is all there is to go by.
 bool ImageHandler::canRead() const
 {
-    return kindOf(format()) && device() && device()->isReadable();
+    const auto kind = kindOf(format());
+    if (!kind || !device() || !device()->isReadable())
+        return false;
+    if (device()->isSequential())
+        return !namesNoRegularFile(*device());
+    const qint64 at = device()->pos();
+    bool picture = false;
+    try {
+        const auto reader = openReader(*kind, deviceSource(*device()));
+        const PictureInfo& info = reader->info();
+        picture = info.width > 0 && info.height > 0 && withinPictureLimits(24, info.width, info.height);
+    } catch (const std::exception&) {
+    }
+    device()->seek(at);
+    return picture;
 }
 
 bool ImageHandler::read(QImage* image)
@@ -44,6 +64,8 @@ bool ImageHandler::read(QImage* image)
         const PictureInfo& info = reader->info();
         if (info.width <= 0 || info.height <= 0)
             return false;
+        // The picture is held whole here: no larger than the window holds.
+        requirePictureLimits(24, info.width, info.height);
         const QSize size(info.width, info.height);
         QImage picture;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)

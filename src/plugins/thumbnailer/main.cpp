@@ -5,14 +5,17 @@
 //   strview-thumbnailer [-s SIZE] INPUT OUTPUT
 //
 // INPUT is a path or a file: URI, its kind taken from its extension; OUTPUT
-// is replaced only once the PNG is complete. Exit status 0 when the thumbnail
+// is replaced only once the PNG is complete, and never when it is INPUT or
+// is named as an STR or WAD file. Exit status 0 when the thumbnail
 // is written, 1 when the file is refused (the reason on standard error), 2
 // for a usage error.
 
 #include "core/errors.h"
+#include "core/interrupt_cleanup.h"
 #include "formats/registry.h"
 #include "plugins/thumbnailer/command_line.h"
 #include "plugins/thumbnailer/input_name.h"
+#include "plugins/thumbnailer/output_name.h"
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include <cstdio>
@@ -57,6 +60,7 @@ int run(int argc, char** argv)
         return 1;
     }
     try {
+        thumbnail::requireSafeOutput(*input, output);
         const auto reader = openReader(*kind, *input);
         const Picture picture = [&] {
             try {
@@ -80,6 +84,8 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A signal while the PNG is written leaves no temporary file beside it.
+    strview::removeTemporaryFilesOnInterrupt();
     try {
         return run(argc, argv);
     } catch (const std::exception& failure) {

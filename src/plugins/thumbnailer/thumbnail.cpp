@@ -58,6 +58,8 @@ Picture makeThumbnail(FileKind kind, PictureReader& reader, int longest)
     const PictureInfo& info = reader.info();
     if (info.width <= 0 || info.height <= 0)
         throw Error(Refusal::noWholeRow, {});
+    // No more than the window opens, though only a band is ever held.
+    requirePictureLimits(info.form.bitsPerPixel, info.width, info.height);
     const PageLayout layout = kind == FileKind::wad && info.width == kPageSide ? wadPageLayout(info.height) : PageLayout{};
     if (layout.pages > 0) {
         const Picture pages = firstPages(reader, layout);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Peak memory, time and answer of the thumbnailer, the gdk-pixbuf loaders and
+# the Qt 5 and Qt 6 plug-ins on hostile files: a name that leads to a device,
+# a sparse 1 GiB STR file, an endless stream fed to a loader, files that are
+# no picture at all. One row a case and surface; run it on two builds to
+# compare them.
+#
+# Usage: bench/hostile-plugins.sh [BUILD_FOLDER]
+#   BUILD_FOLDER defaults to build/release-plugins (configured and built if
+#   missing, without the window and strconv). Each case is stopped after
+#   STRVIEW_HOSTILE_SECONDS (default 120).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+here=$PWD
+build=${1:-}
+if [ -z "$build" ]; then
+  build=build/release-plugins
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSTRVIEW_GUI=OFF -DSTRVIEW_CLI=OFF -DSTRVIEW_GIMP_PLUGIN=OFF >/dev/null
+  cmake --build "$build" -j2 --target strview-thumbnailer pixbufloader-strview-str pixbufloader-strview-wad \
+    strview_qt5_imageformat strview_qt6_imageformat >/dev/null
+fi
+build=$(realpath "$build")
+limit=${STRVIEW_HOSTILE_SECONDS:-120}
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The probes: a viewer's way into each toolkit.
+cc -O2 -o "$work/probe-pixbuf" bench/plugin_probe_pixbuf.c $(pkg-config --cflags --libs gdk-pixbuf-2.0)
+for major in 5 6; do
+  c++ -O2 -fPIC -o "$work/probe-qt$major" bench/plugin_probe_qt.cpp $(pkg-config --cflags --libs Qt${major}Gui)
+done
+"$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$build"/gdk-pixbuf-loaders/*.so >"$work/loaders.cache"
+mkdir -p "$work/share/mime/packages"
+cp data/strview-mime.xml "$work/share/mime/packages/"
+update-mime-database "$work/share/mime" 2>/dev/null
+export GDK_PIXBUF_MODULE_FILE=$work/loaders.cache XDG_DATA_DIRS="$work/share:/usr/share" QT_QPA_PLATFORM=offscreen
+
+cd "$work"
+ln -s /dev/zero zero.str                       # 9 bytes: a name that leads to a device
+truncate -s 1G sparse.str                      # 640 x 838,860 of black, on no disk
+: >empty.str                                   # no row
+head -c 1000 /dev/urandom >random.str          # less than a row
+head -c 4096 /dev/urandom >random.wad          # a table that does not walk
+head -c 12800 /dev/zero >same.str              # a game file named as the output too
+before=$(md5sum <same.str)
+
+printf '%-12s %-28s %10s %8s  %s\n' surface case "peak KiB" seconds answer
+row() {  # surface case command...
+  local surface=$1 name=$2 answer
+  shift 2
+  : >time.txt
+  answer=$(timeout "$limit" /usr/bin/time -f '%M %e' -o time.txt "$@" 2>err.txt | tail -n 1) || true
+  [ -n "$answer" ] || answer="status, stderr: $(head -c 100 err.txt | tr '\n' ' ')"
+  # /usr/bin/time's line is the last; a case stopped by timeout has none.
+  read -r kib seconds < <(tail -n 1 time.txt | grep -E '^[0-9]+ [0-9.]+$') || { kib=-; seconds=">$limit"; }
+  printf '%-12s %-28s %10s %8s  %s\n' "$surface" "$name" "$kib" "$seconds" "$answer"
+}
+
+# The thumbnailer's answer as a line: written, or refused with its status.
+thumbnailer=(sh -c '"$0" "$@" 2>/dev/null && echo written || echo "refused ($?)"' "$build/strview-thumbnailer")
+for file in zero.str sparse.str empty.str random.str random.wad; do
+  row thumbnailer "$file" "${thumbnailer[@]}" "$file" out.png
+  row gdk-pixbuf "$file" "$work/probe-pixbuf" file "$file"
+  for major in 5 6; do
+    row "Qt $major" "$file" env QT_PLUGIN_PATH="$build/qt$major-plugins" "$work/probe-qt$major" read "$file"
+    row "Qt $major" "canRead $file" env QT_PLUGIN_PATH="$build/qt$major-plugins" "$work/probe-qt$major" canread "$file"
+  done
+done
+row gdk-pixbuf "257 MiB fed in 4 KiB" "$work/probe-pixbuf" feed image/x-tomb-raider-str /dev/zero 4096 269484032
+row gdk-pixbuf "1 GiB STR fed in 64 KiB" "$work/probe-pixbuf" feed image/x-tomb-raider-str sparse.str 65536
+row "Qt 5" "1 GiB STR in a QBuffer" env QT_PLUGIN_PATH="$build/qt5-plugins" "$work/probe-qt5" buffer str sparse.str
+row thumbnailer "output named .wad" "${thumbnailer[@]}" same.str out.wad
+[ -e out.wad ] && echo "out.wad: WRITTEN" || echo "out.wad: not written"
+row thumbnailer "same.str same.str" "${thumbnailer[@]}" same.str same.str
+[ "$(md5sum <same.str)" = "$before" ] && echo "same.str: unchanged" || echo "same.str: OVERWRITTEN"
