@@ -1185,5 +1185,177 @@ TEST(Strconv, DitherIsDeterministicAndCloserOnAGradient)
     EXPECT_EQ(test::readFile(dir / "back.str"), test::readFile(dir / "plainback.str"));
 }
 
+
+// Texture pages: a WAD of 4 pages, the last one in part (938 rows), a table
+// of two entries and bytes after its block, so that a byte moved shows.
+Bytes pagedWad()
+{
+    return fixture::Wad{.entries = fixture::wadEntries(2),
+                        .block = fixture::patternBytes(768 * 938, {.step = 131, .every = 509, .carry = 3, .seed = 7}),
+                        .tail = fixture::patternBytes(33, {.seed = 1})}
+        .build();
+}
+constexpr std::size_t kPagedBlockOffset = 12 + 16;
+
+TEST(StrconvPages, PageUsageErrorsTouchNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--page", "x", "l.wad", "p.png"},      {"--page", "3-1", "l.wad", "p.png"},
+        {"--page", "-1", "l.wad", "p.png"},     {"--page", "1", "a.str", "p.png"},
+        {"--page", "1", "--to", "png", "l.wad"}, {"--split-pages", "l.wad", "p.png"},
+        {"--into-wad", "l.wad", "--page", "1-2", "p.png"},
+        {"--into-wad", "l.wad", "--page", "1", "--pages", "pages"},
+        {"--pages", "l.wad", "p.png"},          {"--into-wad", "l.wad", "--pages"},
+        {"--to", "png", "--split-pages", "--page", "1", "l.wad"},
+    };
+    TempDir dir;
+    test::writeFile(dir / "a.str", fixture::strFile(1));
+    test::writeFile(dir / "l.wad", pagedWad());
+    for (const auto& args : cases) {
+        const Result run = strconv(dir.path(), args);
+        EXPECT_EQ(run.status, 2) << joined(args) << run.err;
+        EXPECT_TRUE(run.err.starts_with("strconv: ")) << joined(args) << ": " << run.err;
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.str", "l.wad"})) << joined(args);
+    }
+}
+
+TEST(StrconvPages, PagesComeOutAsTheRowsOfTheirBlock)
+{
+    struct Case {
+        const char* pages;
+        int status;
+        int rows;  // of the output; 0: none written
+        const char* err;
+    };
+    const Case cases[] = {
+        {"0", 0, 256, ""},
+        {"2", 0, 256, ""},
+        {"1-2", 0, 512, ""},
+        {"3", 0, 170, "l.wad: page 3 holds 170 rows: the block ends inside it\n"},
+        {"2-3", 0, 426, "l.wad: page 3 holds 170 rows: the block ends inside it\n"},
+        {"4", 1, 0, "l.wad: there is no page 4: the block holds pages 0 to 3\n"},
+        {"3-9", 1, 0, "l.wad: there is no page 9: the block holds pages 0 to 3\n"},
+    };
+    TempDir dir;
+    const Bytes wad = pagedWad();
+    test::writeFile(dir / "l.wad", wad);
+    const Picture whole = readPicture(FileKind::wad, dir / "l.wad").picture;
+    for (const Case& c : cases) {
+        const Result run = strconv(dir.path(), {"-f", "--page", c.pages, "l.wad", "p.bmp"});
+        EXPECT_EQ(run.status, c.status) << c.pages;
+        EXPECT_EQ(run.err, c.err) << c.pages;
+        if (c.rows == 0) {
+            EXPECT_FALSE(fs::exists(dir / "p.bmp")) << c.pages;
+            continue;
+        }
+        const Picture page = readPicture(FileKind::bmp, dir / "p.bmp").picture;
+        ASSERT_EQ(page.width(), 256) << c.pages;
+        ASSERT_EQ(page.height(), c.rows) << c.pages;
+        const int first = 256 * std::stoi(c.pages);
+        for (int y = 0; y < c.rows; ++y)
+            ASSERT_TRUE(std::equal(page.row(y), page.row(y) + 768, whole.row(first + y))) << c.pages << " row " << y;
+        fs::remove(dir / "p.bmp");
+    }
+    // The block of no rows has no page.
+    test::writeFile(dir / "empty.wad", fixture::wadFile(0, 0));
+    const Result none = strconv(dir.path(), {"--page", "0", "empty.wad", "p.bmp"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no page"), std::string::npos) << none.err;
+}
+
+TEST(StrconvPages, SplitThenPutBackLeavesTheWadByteForByte)
+{
+    TempDir dir;
+    const Bytes wad = pagedWad();
+    test::writeFile(dir / "level.wad", wad);
+    const Result split = strconv(dir.path(), {"-q", "--to", "png", "--split-pages", "-o", "pages", "level.wad"});
+    ASSERT_EQ(split.status, 0) << split.err;
+    EXPECT_EQ(tree(dir / "pages"), (std::vector<std::string>{"level-page-00.png", "level-page-01.png",
+                                                             "level-page-02.png", "level-page-03.png"}));
+    // Something else over page 1 meanwhile, then every page back from the folder.
+    test::writeFile(dir / "page1.bmp", fixture::bmp24File(256, 256));
+    ASSERT_EQ(strconv(dir.path(), {"--into-wad", "level.wad", "--page", "1", "page1.bmp"}).status, 0);
+    ASSERT_NE(test::readFile(dir / "level.wad"), wad);
+    const Result back = strconv(dir.path(), {"-v", "--into-wad", "level.wad", "--pages", "pages"});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(back.err.find("level-page-03.png -> level.wad page 3"), std::string::npos) << back.err;
+    EXPECT_EQ(test::readFile(dir / "level.wad"), wad);
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"level.wad", "page1.bmp", "pages"}));
+}
+
+TEST(StrconvPages, APagePutBackChangesItsBytesAndNothingElse)
+{
+    TempDir dir;
+    const Bytes wad = pagedWad();
+    test::writeFile(dir / "level.wad", wad);
+    const Bytes page = fixture::bmp24File(256, 256);
+    test::writeFile(dir / "page.bmp", page);
+    const Result run = strconv(dir.path(), {"--into-wad", "level.wad", "--page", "2", "page.bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes after = test::readFile(dir / "level.wad");
+    ASSERT_EQ(after.size(), wad.size());
+    const std::size_t first = kPagedBlockOffset + 256 * 768 * 2, end = first + 256 * 768;
+    const Picture expected = readPicture(FileKind::bmp, dir / "page.bmp").picture;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < first || i >= end) {
+            ASSERT_EQ(after[i], wad[i]) << "byte " << i;
+            continue;
+        }
+        // The file's red, green, blue are the picture's blue, green, red.
+        const std::size_t at = i - first, y = at / 768, x = at % 768 / 3, channel = at % 3;
+        ASSERT_EQ(after[i], expected.row(static_cast<int>(y))[3 * x + 2 - channel]) << "byte " << i;
+    }
+}
+
+TEST(StrconvPages, AWrongPictureOrAFailureLeavesTheWadAsItWas)
+{
+    TempDir dir;
+    const Bytes wad = pagedWad();
+    test::writeFile(dir / "level.wad", wad);
+    test::writeFile(dir / "full.bmp", fixture::bmp24File(256, 256));
+    test::writeFile(dir / "short.bmp", fixture::bmp24File(256, 170));
+    fs::create_directory(dir / "pages");
+    test::writeFile(dir / "pages" / "level-page-00.bmp", fixture::bmp24File(256, 256));
+    test::writeFile(dir / "pages" / "level-page-03.bmp", fixture::bmp24File(256, 256));  // page 3 holds 170 rows
+    test::writeFile(dir / "pages" / "notes.bmp", fixture::bmp24File(1, 1));              // no number: skipped
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--into-wad", "level.wad", "--page", "3", "full.bmp"},
+         "full.bmp: The picture is 256 x 256 pixels, but page 3 of level.wad holds 256 x 170\n"},
+        {{"--into-wad", "level.wad", "--page", "0", "short.bmp"},
+         "short.bmp: The picture is 256 x 170 pixels, but page 0 of level.wad holds 256 x 256\n"},
+        {{"--into-wad", "level.wad", "--page", "4", "full.bmp"},
+         "level.wad: there is no page 4: the block holds pages 0 to 3\n"},
+        // Page 0 fits, page 3 does not: neither goes in.
+        {{"--into-wad", "level.wad", "--pages", "pages"},
+         "pages/level-page-03.bmp: The picture is 256 x 256 pixels, but page 3 of level.wad holds 256 x 170\n"},
+        {{"--into-wad", "level.wad", "--pages", "full.bmp"},
+         "full.bmp: its name carries no page number (name page files as --split-pages does: "
+         "level-page-03.png)\n"},
+        {{"--into-wad", "level.wad", "--pages", "pages/level-page-00.bmp", "pages/level-page-00.bmp"},
+         "pages/level-page-00.bmp: page 0 comes from pages/level-page-00.bmp already\n"},
+    };
+    for (const Case& c : cases) {
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1) << joined(c.args);
+        EXPECT_EQ(run.err, c.err) << joined(c.args);
+        EXPECT_EQ(test::readFile(dir / "level.wad"), wad) << joined(c.args);
+    }
+    EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"full.bmp", "level.wad", "pages", "short.bmp"}));
+
+    // Killed by a file-size limit part-way through the new file: the old one stays.
+    const Result killed = strconv(dir.path(), {"--into-wad", "level.wad", "--page", "1", "full.bmp"}, [] {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit small{300000, 300000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    });
+    EXPECT_EQ(killed.status, 128 + SIGXFSZ);
+    EXPECT_EQ(test::readFile(dir / "level.wad"), wad);
+}
+
 }  // namespace
 }  // namespace strview

@@ -17,6 +17,10 @@ const char* const kUsage =
     "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] [--from FORMAT]\n"
     "               [--dither] [--strict] FILE|FOLDER...\n"
     "       strconv --into-wad WAD PICTURE\n"
+    "       strconv --page N|A-B [-fnqv] WAD OUT\n"
+    "       strconv --to bmp|png|str --split-pages [-o DIR] [-fnqv] WAD...\n"
+    "       strconv --into-wad WAD --page N PICTURE\n"
+    "       strconv --into-wad WAD --pages FOLDER|PICTURE...\n"
     "       strconv --info [-r] [-j N] [--from FORMAT] FILE|FOLDER...\n"
     "       strconv --from FORMAT - OUT | --to FORMAT IN -\n"
     "\n"
@@ -39,6 +43,20 @@ const char* const kUsage =
     "                      WAD file WAD, keeping the rest of the file; a\n"
     "                      picture of another size is refused and WAD left\n"
     "                      untouched, and WAD is never left half-written\n"
+    "  --page N, --page A-B\n"
+    "                      take only texture page N (pages A to B) of a WAD\n"
+    "                      input: the block's rows 256 N to 256 N + 255, page\n"
+    "                      0 at the top; a last page the block holds in part\n"
+    "                      has fewer rows, and is said to; with --into-wad,\n"
+    "                      write PICTURE over page N only\n"
+    "  --split-pages       with --to, write each page of each WAD input to a\n"
+    "                      file of its own, beside it or in DIR, numbered so\n"
+    "                      that they sort: level-page-00.png, level-page-01.png\n"
+    "  --pages FOLDER|PICTURE...\n"
+    "                      with --into-wad, put back every page whose number\n"
+    "                      the picture's name carries (level-page-03.png is page\n"
+    "                      3; in a FOLDER, pictures without one are skipped),\n"
+    "                      all at once: WAD changes only if every one fits\n"
     "  --info FILE...      print one line a file, fields separated by tabs:\n"
     "                      name, format, width, height, pixel form, then for an\n"
     "                      STR file the number of its words with the top bit\n"
@@ -86,7 +104,7 @@ namespace {
 constexpr const char* kShortOptions = "-:hfnqvrj:o:";
 
 // Codes of the options with a long name only, past every character.
-enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict };
+enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict, kPage, kSplitPages, kPages };
 
 constexpr ::option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -104,6 +122,9 @@ constexpr ::option kLongOptions[] = {
     {"info", no_argument, nullptr, kInfo},
     {"dither", no_argument, nullptr, kDither},
     {"strict", no_argument, nullptr, kStrict},
+    {"page", required_argument, nullptr, kPage},
+    {"split-pages", no_argument, nullptr, kSplitPages},
+    {"pages", no_argument, nullptr, kPages},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -244,6 +265,14 @@ private:
         case kInfo: setMode(Mode::info); break;
         case kDither: request_.dither = true; break;
         case kStrict: request_.strict = true; break;
+        case kPage:
+            request_.pages = parsePageRange(value);
+            if (!request_.pages)
+                throw UsageError(shown + " takes a page number or a range of them, such as 3 or 2-5, not '" +
+                                 std::string(value) + "'");
+            break;
+        case kSplitPages: request_.splitPages = true; break;
+        case kPages: request_.pagesByName = true; break;
         }
     }
     void setMode(Mode mode)
@@ -305,6 +334,7 @@ private:
         if (r.dither && !writesStr(r))
             throw UsageError("--dither goes with STR outputs (--to str, or an output named .str): only they "
                              "hold 15-bit colour; BMP, PNG and a WAD's block keep 24 bits");
+        checkPages(r);
         switch (r.mode) {
         case Mode::convertOne:
             if (r.files.size() != 2)
@@ -329,6 +359,11 @@ private:
             }
             break;
         case Mode::intoWad:
+            if (r.pagesByName) {
+                if (r.files.empty())
+                    throw UsageError("--pages takes the folder or the pictures of the pages to put back");
+                break;
+            }
             if (r.files.size() != 1)
                 throw UsageError("--into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE");
             if (!r.from)
@@ -342,6 +377,39 @@ private:
         case Mode::help:
         case Mode::version:
             break;
+        }
+    }
+
+    // Pages are a WAD's: --page goes with one WAD input or with --into-wad
+    // (one page), --split-pages with --to, --pages with --into-wad.
+    static void checkPages(const Request& r)
+    {
+        if (r.pagesByName && r.mode != Mode::intoWad)
+            throw UsageError("--pages goes with --into-wad: strconv --into-wad WAD --pages FOLDER");
+        if (r.pagesByName && r.pages)
+            throw UsageError("--page and --pages can't be used together: --pages takes each page from its "
+                             "picture's name");
+        if (r.splitPages && r.mode != Mode::convertMany)
+            throw UsageError("--split-pages goes with --to: strconv --to png --split-pages WAD");
+        if (r.splitPages && r.pages)
+            throw UsageError("--split-pages writes every page; --page takes some of them into one file");
+        if (!r.pages)
+            return;
+        switch (r.mode) {
+        case Mode::intoWad:
+            if (r.pages->count() != 1)
+                throw UsageError("--into-wad writes one page at a time: --page N, or --pages FOLDER");
+            return;
+        case Mode::convertOne:
+        case Mode::convertStream: {
+            const bool wadInput = r.from ? *r.from == FileKind::wad
+                                         : !r.files.empty() && kindOfName(r.files[0]) == FileKind::wad;
+            if (!wadInput)
+                throw UsageError("--page takes pages of a WAD input: strconv --page N WAD OUT");
+            return;
+        }
+        default:
+            throw UsageError("--page goes with one WAD input and one output, or with --into-wad");
         }
     }
 

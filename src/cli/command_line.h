@@ -2,6 +2,7 @@
 // What the user asked strconv to do, read from the command line.
 
 #include "formats/file_kind.h"
+#include "formats/texture_pages.h"
 
 #include <filesystem>
 #include <optional>
@@ -32,6 +33,9 @@ struct Request {
     unsigned jobs = 0;       // 0: one per core
     bool dither = false;     // error diffusion where colour goes to 15 bits
     bool strict = false;     // a warning fails its file
+    std::optional<PageRange> pages;  // --page: only these texture pages of a WAD input, or the page --into-wad writes
+    bool splitPages = false;         // --split-pages: each page of a WAD input to a file of its own
+    bool pagesByName = false;        // --pages: --into-wad takes pictures named for their pages
 };
 
 // A command line that asks for nothing strconv can do; the message says why.

@@ -110,7 +110,7 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 // file written; the input's bytes must be of the kind its name says, unless
 // --from says what it is.
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
-                          unsigned workers)
+                          unsigned workers, std::optional<PageRange> pages)
 {
     if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
@@ -124,7 +124,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
             throw outputExists(output.path);
     }
     Warnings warnings(request.strict);
-    convertFile(input, output, {request.dither, &warnings, workers});
+    convertFile(input, output, {.dither = request.dither, .warnings = &warnings, .workers = workers, .pages = pages});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
                                    : std::nullopt);
@@ -136,6 +136,30 @@ std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
     for (const auto& input : inputs)
         paths.push_back(input.path);
     return paths;
+}
+
+// Every page of a WAD input to a file of its own, named after `output` (the
+// input's name with the output's extension): level-page-00.png... Each page
+// is a file written whole, as any output is.
+ItemOutput splitPages(const Request& request, const PictureFile& input, const fs::path& output, unsigned workers)
+{
+    if (input.kind != FileKind::wad)
+        throw Error::notice(input.path, "not a WAD file: --split-pages takes the pages of a WAD's block");
+    if (!request.from)
+        requireBytesOfItsKind(input);
+    const int pages = pagesOf(input.path);
+    if (pages == 0)
+        throw noSuchPage(input.path, 0, 0);
+    ItemOutput said;
+    for (int page = 0; page < pages; ++page) {
+        fs::path pageFile = output.parent_path() / pathFromUtf8(pageFileStem(utf8Name(output.stem()), page, pages));
+        pageFile += output.extension();
+        const ItemOutput one =
+            convertOneFile(request, input, {pageFile, request.to}, workers, PageRange{page, page});
+        if (one.note)
+            said.note = said.note ? *said.note + "\n" + *one.note : *one.note;
+    }
+    return said;
 }
 
 int convertMany(const Request& request)
@@ -174,7 +198,9 @@ int convertMany(const Request& request)
                              outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
-        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to}, workers);
+        if (request.splitPages)
+            return splitPages(request, {input.path, kind}, outputs[i], workers);
+        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to}, workers, request.pages);
     };
     return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
@@ -200,7 +226,7 @@ int convertOne(const Request& request)
     const auto& output = request.files[1];
     const auto work = [&](std::size_t) {
         return convertOneFile(request, {input, request.from ? *request.from : *kindOfName(input)},
-                              {output, *kindOfName(output)}, workersPerFile(request, 1));
+                              {output, *kindOfName(output)}, workersPerFile(request, 1), request.pages);
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -225,7 +251,8 @@ int convertStream(const Request& request)
     const FileKind inputKind = request.from ? *request.from : *kindOfName(input);
     const FileKind outputKind = toStandardOutput ? request.to : *kindOfName(output);
     const auto work = [&](std::size_t) -> ItemOutput {
-        return convertOneFile(request, {input, inputKind}, {output, outputKind}, workersPerFile(request, 1));
+        return convertOneFile(request, {input, inputKind}, {output, outputKind}, workersPerFile(request, 1),
+                              request.pages);
     };
     return runBatch({input}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
@@ -287,21 +314,65 @@ void requireWadTarget(const fs::path& target, const fs::path& picture)
     throw notAWad(target, why);
 }
 
+// The pictures --pages names, each with the page its name carries: files
+// named for themselves (refused without a page number), and in folders the
+// picture files whose names carry one. Two pictures for one page are refused.
+std::vector<PagePicture> pagePictures(const Request& request)
+{
+    std::vector<PagePicture> pictures;
+    std::map<int, fs::path> taken;
+    const auto add = [&](const fs::path& path, int page) {
+        if (const auto first = taken.find(page); first != taken.end())
+            throw pageTwice(path, page, first->second);
+        taken.emplace(page, path);
+        pictures.push_back({page, {path, inputKindOf(request, path)}});
+    };
+    for (const InputFile& input : listInputs(request.files, false, std::nullopt, request.from)) {
+        if (input.fault)
+            throw *input.fault;
+        const std::optional<int> page = pageOfName(utf8Name(input.path.stem()));
+        if (page)
+            add(input.path, *page);
+        else if (!input.fromFolder)
+            throw noPageInName(input.path);
+    }
+    if (pictures.empty())
+        throw Error::notice(request.files[0], "no picture here carries a page number in its name "
+                                              "(level-page-03.png is page 3)");
+    return pictures;
+}
+
 int intoWad(const Request& request)
 {
-    const auto& picture = request.files[0];
-    const FileKind kind = request.from ? *request.from : *kindOfName(picture);
     const auto work = [&](std::size_t) -> ItemOutput {
-        if (!request.from)
-            requireBytesOfItsKind({picture, kind});
-        requireWadTarget(request.wad, picture);
+        std::vector<PagePicture> pictures;
+        if (request.pagesByName)
+            pictures = pagePictures(request);
+        else
+            pictures.push_back({request.pages ? request.pages->first : 0,
+                                {request.files[0], request.from ? *request.from : *kindOfName(request.files[0])}});
+        for (const PagePicture& page : pictures)
+            if (!request.from)
+                requireBytesOfItsKind(page.picture);
+        requireWadTarget(request.wad, pictures.front().picture.path);
         Warnings warnings(request.strict);
-        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings, 1});
-        return notesOf(request, warnings,
-                       request.verbose ? std::optional(utf8Name(picture) + " -> " + utf8Name(request.wad))
-                                       : std::nullopt);
+        ConversionOptions options;
+        options.dither = request.dither;
+        options.warnings = &warnings;
+        if (request.pages || request.pagesByName)
+            putPages(request.wad, pictures, options);
+        else
+            convertFile(pictures.front().picture, {request.wad, FileKind::wad}, options);
+        std::optional<std::string> verbose;
+        if (request.verbose)
+            for (const PagePicture& page : pictures)
+                verbose = (verbose ? *verbose + "\n" : std::string()) + utf8Name(page.picture.path) + " -> " +
+                          utf8Name(request.wad) +
+                          (request.pages || request.pagesByName ? " page " + std::to_string(page.page) : "");
+        return notesOf(request, warnings, verbose);
     };
-    return runBatch({picture}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
+    const fs::path item = request.pagesByName ? request.wad : request.files[0];
+    return runBatch({item}, batchOptions(request, false), work) ? kExitSuccess : kExitFailure;
 }
 
 int dispatch(const Request& request)

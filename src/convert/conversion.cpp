@@ -4,6 +4,7 @@
 #include "convert/standard_input.h"
 #include "core/file.h"
 #include "formats/registry.h"
+#include "formats/row_window.h"
 #include "formats/transfer.h"
 
 namespace strview {
@@ -104,9 +105,31 @@ void warnOfInput(const PictureInfo& info, const PictureFile& input, FileKind out
 
 }  // namespace
 
+namespace {
+
+// The rows of the pages asked for, when some are: refused past the block's
+// last page, and a last page in part said as such.
+std::unique_ptr<PictureReader> pagesRead(std::unique_ptr<PictureReader> reader, const PictureFile& input,
+                                         const ConversionOptions& options)
+{
+    if (!options.pages)
+        return reader;
+    const int rows = reader->info().height;
+    const int pages = pageCount(rows);
+    const PageRange range = *options.pages;
+    if (range.last >= pages)
+        throw noSuchPage(input.path, range.last, pages);
+    const int lastRows = rowsOfPage(range.last, rows);
+    if (lastRows < kPageSide && options.warnings)
+        options.warnings->partialPage(input.path, range.last, lastRows);
+    return readRowWindow(std::move(reader), firstRowOfPage(range.first), rowsOfPages(range, rows));
+}
+
+}  // namespace
+
 void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
 {
-    const auto reader = openInput(input);
+    const auto reader = pagesRead(openInput(input), input, options);
     const PictureInfo& info = reader->info();
     if (options.warnings)
         warnOfInput(info, input, output.kind, *options.warnings);
@@ -134,6 +157,39 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
             onFile(input.path, [&] { options.warnings->topBitDropped(input.path, counted.words(), output.kind); });
     });
     transferPicture(counted, checked, transfer);
+}
+
+int pagesOf(const std::filesystem::path& wad)
+{
+    return pageCount(onFile(wad, [&] { return openReader(FileKind::wad, wad)->info().height; }));
+}
+
+void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& pages,
+              const ConversionOptions& options)
+{
+    const PictureInfo block = onFile(wad, [&] { return openReader(FileKind::wad, wad)->info(); });
+    const int count = pageCount(block.height);
+    for (const PagePicture& page : pages)
+        if (page.page < 0 || page.page >= count)
+            throw noSuchPage(wad, page.page, count);
+    PinnedWriter whole(onFile(wad,
+                              [&] {
+                                  return createWriter(FileKind::wad, wad, block.width, block.height,
+                                                      {.keepRowsNotWritten = true});
+                              }),
+                       wad);
+    for (const PagePicture& page : pages) {
+        const auto reader = openInput(page.picture);
+        const PictureInfo& info = reader->info();
+        const int rows = rowsOfPage(page.page, block.height);
+        if (info.width != kPageSide || info.height != rows)
+            throw pageMismatch(page.picture.path, info.width, info.height, page.page, rows, wad);
+        if (options.warnings)
+            warnOfInput(info, page.picture, FileKind::wad, *options.warnings);
+        const auto pageWriter = writeRowWindow(whole, firstRowOfPage(page.page), rows);
+        transferPicture(*reader, *pageWriter, {options.dither});
+    }
+    whole.commit();
 }
 
 }  // namespace strview

@@ -7,9 +7,12 @@
 #include "convert/notices.h"
 #include "formats/file_kind.h"
 #include "formats/picture_reader.h"
+#include "formats/texture_pages.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace strview {
 
@@ -35,6 +38,8 @@ struct ConversionOptions {
     Warnings* warnings = nullptr;
     // Threads the output's writer may compress on (PNG).
     unsigned workers = 1;
+    // Only these texture pages of a WAD input, one under the other.
+    std::optional<PageRange> pages;
 };
 
 // Refuses an input whose first bytes say it is a file of another kind than
@@ -46,5 +51,21 @@ void requireBytesOfItsKind(const PictureFile& input);
 // existing WAD file, written with every check of Save in WAD (a picture that
 // doesn't fit is refused and the file left untouched).
 void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options = {});
+
+// The texture pages of a WAD's block; refused for a file with no block to
+// walk, as Open WAD refuses it.
+int pagesOf(const std::filesystem::path& wad);
+
+// Pictures put back over texture pages of a WAD's block, all at once: each
+// must be 256 pixels wide and as high as its page (a last page in part is
+// lower), and the file becomes the new one only when every picture is in,
+// with every byte outside those pages as it was. Any failure leaves the file
+// as it was.
+struct PagePicture {
+    int page = 0;
+    PictureFile picture;
+};
+void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& pages,
+              const ConversionOptions& options = {});
 
 }  // namespace strview

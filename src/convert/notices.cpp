@@ -21,9 +21,9 @@ constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the 
 
 }  // namespace
 
-void Warnings::add(const std::filesystem::path& file, const std::string& what)
+void Warnings::add(const std::filesystem::path& file, const std::string& what, bool failsWhenStrict)
 {
-    if (strict_)
+    if (strict_ && failsWhenStrict)
         throw Error::notice(file, what + " (--strict)");
     lines_.push_back(utf8Name(file) + ": warning: " + what);
 }
@@ -56,6 +56,12 @@ void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t wo
                   formatName(to) + " files can't hold; it is dropped");
 }
 
+void Warnings::partialPage(const std::filesystem::path& file, int page, int rows)
+{
+    lines_.push_back(utf8Name(file) + ": page " + std::to_string(page) + " holds " + std::to_string(rows) +
+                     (rows == 1 ? " row" : " rows") + ": the block ends inside it");
+}
+
 Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
 {
     return Error::notice(file,
@@ -75,6 +81,33 @@ Error argumentsSwapped(const std::filesystem::path& target, const std::filesyste
     return Error::notice(target,
                          "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
                      kIntoWadOrder);
+}
+
+Error noSuchPage(const std::filesystem::path& wad, int page, int pages)
+{
+    if (pages == 0)
+        return Error::notice(wad, "the block holds no page, so there is no page " + std::to_string(page));
+    return Error::notice(wad, "there is no page " + std::to_string(page) + ": the block holds pages 0 to " +
+                                  std::to_string(pages - 1));
+}
+
+Error pageMismatch(const std::filesystem::path& picture, int width, int height, int page, int pageRows,
+                   const std::filesystem::path& wad)
+{
+    return Error::notice(picture, "The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                      " pixels, but page " + std::to_string(page) + " of " + utf8Name(wad) +
+                                      " holds 256 x " + std::to_string(pageRows));
+}
+
+Error pageTwice(const std::filesystem::path& picture, int page, const std::filesystem::path& first)
+{
+    return Error::notice(picture, "page " + std::to_string(page) + " comes from " + utf8Name(first) + " already");
+}
+
+Error noPageInName(const std::filesystem::path& picture)
+{
+    return Error::notice(picture, "its name carries no page number (name page files as --split-pages does: "
+                                  "level-page-03.png)");
 }
 
 Error outputExists(const std::filesystem::path& output)

@@ -30,12 +30,15 @@ public:
     void rowsMissing(const std::filesystem::path& file, int missing, int height);
     // Words of an STR with bit 15 set, going to a format of 24-bit colour.
     void topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to);
+    // The last page of a WAD's block, which the block holds only in part.
+    // Said, never a failure: the page is what the file holds.
+    void partialPage(const std::filesystem::path& file, int page, int rows);
 
     // The lines told so far, each "FILE: warning: ...".
     const std::vector<std::string>& lines() const noexcept { return lines_; }
 
 private:
-    void add(const std::filesystem::path& file, const std::string& what);
+    void add(const std::filesystem::path& file, const std::string& what, bool failsWhenStrict = true);
 
     bool strict_;
     std::vector<std::string> lines_;
@@ -50,6 +53,16 @@ Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKi
 // wrong way round (the picture is the WAD file).
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead);
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture);
+
+// A page number past the last page of a WAD's block of `pages` pages.
+Error noSuchPage(const std::filesystem::path& wad, int page, int pages);
+// A picture for page `page`, which holds 256 x `pageRows`, of another size.
+Error pageMismatch(const std::filesystem::path& picture, int width, int height, int page, int pageRows,
+                   const std::filesystem::path& wad);
+// Two pictures for one page.
+Error pageTwice(const std::filesystem::path& picture, int page, const std::filesystem::path& first);
+// A picture whose name carries no page number, given to --pages by name.
+Error noPageInName(const std::filesystem::path& picture);
 
 // An output that is there already, which -f would replace.
 Error outputExists(const std::filesystem::path& output);
