@@ -317,6 +317,22 @@ TEST_F(PageEdits, ABlockThatChangedSizeOnDiskIsNotWritten)
     EXPECT_TRUE(session.picture().sharesPixelsWith(shown));
 }
 
+// A write cut short (the disk full part-way) leaves the old file, no
+// temporary file, and the session's picture.
+TEST_F(PageEdits, AWriteThatFailsPartWayLeavesTheOldFile)
+{
+    openWad(768);
+    const Bytes before = test::readFile(wad);
+    const Picture shown = session.picture();
+    {
+        test::ScopedLimit limit(RLIMIT_FSIZE, before.size() / 2);
+        EXPECT_EQ(test::messageOf([&] { pastePage(session, 2, pagePicture(256, 256)); }), "Disk full");
+    }
+    EXPECT_EQ(test::readFile(wad), before);
+    EXPECT_TRUE(session.picture().sharesPixelsWith(shown));
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"level.wad"});
+}
+
 TEST_F(PageEdits, ExportPageSavesBmpOrPngByTheName)
 {
     openWad(600);
