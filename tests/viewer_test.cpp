@@ -257,7 +257,8 @@ TEST(CommandLineRules, HelpListsTheKeysOfTheCommandTable)
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 4),
               (std::vector<std::string>{"Ctrl+Plus, Ctrl+=", "Ctrl+Minus", "Ctrl+0", "F"}));
     // A command without a key is named in words after the list.
-    ASSERT_EQ(unkeyed, std::vector<std::string>{"Follow file &changes"});
+    ASSERT_EQ(unkeyed, (std::vector<std::string>{"Follow file &changes", "&Export Page...", "Re&place Page...",
+                                                 "Cop&y Page", "Pa&ste Page"}));
     EXPECT_NE(helpText().find("Follow file changes (in the View menu) reloads"), std::string::npos);
 }
 

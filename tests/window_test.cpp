@@ -11,6 +11,7 @@
 #include "viewer/messages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -164,6 +165,43 @@ QByteArray bmp8WithPalette()
         .pixels = {0, 1, 2, 3,    // bottom row
                    4, 5, 7, 6}};  // top row
     return asByteArray(file.build());
+}
+
+// A WAD file of one entry (block at 20) whose block is `rows` rows of
+// varied bytes, or of grey ones, and a tail.
+QByteArray wadOfRows(int rows, bool grey = false)
+{
+    fixture::Bytes entry;
+    fixture::put32(entry, 5);
+    fixture::put32(entry, 6);
+    const std::size_t size = fixture::kWadRowBytes * static_cast<std::size_t>(rows);
+    return asByteArray(fixture::Wad{.entries = entry,
+                                    .block = fixture::patternBytes(size, grey ? fixture::filled(0x80) : fixture::Pattern{}),
+                                    .tail = {'e', 'n', 'd'}}
+                           .build());
+}
+constexpr qsizetype kBlockAt = 20;
+constexpr qsizetype kPageBytes = 256 * 256 * 3;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A 256 x `rows` 24-bit picture whose pixel (x, y) is (x, y, 255 - x) in
+// red, green, blue.
+Picture pagePicture(int rows, int width = 256)
+{
+    Picture picture = Picture::blank(PixelForm::bgr24(), width, rows);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* at = picture.mutableRow(y) + 3 * x;
+            at[0] = static_cast<std::uint8_t>(255 - x);
+            at[1] = static_cast<std::uint8_t>(y);
+            at[2] = static_cast<std::uint8_t>(x);
+        }
+    return picture;
 }
 
 // The error box's caption and the window's title without a file.
@@ -1138,7 +1176,9 @@ private slots:
         QCOMPARE(items, QStringList({"zoomIn=Zoom &in=Ctrl++", "zoomOut=Zoom &out=Ctrl+-",
                                      "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
                                      "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
-                                     "-", "reload=&Reload=F5", "followFile=Follow file &changes==check"}));
+                                     "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
+                                     "exportPage=&Export Page...=", "replacePage=Re&place Page...=",
+                                     "copyPage=Cop&y Page=", "pastePage=Pa&ste Page="}));
         for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
             QVERIFY(!viewAction(name)->isChecked());
 
@@ -1605,6 +1645,246 @@ private slots:
         QVERIFY(expected.pixelColor(24, 24).alpha() > 0);
         QVERIFY(!form->windowIcon().isNull());
         QCOMPARE(form->windowIcon().pixmap(48, 48).toImage(), expected);
+    }
+
+    // --- Texture pages --------------------------------------------------------
+
+    // Clicks the view at a point, as a person clicks the picture.
+    void clickView(QPoint at) { QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, at); }
+
+    QLabel* pageText() const { return part<QLabel>(*form, "pageText"); }
+
+    // Which page commands are enabled: export, replace, copy, paste.
+    QString pageCommandsEnabled() const
+    {
+        QString enabled;
+        for (const char* name : {"exportPage", "replacePage", "copyPage", "pastePage"})
+            enabled += viewAction(name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return enabled;
+    }
+
+    // Opens the WAD by a drop, turns the grid on and selects a page by a click.
+    void openWadAndSelect(const QString& name, const QByteArray& bytes, int rows, QPoint at)
+    {
+        writeFile(file(name), bytes);
+        QVERIFY(dropOn(*form, fileUrls({file(name)})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, rows));
+        if (!viewAction("pageGrid")->isChecked())
+            viewAction("pageGrid")->trigger();
+        activate();
+        clickView(at);
+    }
+
+    void aClickWithTheGridOnSelectsThePageUnderIt()
+    {
+        QApplication::clipboard()->clear();
+        writeFile(file("pages.wad"), wadOfRows(600, true));
+        QVERIFY(dropOn(*form, fileUrls({file("pages.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 600));
+        QCOMPARE(pageCommandsEnabled(), QStringLiteral("0000"));
+        // The grid off: a click selects nothing.
+        clickView(QPoint(10, 300));
+        QVERIFY(!pageText()->isVisible());
+        viewAction("pageGrid")->trigger();
+        clickView(QPoint(10, 300));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
+        QVERIFY(pageText()->isVisible());
+        QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));  // nothing to paste
+
+        // The outline: yellow, then black, just inside the page's edge, over
+        // the grid's line; the picture beyond it as it was.
+        const QColor kYellow(255, 255, 0), kGrey(128, 128, 128);
+        const QImage shot = ui->Image1->grab().toImage();
+        const struct {
+            QPoint at;
+            QColor colour;
+        } pixels[] = {
+            {{0, 300}, kYellow}, {{1, 300}, kBlack}, {{2, 300}, kGrey},         // left edge
+            {{255, 300}, kYellow}, {{254, 300}, kBlack}, {{253, 300}, kGrey},   // right edge
+            {{100, 256}, kYellow}, {{100, 257}, kBlack}, {{100, 258}, kGrey},   // top, over the grid
+            {{100, 511}, kYellow}, {{100, 510}, kBlack}, {{100, 509}, kGrey},   // bottom
+            {{100, 255}, kGrey}, {{100, 512}, kCyan}, {{0, 513}, kGrey},        // the pages beside
+        };
+        for (const auto& p : pixels)
+            QVERIFY2(shot.pixelColor(p.at) == p.colour,
+                     qPrintable(QStringLiteral("at %1,%2: %3").arg(p.at.x()).arg(p.at.y()).arg(shot.pixelColor(p.at).name())));
+        // Never in the picture.
+        QCOMPARE(ui->Image1->picture().pixel(0, 300), (Bgr{128, 128, 128}));
+
+        // At 4:1, the last page, which the block holds in part.
+        activate();
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
+        clickView(QPoint(40, 4 * 590));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 2 selected (88 of 256 rows)"));
+        QCOMPARE(ui->Image1->grab(QRect(0, 4 * 512, 4, 4)).toImage().pixelColor(0, 0), kYellow);
+
+        // A drag pans and selects nothing.
+        press(Qt::Key_0, Qt::ControlModifier);
+        dragPicture(QPoint(10, 100), QPoint(0, 60));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 2 selected (88 of 256 rows)"));
+
+        // A click beside the picture, on the viewport, clears it.
+        QWidget* viewport = ui->ScrollBox1->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(viewport->width() - 5, 5));
+        QVERIFY(!pageText()->isVisible());
+        QCOMPARE(pageCommandsEnabled(), QStringLiteral("0000"));
+        QCOMPARE(ui->Image1->grab(QRect(0, 300, 1, 1)).toImage().pixelColor(0, 0), kGrey);
+
+        // So do the grid turned off and another picture.
+        clickView(QPoint(10, 10));
+        QVERIFY(pageText()->isVisible());
+        viewAction("pageGrid")->trigger();
+        QVERIFY(!pageText()->isVisible());
+        viewAction("pageGrid")->trigger();
+        clickView(QPoint(10, 10));
+        QVERIFY(pageText()->isVisible());
+        writeFile(file("a.str"), plainStr(300));
+        QVERIFY(dropOn(*form, fileUrls({file("a.str")})).dropAccepted);
+        QTRY_VERIFY(!pageText()->isVisible());
+        QCOMPARE(pageCommandsEnabled(), QStringLiteral("0000"));
+        // An STR picture has no pages to select.
+        clickView(QPoint(10, 10));
+        QVERIFY(!pageText()->isVisible());
+    }
+
+    void exportPageSavesTheSelectedPageAsBmpOrPng()
+    {
+        openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 300));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
+        for (const QString name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
+            QStringList filters;
+            QString offered;
+            whenModal<QFileDialog>([&](QFileDialog* d) {
+                QCOMPARE(d->objectName(), QStringLiteral("exportPageDialog"));
+                QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+                filters = d->nameFilters();
+                offered = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                typeFileName(d, file(name));
+            });
+            viewAction("exportPage")->trigger();
+            QCOMPARE(filters, QStringList({"Windows Bitmap (*.bmp)", "PNG image (*.png)"}));
+            QCOMPARE(offered, QStringLiteral("level-page-01.bmp"));
+            QCOMPARE(statusMessage(), "Saved " + name + ": page 1 of level.wad, 256 x 256 pixels");
+            const Picture saved =
+                readPicture(name.endsWith(QStringLiteral(".png")) ? FileKind::png : FileKind::bmp, toPath(file(name)))
+                    .picture;
+            QCOMPARE(saved.width(), 256);
+            QCOMPARE(saved.height(), 256);
+            for (int y = 0; y < 256; ++y)
+                for (const int x : {0, 1, 2, 128, 254, 255})
+                    QCOMPARE(saved.pixel(x, y), ui->Image1->picture().pixel(x, 256 + y));
+        }
+        // The last page, of 88 rows.
+        clickView(QPoint(10, 590));
+        whenModal<QFileDialog>([&](QFileDialog* d) { typeFileName(d, file("last.png")); });
+        viewAction("exportPage")->trigger();
+        QCOMPARE(readPicture(FileKind::png, toPath(file("last.png"))).picture.height(), 88);
+    }
+
+    void replacePageWritesOverThatPageOnDiskAndInTheView()
+    {
+        openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(768), 768, QPoint(10, 600));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 2 selected"));
+        const QByteArray before = fileBytes(file("level.wad"));
+        const Picture page = pagePicture(256);
+        writePicture(FileKind::bmp, toPath(file("new.bmp")), page);
+        QString dialogName;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            dialogName = d->objectName();
+            typeFileName(d, file("new.bmp"));
+        });
+        viewAction("replacePage")->trigger();
+        QCOMPARE(dialogName, QStringLiteral("replacePageDialog"));
+        QCOMPARE(statusMessage(), QStringLiteral("Page 2 of level.wad replaced by new.bmp"));
+
+        // Over the whole file: exactly bytes 256 x 256 x 3 x 2 .. of the block
+        // changed, to the picture's red, green, blue.
+        const QByteArray after = fileBytes(file("level.wad"));
+        QCOMPARE(after.size(), before.size());
+        const qsizetype first = kBlockAt + 2 * kPageBytes;
+        QCOMPARE(after.left(first), before.left(first));
+        QCOMPARE(after.mid(first + kPageBytes), before.mid(first + kPageBytes));
+        for (qsizetype i = 0; i < kPageBytes; ++i) {
+            const int x = static_cast<int>(i % 768 / 3), y = static_cast<int>(i / 768);
+            const Bgr c = page.pixel(x, y);
+            const std::uint8_t rgb[] = {c.r, c.g, c.b};
+            if (static_cast<std::uint8_t>(after[first + i]) != rgb[i % 3])
+                QFAIL(qPrintable(QStringLiteral("page byte %1").arg(i)));
+        }
+        // The view shows it, the selection stays.
+        QCOMPARE(ui->Image1->picture().pixel(200, 512 + 7), page.pixel(200, 7));
+        QCOMPARE(ui->Image1->grab(QRect(100, 600, 1, 1)).toImage().pixelColor(0, 0), QColor(100, 600 - 512, 155));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 2 selected"));
+        // Opened again, the file shows the same.
+        press(Qt::Key_F5);
+        QCOMPARE(ui->Image1->picture().pixel(200, 512 + 7), page.pixel(200, 7));
+    }
+
+    void aPictureOfAnotherSizeIsRefusedAndNothingChanges()
+    {
+        openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 10));
+        const QByteArray before = fileBytes(file("level.wad"));
+        const Picture shown = ui->Image1->picture();
+        writePicture(FileKind::bmp, toPath(file("narrow.bmp")), pagePicture(256, 255));
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("narrow.bmp"));
+            readErrorBox(seen);
+        });
+        viewAction("replacePage")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, QStringLiteral("narrow.bmp is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(fileBytes(file("level.wad")), before);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void copyThenPasteTakesAPageThroughTheClipboard()
+    {
+        QApplication::clipboard()->clear();
+        openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(512), 512, QPoint(10, 10));
+        QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
+        viewAction("copyPage")->trigger();
+        QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), QSize(256, 256));
+        for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
+            const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());
+            QCOMPARE(copied.pixelColor(at), QColor(c.r, c.g, c.b));
+        }
+        QTRY_COMPARE(pageCommandsEnabled(), QStringLiteral("1111"));
+
+        // Pasted over page 1: the file's page 1 holds page 0's bytes.
+        clickView(QPoint(10, 300));
+        const QByteArray before = fileBytes(file("level.wad"));
+        viewAction("pastePage")->trigger();
+        QCOMPARE(statusMessage(), QStringLiteral("Page 1 of level.wad replaced by the clipboard's image"));
+        const QByteArray after = fileBytes(file("level.wad"));
+        QCOMPARE(after.mid(kBlockAt + kPageBytes, kPageBytes), before.mid(kBlockAt, kPageBytes));
+        QCOMPARE(after.left(kBlockAt + kPageBytes), before.left(kBlockAt + kPageBytes));
+        QCOMPARE(after.mid(kBlockAt + 2 * kPageBytes), before.mid(kBlockAt + 2 * kPageBytes));
+        QCOMPARE(ui->Image1->picture().pixel(99, 256 + 99), ui->Image1->picture().pixel(99, 99));
+
+        // An image of another size is refused: the file and the view as they were.
+        QImage small(100, 50, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        QApplication::clipboard()->setImage(small);
+        const Picture shown = ui->Image1->picture();
+        SeenBox seen;
+        readErrorBox(seen);
+        viewAction("pastePage")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text,
+                 QStringLiteral("The clipboard's image is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
+        QCOMPARE(fileBytes(file("level.wad")), after);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
+
+        // Nothing on the clipboard: Paste Page is disabled.
+        QApplication::clipboard()->clear();
+        QTRY_COMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
     }
 
     void exitClosesTheWindow()

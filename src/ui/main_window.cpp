@@ -4,6 +4,7 @@
 #include "ui/drag_pan.h"
 #include "ui/dropped_file.h"
 #include "ui/file_follower.h"
+#include "ui/page_commands.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "ui/scroll_keys.h"
@@ -240,6 +241,8 @@ void MainWindow::buildViewMenu()
     connect(zoom_, &ViewZoom::zoomed, this, &MainWindow::showZoom);
     follower_ = new FileFollower(this);
     connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
+    pages_ = new PageCommands({this, view_, scrollArea_, statusBar_, inspector_, &session_,
+                               [this](const QString& said) { tell(said, kSavedMs); }});
 
     // On the menu bar after File, and on a right click on the view.
     viewMenu_ = menuBar()->addMenu(qText(uiText(kViewMenuCaption)));
@@ -278,6 +281,7 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
         connect(action, &QAction::toggled, this, [this](bool on) {
             view_->setPageGrid(on);
             inspector_->setPagesTold(on);
+            pages_->setGridShown(on);
             inspectUnderMouse();
         });
         break;
@@ -287,6 +291,12 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
     case CommandId::followFile:
         followFile_ = action;
         connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
+        break;
+    case CommandId::exportPage:
+    case CommandId::replacePage:
+    case CommandId::copyPage:
+    case CommandId::pastePage:
+        pages_->take(command, action);
         break;
     default:
         break;
@@ -406,6 +416,7 @@ void MainWindow::showOpened()
     view_->show(session_.picture());
     emptyViewText_->hide();
     inspector_->showPicture(session_.picture(), session_.origin());
+    pages_->pictureShown();
     showZoom();
     const std::filesystem::path& file = session_.origin().file;
     follower_->follow(fromPath(file));

@@ -2,7 +2,8 @@
 // The main window: one File menu, a scrolling view of the shown picture that
 // zooms, and a status bar that inspects it. The view has its own menu (right
 // click, or the Menu key) of the window's keys: zoom, fit, let the view fill
-// the window, texture-page grid, reload, follow file changes. Files dropped on
+// the window, texture-page grid, reload, follow file changes, and the
+// commands on a selected texture page (ui/page_commands.h). Files dropped on
 // it or named on the command line open as from the menu; F5 opens the shown
 // file again.
 //
@@ -34,6 +35,7 @@ namespace strview {
 
 class CommandDialog;
 class FileFollower;
+class PageCommands;
 class PictureView;
 class PixelInspector;
 class ViewZoom;
@@ -116,6 +118,8 @@ private:
     QAction* pageGrid_ = nullptr;
     QAction* followFile_ = nullptr;
     FileFollower* follower_ = nullptr;
+    // Texture pages: their selection and the view menu's page commands.
+    PageCommands* pages_ = nullptr;
     bool hintGiven_ = false;
     FillOffer fillOffer_;
     QFrame* fillBar_ = nullptr;

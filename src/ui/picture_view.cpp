@@ -1,6 +1,7 @@
 #include "ui/picture_view.h"
 
 #include "core/draw.h"
+#include "viewer/page_selection.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -103,6 +104,38 @@ void PictureView::paintEvent(QPaintEvent* event)
     painter.drawImage(area.topLeft(), paintBuffer_, QRect(QPoint(0, 0), area.size()));
     if (pageGrid_)
         drawPageGrid(painter, area);
+    if (selectedPage_)
+        drawPageOutline(painter, area);
+}
+
+void PictureView::setSelectedPage(std::optional<int> page)
+{
+    if (page == selectedPage_)
+        return;
+    selectedPage_ = page;
+    update();
+}
+
+void PictureView::drawPageOutline(QPainter& painter, const QRect& area) const
+{
+    const Rect page = pageOutline(zoom(), *selectedPage_, Size{picture_.width(), picture_.height()});
+    if (page.width <= 0 || page.height <= 0)
+        return;
+    // Yellow, edged inside with black: clear on light and dark textures
+    // alike, and no colour key of theirs.
+    painter.setClipRect(area);
+    const QRect outer(page.left, page.top, page.width, page.height);
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    const auto ring = [&painter](const QRect& r, const QColor& colour) {
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    };
+    ring(outer, QColor(255, 255, 0));
+    if (inner.isValid())
+        ring(inner, QColor(0, 0, 0));
+    painter.setClipping(false);
 }
 
 void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace strview {
@@ -40,6 +41,11 @@ public:
     bool pageGrid() const noexcept { return pageGrid_; }
     void setPageGrid(bool on);
 
+    // The selected texture page, outlined on the screen only, over the
+    // picture and the grid (viewer/page_selection.h); none: no outline.
+    const std::optional<int>& selectedPage() const noexcept { return selectedPage_; }
+    void setSelectedPage(std::optional<int> page);
+
     // The pointer over a picture: an open hand, as it drags (ui/drag_pan.h).
     void showHand();
 
@@ -62,10 +68,12 @@ private:
     // Fills the paint buffer with the view's area at a zoom other than 1:1.
     void drawScaled(const QRect& area);
     void drawPageGrid(QPainter& painter, const QRect& area) const;
+    void drawPageOutline(QPainter& painter, const QRect& area) const;
 
     Picture picture_;
     Zoom zoom_;
     bool pageGrid_ = false;
+    std::optional<int> selectedPage_;
     QImage paintBuffer_;                 // reused from paint to paint
     std::vector<std::uint32_t> rowBuffer_;  // one row of the picture, for the zooms
     std::vector<int> columns_;              // the picture's column under each screen column

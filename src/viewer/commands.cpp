@@ -53,7 +53,7 @@ const std::array<Command, 7>& fileCommands()
     return commands;
 }
 
-constexpr std::array<Command, 8> kViewCommands{{
+constexpr std::array<Command, 12> kViewCommands{{
     {CommandId::zoomIn, "zoomIn", STRVIEW_TEXT("Zoom &in"), nullptr, {"Ctrl++", "Ctrl+="}, false,
      STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
     {CommandId::zoomOut, "zoomOut", STRVIEW_TEXT("Zoom &out"), nullptr, {"Ctrl+-"}, false,
@@ -70,6 +70,14 @@ constexpr std::array<Command, 8> kViewCommands{{
      STRVIEW_TEXT("open the shown file again")},
     {CommandId::followFile, "followFile", STRVIEW_TEXT("Follow file &changes"), nullptr, {}, true,
      STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
+    {CommandId::exportPage, "exportPage", STRVIEW_TEXT("&Export Page..."), "", {}, false,
+     STRVIEW_TEXT("saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
+    {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Re&place Page..."), nullptr, {}, false,
+     STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
+    {CommandId::copyPage, "copyPage", STRVIEW_TEXT("Cop&y Page"), nullptr, {}, false,
+     STRVIEW_TEXT("puts the page on the clipboard as an image.")},
+    {CommandId::pastePage, "pastePage", STRVIEW_TEXT("Pa&ste Page"), nullptr, {}, false,
+     STRVIEW_TEXT("writes the clipboard's image over the page,\nin the WAD file and in the view.")},
 }};
 
 constexpr std::array<KeyHelp, 4> kScrollKeys{{

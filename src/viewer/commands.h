@@ -17,6 +17,8 @@ enum class CommandId {
     openStr, saveAsBitmap, openBitmap, saveAsStr, openWad, saveInWad, exit,
     // The view's menu, in its order.
     zoomIn, zoomOut, actualSize, fitToView, viewFillsWindow, pageGrid, reload, followFile,
+    // The view's page commands, on the texture page selected (viewer/page_selection.h).
+    exportPage, replacePage, copyPage, pastePage,
 };
 
 // The file dialog a File menu command asks in.

@@ -3,14 +3,13 @@
 // over the first column and the first row of every page but the first, at
 // every zoom, on the screen only.
 
+#include "formats/texture_pages.h"
 #include "viewer/zoom.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace strview {
-
-inline constexpr int kPageSide = 256;
 
 // Calls draw(screenPlace) for each line across [from, to] (screen places,
 // across or down) of a picture `pictureLength` pixels long that way: only the

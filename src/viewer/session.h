@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace strview {
 
@@ -58,6 +59,11 @@ public:
     // Str always did; a bitmap refuses it) and gives what the status bar
     // then says.
     static std::string save(const Command& command, const std::filesystem::path& file, const Picture& picture);
+
+    // The shown file's picture as the window changed it, once the file on
+    // disk holds the same (a texture page written: viewer/page_edits.h); the
+    // file and its origin stay.
+    void showEdited(Picture picture) noexcept { picture_ = std::move(picture); }
 
     // The dialogs' folders: a command's choice, or a drop or a named file
     // once it has opened, counts.

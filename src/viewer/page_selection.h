@@ -1,0 +1,74 @@
+#pragma once
+// The texture page a person picks in a WAD's block: with the page grid on, a
+// click on the picture selects the page under it, which the view outlines
+// and the status bar names; a click elsewhere, the grid turned off or another
+// file shown clears it. The page commands of the view's menu (Export Page...,
+// Replace Page..., Copy Page, Paste Page) work on the selected page.
+
+#include "viewer/commands.h"
+#include "viewer/geometry.h"
+#include "viewer/zoom.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace strview {
+
+// The page of a block `pictureSize` large under a point of the view at a
+// zoom; nothing where the point lies outside the picture.
+std::optional<int> pageAtViewPoint(const Zoom& zoom, Point viewPoint, Size pictureSize);
+
+// Whether a press and a release of the button (screen places) make a click
+// rather than a drag: the pointer moved less than `dragDistance` (Manhattan).
+bool isClick(Point pressed, Point released, int dragDistance);
+
+// Where a page lies on screen at a zoom: the view draws its 2-pixel outline
+// just inside this rectangle's edge, over the page's own pixels and over no
+// other page's. Empty for a page the picture does not hold.
+Rect pageOutline(const Zoom& zoom, int page, Size pictureSize);
+
+class PageSelection {
+public:
+    const std::optional<int>& page() const noexcept { return page_; }
+
+    // A click at a view point: selects the page under it when the grid is
+    // on and the shown picture is a block of pages; clears the selection
+    // otherwise. Whether the selection changed.
+    bool click(const Zoom& zoom, Point viewPoint, Size pictureSize, bool stackedPages, bool gridShown);
+    // The grid turned on or off: off clears the selection.
+    bool gridShown(bool shown);
+    // A picture shown: the same file again (F5, Follow file changes, a page
+    // written) keeps the page while its block still holds it; any other
+    // file clears it.
+    bool pictureShown(const std::filesystem::path& file, Size pictureSize, bool stackedPages);
+    bool clear();
+
+private:
+    bool set(std::optional<int> page);
+
+    std::optional<int> page_;
+    std::filesystem::path file_;
+};
+
+// Whether a page command may run: a WAD shown, a page of it selected, and
+// for Paste Page an image on the clipboard. Commands that are no page
+// command are always enabled.
+struct PageCommandState {
+    bool wadShown = false;
+    std::optional<int> selected;
+    bool clipboardHasImage = false;
+};
+bool isPageCommand(CommandId id);
+bool pageCommandEnabled(CommandId id, const PageCommandState& state);
+
+// The status bar's name of the selected page: "page 3 selected", and for a
+// last page the block holds in part, its rows: "page 2 selected (88 of 256
+// rows)".
+std::string selectedPageText(int page, int blockRows);
+
+// The name Export Page offers: "level-page-03.bmp" for page 3 of level.wad,
+// as strconv --split-pages names its files.
+std::filesystem::path exportedPageName(const std::filesystem::path& wad, int page, int blockRows);
+
+}  // namespace strview
