@@ -132,11 +132,11 @@ struct GimpRun {
         keep("thin.wad", fixture::wadFile(2, 5, 10, 20));
         keep("tall.wad", fixture::wadFile(2, 5, 10, 20));
         // Opened with a layer per page, then exported back: unchanged, with
-        // one page filled, with one page's layer a row too high.
+        // one page filled, with one page's layer a row too high, with one
+        // moved off its place.
         keep("in/pages.wad", kPagesWad.build());
-        keep("pages.wad", kPagesWad.build());
-        keep("pages-edit.wad", kPagesWad.build());
-        keep("pages-wrong.wad", kPagesWad.build());
+        for (const char* name : {"pages.wad", "pages-edit.wad", "pages-high.wad", "pages-moved.wad"})
+            keep(name, kPagesWad.build());
         // Files that lie about themselves.
         keep("in/entries.wad", fixture::Wad{.entryCount = 0x0FFFFFFF, .block = fixture::patternBytes(768)}.build());
         keep("in/block.wad", fixture::Wad{.blockSize = 0xFFFFFF00, .block = fixture::patternBytes(768)}.build());
@@ -234,8 +234,10 @@ struct GimpRun {
                                 "(vector->list (cadr (gimp-image-get-layers image))))")},
             {"pages-edit", pagesBack("pages-edit.wad", "(gimp-drawable-fill (car (gimp-image-get-layer-by-name "
                                                        "image \"page 01\")) FILL-WHITE)")},
-            {"pages-wrong", pagesBack("pages-wrong.wad", "(gimp-layer-resize (car (gimp-image-get-layer-by-name "
-                                                         "image \"page 02\")) 256 101 0 0)")},
+            {"pages-high", pagesBack("pages-high.wad", "(gimp-layer-resize (car (gimp-image-get-layer-by-name "
+                                                       "image \"page 02\")) 256 101 0 0)")},
+            {"pages-moved", pagesBack("pages-moved.wad", "(gimp-layer-set-offsets (car (gimp-image-get-layer-by-name "
+                                                         "image \"page 01\")) 0 300)")},
         };
     }
 
@@ -476,15 +478,20 @@ TEST(GimpPlugin, WritesAnEditedPageLayerOverItsPageAndNothingElse)
     EXPECT_EQ(readFile(run.files / "pages-edit.wad"), expected);
 }
 
-TEST(GimpPlugin, RefusesAPageLayerOfAnotherSizeThanItsPageAndLeavesTheWadAsItWas)
+TEST(GimpPlugin, RefusesAPageLayerThatIsNotItsPagesSizeOrInItsPlaceAndLeavesTheWadAsItWas)
 {
     GimpRun& run = gimp();
-    EXPECT_TRUE(run.failed("pages-wrong")) << run.outcome("pages-wrong");
-    EXPECT_NE(run.outcome("pages-wrong")
-                  .find("pages-wrong.wad: The layer \"page 02\" is 256 x 101 pixels, but page 2 holds 256 x 100"),
-              std::string::npos)
-        << run.outcome("pages-wrong");
-    EXPECT_EQ(readFile(run.files / "pages-wrong.wad"), run.before["pages-wrong.wad"]);
+    const std::pair<const char*, const char*> cases[] = {
+        {"pages-high", "pages-high.wad: The layer \"page 02\" is 256 x 101 pixels, but page 2 holds 256 x 100"},
+        {"pages-moved", "pages-moved.wad: The layer \"page 01\" lies at 0, 300, but page 1 lies at 0, 256"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(run.failed(name)) << run.outcome(name);
+        EXPECT_NE(run.outcome(name).find(message), std::string::npos) << run.outcome(name);
+        const std::string wad = std::string(name) + ".wad";
+        EXPECT_EQ(readFile(run.files / wad), run.before[wad]);
+    }
 }
 
 // What the program says of a file it refuses to read, as strconv says it.
