@@ -111,7 +111,7 @@ typedef struct {
     const char *filename;
     gboolean as_pages;
     gint32 image;
-    /* One layer's, or one a texture page. */
+    /* The buffer of the one layer, or of each page's layer. */
     GeglBuffer **buffers;
     int buffer_count;
     int height;
