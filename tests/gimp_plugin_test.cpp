@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "core/errors.h"
 #include "formats/registry.h"
+#include "formats/texture_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -79,6 +81,14 @@ std::string quoted(const fs::path& path)
     }
     return out + "\"";
 }
+
+// A WAD of three texture pages, the last one of 100 rows, with a table of two
+// entries before its block and bytes after it: pages open as layers and go
+// back from them.
+const fixture::Wad kPagesWad{.entries = fixture::wadEntries(2),
+                             .blockSize = 612 * 768,
+                             .block = fixture::patternBytes(612 * 768, {.seed = 32}),
+                             .tail = fixture::patternBytes(40)};
 
 // The files every case works on, made before GIMP starts.
 struct Files {
@@ -165,6 +175,12 @@ struct GimpRun {
         keep("overwrite.wad", fixture::wadFile(1, 3, 0, 7));
         keep("thin.wad", fixture::wadFile(2, 5, 10, 20));
         keep("tall.wad", fixture::wadFile(2, 5, 10, 20));
+        // Opened with a layer per page, then exported back: unchanged, with
+        // one page filled, with one page's layer a row too high, with one
+        // moved off its place.
+        keep("in/pages.wad", kPagesWad.build());
+        for (const char* name : {"pages.wad", "pages-edit.wad", "pages-high.wad", "pages-moved.wad"})
+            keep(name, kPagesWad.build());
         // Files that lie about themselves.
         keep("in/entries.wad", fixture::Wad{.entryCount = 0x0FFFFFFF, .block = fixture::patternBytes(768)}.build());
         keep("in/block.wad", fixture::Wad{.blockSize = 0xFFFFFF00, .block = fixture::patternBytes(768)}.build());
@@ -207,6 +223,13 @@ struct GimpRun {
             return "(gimp-file-save RUN-NONINTERACTIVE image (car (gimp-image-get-active-drawable image)) " + path +
                    " " + path + ")";
         };
+        // A WAD opened with a layer per page, `edit` done to it (`image` is
+        // at hand), and exported back into the file it came from.
+        const auto pagesBack = [&](const std::string& name, const std::string& edit) {
+            const std::string path = quoted(files / name);
+            return "(let* ((image (car (file-wad-pages-load RUN-NONINTERACTIVE " + path + " " + path + ")))) " +
+                   edit + " " + save(name) + ")";
+        };
         const auto openAndSave = [&](const std::string& in, const std::string& out) {
             return "(let* ((image " + open(in) + ")) " + save(out) + ")";
         };
@@ -247,6 +270,24 @@ struct GimpRun {
             {"missing", makeAndSave(256, 5, "missing.wad")},
             // Ended by SIGTERM while it writes (killPlugInWhenItWrites).
             {"killed", makeAndSave(256, static_cast<int>(kBigWadRows), "big.wad")},
+            // Texture pages as layers: each told and saved with GIMP's own BMP
+            // export (which takes the one layer it is given), then all back.
+            {"pages", pagesBack("pages.wad",
+                                "(gimp-message (string-append \"image \" (number->string (car (gimp-image-width "
+                                "image))) \"x\" (number->string (car (gimp-image-height image))))) "
+                                "(for-each (lambda (layer) (let* ((name (car (gimp-item-get-name layer))) (at "
+                                "(gimp-drawable-offsets layer))) (gimp-message (string-append \"layer \" name \" "
+                                "\" (number->string (car (gimp-drawable-width layer))) \"x\" (number->string (car "
+                                "(gimp-drawable-height layer))) \" at \" (number->string (car at)) \",\" "
+                                "(number->string (cadr at)))) (file-bmp-save RUN-NONINTERACTIVE image layer "
+                                "(string-append " + quoted(files / "gimp") + " \"/\" name \".bmp\") \"p\"))) "
+                                "(vector->list (cadr (gimp-image-get-layers image))))")},
+            {"pages-edit", pagesBack("pages-edit.wad", "(gimp-drawable-fill (car (gimp-image-get-layer-by-name "
+                                                       "image \"page 01\")) FILL-WHITE)")},
+            {"pages-high", pagesBack("pages-high.wad", "(gimp-layer-resize (car (gimp-image-get-layer-by-name "
+                                                       "image \"page 02\")) 256 101 0 0)")},
+            {"pages-moved", pagesBack("pages-moved.wad", "(gimp-layer-set-offsets (car (gimp-image-get-layer-by-name "
+                                                         "image \"page 01\")) 0 300)")},
         };
     }
 
@@ -336,13 +377,20 @@ Picture asRead(FileKind kind, const fs::path& path)
     return colours;
 }
 
+// `part` as the rows of `whole` from `top` on.
+void expectRowsOf(const Picture& part, const Picture& whole, int top)
+{
+    ASSERT_EQ(part.width(), whole.width());
+    ASSERT_LE(top + part.height(), whole.height());
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            ASSERT_EQ(part.pixel(x, y), whole.pixel(x, top + y)) << "at " << x << ", " << top + y;
+}
+
 void expectSamePictures(const Picture& a, const Picture& b)
 {
-    ASSERT_EQ(a.width(), b.width());
     ASSERT_EQ(a.height(), b.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << "at " << x << ", " << y;
+    expectRowsOf(a, b, 0);
 }
 
 TEST(GimpPlugin, GimpRunsEveryCaseAndQuits)
@@ -447,6 +495,61 @@ TEST(GimpPlugin, RefusesToExportIntoAWadThatDoesNotExist)
     EXPECT_NE(run.outcome("missing").find("missing.wad: There is no such WAD file"), std::string::npos)
         << run.outcome("missing");
     EXPECT_FALSE(fs::exists(run.files / "missing.wad"));
+}
+
+TEST(GimpPlugin, OpensAWadWithALayerPerPageAndPutsThemBackAsTheyWere)
+{
+    GimpRun& run = gimp();
+    ASSERT_TRUE(run.succeeded("pages")) << run.outcome("pages");
+    // The layers, top of the stack first, as GIMP tells them.
+    std::string told;
+    for (std::size_t at = 0; (at = run.outcome("pages").find("script-fu-Warning: ", at)) != std::string::npos;) {
+        at += std::strlen("script-fu-Warning: ");
+        told += run.outcome("pages").substr(at, run.outcome("pages").find('\n', at) - at) + "\n";
+    }
+    EXPECT_EQ(told,
+              "image 256x612\n"
+              "layer page 00 256x256 at 0,0\n"
+              "layer page 01 256x256 at 0,256\n"
+              "layer page 02 256x100 at 0,512\n");
+    const Picture whole = asRead(FileKind::wad, run.files / "in/pages.wad");
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string layer = "gimp/page 0" + std::to_string(page) + ".bmp";
+        const Picture pixels = asRead(FileKind::bmp, run.files / layer);
+        EXPECT_EQ(pixels.height(), rowsOfPage(page, whole.height()));
+        expectRowsOf(pixels, whole, firstRowOfPage(page));
+    }
+    // Every layer went back over its page, unchanged: not a byte moved.
+    EXPECT_EQ(readFile(run.files / "pages.wad"), run.before["pages.wad"]);
+}
+
+TEST(GimpPlugin, WritesAnEditedPageLayerOverItsPageAndNothingElse)
+{
+    GimpRun& run = gimp();
+    ASSERT_TRUE(run.succeeded("pages-edit")) << run.outcome("pages-edit");
+    // Page 1 is block rows 256 to 511, filled white; the table, pages 0 and 2
+    // and the bytes after the block are as they were.
+    Bytes expected = run.before["pages-edit.wad"];
+    const std::size_t page = kPagesWad.header().size() + 256 * 768;
+    std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(page), 256 * 768, std::uint8_t{0xFF});
+    EXPECT_EQ(readFile(run.files / "pages-edit.wad"), expected);
+}
+
+TEST(GimpPlugin, RefusesAPageLayerThatIsNotItsPagesSizeOrInItsPlaceAndLeavesTheWadAsItWas)
+{
+    GimpRun& run = gimp();
+    const std::pair<const char*, const char*> cases[] = {
+        {"pages-high", "pages-high.wad: The layer \"page 02\" is 256 x 101 pixels, but page 2 holds 256 x 100"},
+        {"pages-moved", "pages-moved.wad: The layer \"page 01\" lies at 0, 300, but page 1 lies at 0, 256"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(run.failed(name)) << run.outcome(name);
+        EXPECT_NE(run.outcome(name).find(message), std::string::npos) << run.outcome(name);
+        const std::string wad = std::string(name) + ".wad";
+        EXPECT_EQ(readFile(run.files / wad), run.before[wad]);
+    }
 }
 
 // What the program says of a file it refuses to read, as strconv says it.

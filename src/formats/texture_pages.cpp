@@ -63,7 +63,7 @@ std::optional<int> pageOfName(std::string_view stem)
     return std::nullopt;
 }
 
-std::string pageFileStem(std::string_view stem, int page, int pages)
+std::string pageNumberText(int page, int pages)
 {
     int width = 2;
     for (int last = pages - 1; last >= 100; last /= 10)
@@ -71,7 +71,12 @@ std::string pageFileStem(std::string_view stem, int page, int pages)
     std::string number = std::to_string(page);
     if (number.size() < static_cast<std::size_t>(width))
         number.insert(0, static_cast<std::size_t>(width) - number.size(), '0');
-    return std::string(stem) + "-page-" + number;
+    return number;
+}
+
+std::string pageFileStem(std::string_view stem, int page, int pages)
+{
+    return std::string(stem) + "-page-" + pageNumberText(page, pages);
 }
 
 }  // namespace strview

@@ -60,8 +60,12 @@ std::optional<PageRange> parsePageRange(std::string_view text);
 // name carries none.
 std::optional<int> pageOfName(std::string_view stem);
 
+// "07": page `page` of a block of `pages` pages as its names write it,
+// zero-padded so that the names sort (at least two digits).
+std::string pageNumberText(int page, int pages);
+
 // "level-page-07": the name --split-pages gives page `page` of a block of
-// `pages` pages, zero-padded so that the names sort (at least two digits).
+// `pages` pages.
 std::string pageFileStem(std::string_view stem, int page, int pages);
 
 }  // namespace strview

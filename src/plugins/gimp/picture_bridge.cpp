@@ -4,6 +4,8 @@
 #include "core/errors.h"
 #include "core/interrupt_cleanup.h"
 #include "formats/registry.h"
+#include "formats/row_window.h"
+#include "formats/texture_pages.h"
 #include "formats/transfer.h"
 #include "plugins/common/rgb_rows.h"
 
@@ -11,7 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace strview {
 namespace {
@@ -99,19 +105,25 @@ void load(FileKind kind, const std::filesystem::path& path, const StrviewPicture
     });
 }
 
-std::string save(FileKind kind, const std::filesystem::path& path, const StrviewPictureSource& source)
+// A WAD's table and everything after its block belong to the game: they
+// cannot be made up, so only an existing WAD file takes a picture.
+template <typename Action>
+decltype(auto) inExistingWad(const std::filesystem::path& path, Action&& action)
 {
-    requirePictureLimits(24, source.width, source.height);
-    std::unique_ptr<PictureWriter> writer;
     try {
-        writer = createWriter(kind, path, source.width, source.height);
+        return std::forward<Action>(action)();
     } catch (const Error& e) {
-        // A WAD's table and everything after its block belong to the game:
-        // they cannot be made up, so only an existing WAD file takes a picture.
-        if (kind == FileKind::wad && e.kind() == Fault::io && e.code() == io_code::fileNotFound)
+        if (e.kind() == Fault::io && e.code() == io_code::fileNotFound)
             throw Error(Refusal::noSuchWad, path, e.systemError());
         throw;
     }
+}
+
+std::string save(FileKind kind, const std::filesystem::path& path, const StrviewPictureSource& source)
+{
+    requirePictureLimits(24, source.width, source.height);
+    const auto create = [&] { return createWriter(kind, path, source.width, source.height); };
+    const std::unique_ptr<PictureWriter> writer = kind == FileKind::wad ? inExistingWad(path, create) : create();
     const int fileWidth = writer->width();
     GimpRows rows(source);
     transferPicture(rows, *writer);
@@ -121,6 +133,63 @@ std::string save(FileKind kind, const std::filesystem::path& path, const Strview
     Warnings warnings;
     warnings.columnsChanged(path, source.width, fileWidth);
     return warnings.lines().front();
+}
+
+// Why a layer can't go over its page, naming the layer as the Layers dialog
+// shows it.
+std::string layerName(const char* name)
+{
+    return "The layer \"" + std::string(name) + "\"";
+}
+
+std::string size(int width, int height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLayer> layers)
+{
+    const PictureInfo block = inExistingWad(wad, [&] { return openReader(FileKind::wad, wad)->info(); });
+    const int pages = pageCount(block.height);
+    // Every layer is checked before a byte is written.
+    std::vector<const char*> layerOfPage(static_cast<std::size_t>(pages), nullptr);
+    std::vector<int> pageOfLayer;
+    for (const StrviewPageLayer& layer : layers) {
+        const std::optional<int> named = pageOfName(layer.name);
+        if (!named)
+            throw Error::notice(wad, layerName(layer.name) + " carries no page number in its name");
+        const int page = *named;
+        if (page >= pages)
+            throw noSuchPage(wad, page, pages);
+        const char*& owner = layerOfPage[static_cast<std::size_t>(page)];
+        if (owner != nullptr)
+            throw Error::notice(wad, layerName(layer.name) + " and the layer \"" + owner + "\" are both page " +
+                                         std::to_string(page));
+        owner = layer.name;
+        const int rows = rowsOfPage(page, block.height);
+        if (layer.source.width != block.width || layer.source.height != rows)
+            throw Error::notice(wad, layerName(layer.name) + " is " + size(layer.source.width, layer.source.height) +
+                                         " pixels, but page " + std::to_string(page) + " holds " +
+                                         size(block.width, rows));
+        // Where the page shows in the image is where it goes: a layer moved
+        // off its place would be written somewhere else than it is seen.
+        if (layer.left != 0 || layer.top != firstRowOfPage(page))
+            throw Error::notice(wad, layerName(layer.name) + " lies at " + std::to_string(layer.left) + ", " +
+                                         std::to_string(layer.top) + ", but page " + std::to_string(page) +
+                                         " lies at 0, " + std::to_string(firstRowOfPage(page)));
+        pageOfLayer.push_back(page);
+    }
+
+    const std::unique_ptr<PictureWriter> whole = inExistingWad(wad, [&] {
+        return createWriter(FileKind::wad, wad, block.width, block.height, {.keepRowsNotWritten = true});
+    });
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const int page = pageOfLayer[i];
+        GimpRows rows(layers[i].source);
+        const auto pageWriter = writeRowWindow(*whole, firstRowOfPage(page), rowsOfPage(page, block.height));
+        transferPicture(rows, *pageWriter);
+    }
+    whole->commit();
 }
 
 }  // namespace
@@ -151,6 +220,51 @@ char* strview_save(StrviewFileKind kind, const char* path, const StrviewPictureS
     } catch (...) {
         return strview::failureText(file);
     }
+}
+
+char* strview_save_pages(const char* path, const StrviewPageLayer* layers, int count)
+{
+    const std::filesystem::path file(path);
+    try {
+        strview::savePages(file, {layers, static_cast<std::size_t>(std::max(count, 0))});
+        return nullptr;
+    } catch (...) {
+        return strview::failureText(file);
+    }
+}
+
+int strview_page_count(int rows)
+{
+    return strview::pageCount(rows);
+}
+
+int strview_page_of_row(int row)
+{
+    return row / strview::kPageSide;
+}
+
+int strview_page_first_row(int page)
+{
+    return strview::firstRowOfPage(page);
+}
+
+int strview_page_rows(int page, int rows)
+{
+    return strview::rowsOfPage(page, rows);
+}
+
+char* strview_page_name(int page, int pages)
+{
+    try {
+        return strview::copyText("page " + strview::pageNumberText(page, pages));
+    } catch (...) {
+        return strview::kNoMemoryText;
+    }
+}
+
+int strview_names_a_page(const char* name)
+{
+    return name != nullptr && strview::pageOfName(name).has_value();
 }
 
 char* strview_no_picture(const char* path)

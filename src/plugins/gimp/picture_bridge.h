@@ -49,6 +49,37 @@ char *strview_load(StrviewFileKind kind, const char *path, const StrviewPictureS
  * is as it was. Free both with strview_free_text. */
 char *strview_save(StrviewFileKind kind, const char *path, const StrviewPictureSource *source, char **note);
 
+/* A WAD's block is a stack of texture pages, 256 x 256 pixels each, page N
+ * holding rows 256 N to 256 N + 255; the last page of a block whose height is
+ * no multiple of 256 holds fewer rows. */
+int strview_page_count(int rows);
+int strview_page_of_row(int row);
+int strview_page_first_row(int page);
+/* The rows page `page` holds in a block of `rows` rows. */
+int strview_page_rows(int page, int rows);
+/* The layer name of page `page` of a block of `pages` pages: "page 07",
+ * numbered so that the names sort (free it with strview_free_text). */
+char *strview_page_name(int page, int pages);
+/* Whether a layer's name carries a page number ("page 07", "Page-7"). */
+int strview_names_a_page(const char *name);
+
+/* A layer to go over the texture page its name carries. */
+typedef struct {
+    const char *name;
+    /* Where it lies in the image. */
+    int left;
+    int top;
+    StrviewPictureSource source;
+} StrviewPageLayer;
+
+/* Writes each layer over its page of the block of an existing WAD file, all
+ * at once, as Save in WAD writes the whole block: every layer must lie at its
+ * page's place and be as large as its page, every byte outside those pages
+ * stays as it was, and the file is the old one or the new one, never a mix.
+ * NULL when written; otherwise why not, naming the file, and the file is as
+ * it was (free it with strview_free_text). */
+char *strview_save_pages(const char *path, const StrviewPageLayer *layers, int count);
+
 /* The failure of an export that has no picture to give, naming the file. */
 char *strview_no_picture(const char *path);
 
