@@ -214,7 +214,9 @@ TEST(Piping, PartialRowsAndMissingRowsAreTold)
         TempDir dir;
         test::writeFile(dir / c.name, c.bytes);
         Warnings warnings;
-        convertFile({dir / c.name, c.kind}, {dir / "out.bmp", FileKind::bmp}, {.dither = false, .warnings = &warnings});
+        ConversionOptions options;
+        options.warnings = &warnings;
+        convertFile({dir / c.name, c.kind}, {dir / "out.bmp", FileKind::bmp}, options);
         std::vector<std::string> expected;
         for (const std::string& line : c.lines)
             expected.push_back(dir.path().string() + "/" + line);
