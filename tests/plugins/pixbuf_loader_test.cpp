@@ -84,7 +84,7 @@ TEST(PixbufLoader, AnStrFedInPiecesOfAnySizeIsItsRows)
     const Picture expected = readPicture(FileKind::str, std::make_unique<MemorySource>(bytes)).picture;
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1279}, std::size_t{1281}, std::size_t{4096}}) {
         GError* error = nullptr;
-        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("image/x-tomb-raider-str", &error);
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("application/x-tomb-raider-str", &error);
         ASSERT_NE(loader, nullptr);
         for (std::size_t at = 0; at < bytes.size(); at += piece)
             ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data() + at, std::min(piece, bytes.size() - at), &error))
