@@ -67,8 +67,8 @@ for file in zero.str sparse.str empty.str random.str random.wad; do
     row "Qt $major" "canRead $file" env QT_PLUGIN_PATH="$build/qt$major-plugins" "$work/probe-qt$major" canread "$file"
   done
 done
-row gdk-pixbuf "257 MiB fed in 4 KiB" "$work/probe-pixbuf" feed image/x-tomb-raider-str /dev/zero 4096 269484032
-row gdk-pixbuf "1 GiB STR fed in 64 KiB" "$work/probe-pixbuf" feed image/x-tomb-raider-str sparse.str 65536
+row gdk-pixbuf "257 MiB fed in 4 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-str /dev/zero 4096 269484032
+row gdk-pixbuf "1 GiB STR fed in 64 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-str sparse.str 65536
 row "Qt 5" "1 GiB STR in a QBuffer" env QT_PLUGIN_PATH="$build/qt5-plugins" "$work/probe-qt5" buffer str sparse.str
 row thumbnailer "output named .wad" "${thumbnailer[@]}" same.str out.wad
 [ -e out.wad ] && echo "out.wad: WRITTEN" || echo "out.wad: not written"
