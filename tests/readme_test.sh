@@ -79,6 +79,7 @@ done <"$work/commands"
 [ -f pngs/levels/sub/b.png ] || fail "strconv -r kept no sub-folder: no pngs/levels/sub/b.png"
 [ -f level2.bmp ] || fail "strconv level2.str left no level2.bmp beside it"
 [ -s piped.png ] || fail "the pipe wrote no piped.png"
+[ -f pages/level1-page-00.png ] || fail "strconv --split-pages made no pages/level1-page-00.png"
 [ -x "$HOME/.local/bin/strconv" ] || fail "the install to ~/.local put no strconv in ~/.local/bin"
 [ -f "$HOME/.local/share/mime/mime.cache" ] || fail "the install to ~/.local left the file types not brought up to date"
 # The install says only what a person must do: how to point gdk-pixbuf and
