@@ -32,6 +32,7 @@ struct Request {
     unsigned jobs = 0;       // 0: one per core
     bool dither = false;     // error diffusion where colour goes to 15 bits
     bool strict = false;     // a warning fails its file
+    bool anySize = false;    // no picture is refused for being far larger than its file
 };
 
 // A command line that asks for nothing strconv can do; the message says why.

@@ -112,7 +112,10 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
                           unsigned workers)
 {
-    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
+    // What is there is what a write would replace: through a link, the file it
+    // points to, so a dangling link is written through as without -n.
+    std::error_code exists;
+    if (request.noClobber && !output.isStandardStream() && fs::exists(output.path, exists))
         return {};
     if (!request.from)
         requireBytesOfItsKind(input);
@@ -124,7 +127,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
             throw outputExists(output.path);
     }
     Warnings warnings(request.strict);
-    convertFile(input, output, {request.dither, &warnings, workers});
+    convertFile(input, output, {request.dither, &warnings, workers, request.anySize});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
                                    : std::nullopt);
@@ -296,7 +299,7 @@ int intoWad(const Request& request)
             requireBytesOfItsKind({picture, kind});
         requireWadTarget(request.wad, picture);
         Warnings warnings(request.strict);
-        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings, 1});
+        convertFile({picture, kind}, {request.wad, FileKind::wad}, {request.dither, &warnings, 1, request.anySize});
         return notesOf(request, warnings,
                        request.verbose ? std::optional(utf8Name(picture) + " -> " + utf8Name(request.wad))
                                        : std::nullopt);

@@ -44,10 +44,10 @@ void Warnings::partialRowDropped(const std::filesystem::path& file, std::uint64_
                   " no whole row and " + (bytes == 1 ? "is" : "are") + " dropped");
 }
 
-void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height)
+void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height, bool asColourZero)
 {
     add(file, "the pixel data stop short: " + std::to_string(missing) + " of " + std::to_string(height) +
-                  " rows are missing and read as black");
+                  " rows are missing and read as " + (asColourZero ? "colour 0" : "black"));
 }
 
 void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to)
@@ -75,6 +75,11 @@ Error argumentsSwapped(const std::filesystem::path& target, const std::filesyste
     return Error::notice(target,
                          "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
                      kIntoWadOrder);
+}
+
+Error overBudget(const Error& refusal)
+{
+    return Error::notice(refusal.path(), refusal.message() + "; --any-size converts it all the same");
 }
 
 Error outputExists(const std::filesystem::path& output)

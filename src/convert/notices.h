@@ -26,8 +26,9 @@ public:
     void columnsChanged(const std::filesystem::path& file, int width, int strWidth);
     // Bytes after the last whole row of an STR file.
     void partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes);
-    // Rows that the pixel data stop before the end of.
-    void rowsMissing(const std::filesystem::path& file, int missing, int height);
+    // Rows that the pixel data stop before the end of, read as black or, in a
+    // file with a colour table whose first colour is another, as colour 0.
+    void rowsMissing(const std::filesystem::path& file, int missing, int height, bool asColourZero = false);
     // Words of an STR with bit 15 set, going to a format of 24-bit colour.
     void topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to);
 
@@ -50,6 +51,10 @@ Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKi
 // wrong way round (the picture is the WAD file).
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead);
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture);
+
+// A picture far larger than its file (core/pixel_budget.h), with the option
+// that converts it all the same.
+Error overBudget(const Error& refusal);
 
 // An output that is there already, which -f would replace.
 Error outputExists(const std::filesystem::path& output);
