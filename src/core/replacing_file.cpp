@@ -82,6 +82,9 @@ File::Handle createListed(const std::filesystem::path& target, std::filesystem::
     std::string start = ".";
     start += leadingPart(utf8Name(target.filename()), roomForName(folder));
     start += kMarker;
+    // What a run killed outright (kill -9) left while writing this target
+    // goes now.
+    replacing::removeLeftovers(folder, start, kRandomChars);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = start;
         for (std::size_t i = 0; i < kRandomChars; ++i)
