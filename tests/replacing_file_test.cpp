@@ -161,9 +161,9 @@ TEST(ReplacingFileOwner, TheReplacementKeepsExtendedAttributesAndTheAccessList)
 
 // A link to a file that isn't there yet: the file is made where the link
 // points, and the link stays a link.
-// What kill -9 left while writing a target goes with the next write of that
-// target; what a living writer holds, what is only seconds old and what
-// belongs to another target stay.
+// What kill -9 left in a folder goes with the first write into it; what a
+// living writer holds, what is only seconds old and what isn't named as a
+// temporary file stay.
 TEST(ReplacingFileLeftovers, TheNextWriteOfATargetRemovesWhatAKilledOneLeft)
 {
     TempDir dir;
@@ -174,7 +174,7 @@ TEST(ReplacingFileLeftovers, TheNextWriteOfATargetRemovesWhatAKilledOneLeft)
     };
     aged(".a.str.strview-partial-Killed");
     aged(".a.str.strview-partial-Held01");
-    aged(".b.str.strview-partial-Killed");   // another target's
+    aged(".b.str.strview-partial-Killed");   // another target's, in the same folder
     aged(".a.str.strview-partial-Killed7");  // not a name ReplacingFile makes
     test::writeFile(dir / ".a.str.strview-partial-Young1", Bytes{4});
     // A living writer's: locked as ReplacingFile locks its own.
@@ -189,7 +189,7 @@ TEST(ReplacingFileLeftovers, TheNextWriteOfATargetRemovesWhatAKilledOneLeft)
     ::close(held);
     EXPECT_EQ(test::listFolder(dir.path()),
               (std::vector<std::string>{".a.str.strview-partial-Held01", ".a.str.strview-partial-Killed7",
-                                        ".a.str.strview-partial-Young1", ".b.str.strview-partial-Killed", "a.str"}));
+                                        ".a.str.strview-partial-Young1", "a.str"}));
 }
 
 TEST(ReplacingFileLink, ADanglingLinkIsWrittenThrough)

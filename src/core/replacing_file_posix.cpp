@@ -110,7 +110,7 @@ void keepAttributes(File::Handle handle, const std::filesystem::path& target)
     keepExtendedAttributes(fd, target);
 }
 
-void removeLeftovers(const std::filesystem::path& folder, const std::string& start, std::size_t randomChars) noexcept
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker, std::size_t randomChars) noexcept
 {
     // A writer takes its lock a moment after making its file, and lets it go
     // a moment before renaming it: files that young are not judged.
@@ -121,7 +121,8 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& sta
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() != start.size() + randomChars || name.compare(0, start.size(), start) != 0)
+        const std::size_t tail = marker.size() + randomChars;
+        if (name.size() <= tail || name[0] != '.' || name.compare(name.size() - tail, marker.size(), marker) != 0)
             continue;
         const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)

@@ -38,11 +38,12 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
 // where the system has them.
 void keepAttributes(File::Handle handle, const std::filesystem::path& target);
 
-// Removes, quietly, the files in `folder` whose names are `start` and then
-// `randomChars` more characters that no living writer holds: temporary files
-// a killed run (kill -9) left behind. A writer holds its own from its
-// creation (createNew()); one made in the last seconds is left alone too.
-void removeLeftovers(const std::filesystem::path& folder, const std::string& start,
+// Removes, quietly, the files in `folder` whose names start with "." and end
+// with `marker` and `randomChars` more characters, that no living writer
+// holds: temporary files a killed run (kill -9) left behind. A writer holds
+// its own from its creation (createNew()); one touched in the last seconds
+// is left alone too.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker,
                      std::size_t randomChars) noexcept;
 
 // Removes a temporary file, quietly.
