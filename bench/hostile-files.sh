@@ -83,6 +83,25 @@ with open('widegrey.png', 'wb') as f:
     f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, 1, 1, 0, 0, 0, 0)) +
             chunk(b'IDAT', idat) + chunk(b'IEND', b''))
 PY
+# 62 bytes: an 8-bit BMP of 18918 x 18918 whose colour 0 is not black, so
+# its missing pixels are no zeros; 62 bytes: a 1-bit one of 1 x 16,777,216;
+# 64 bytes: an 8-bit run-length one of 640 x 838,860 ending at once, colour 0
+# not black either.
+{ bmp_header 18918 18918 8 0 0 0 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; } >square8.bmp
+{ bmp_header 1 16777216 1 0 0 0 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; } >tall1x.bmp
+{ bmp_header 640 838860 8 1 0 2 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; printf '\000\001'; } >rle8tall.bmp
+# 353 bytes: a 16-bit RGB PNG 16,777,216 x 1 whose one IDAT chunk claims
+# 1 MiB and holds the rest of the file.
+python3 - <<'PY'
+import struct, zlib
+def chunk(kind, data, length=None):
+    return (struct.pack('>I', len(data) if length is None else length) + kind + data +
+            struct.pack('>I', zlib.crc32(kind + data)))
+head = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1 << 24, 1, 16, 2, 0, 0, 0))
+body = zlib.compress(bytes(100000), 9)[:353 - len(head) - 12]
+with open('deep16.png', 'wb') as f:
+    f.write(head + struct.pack('>I', 1 << 20) + b'IDAT' + body + b'\0' * 4)
+PY
 # A sparse STR of 1 GiB + 1 row: more rows than the window holds.
 truncate -s $((1073741824 + 1280)) tall.str
 
@@ -107,7 +126,7 @@ row() {  # label, output file (or -), exit status; the figures in time.txt and e
 echo "strconv: $strconv"
 printf 'files (bytes):'
 for file in plain.bmp rle4.bmp tall1.bmp wide1.bmp wide24.bmp wide32.bmp wide16.bmp wide8rle.bmp thin.bmp zero.bmp \
-  empty.wad interlaced.png widegrey.png; do
+  empty.wad interlaced.png widegrey.png square8.bmp tall1x.bmp rle8tall.bmp deep16.png; do
   printf ' %s %s' "$file" "$(stat -c %s "$file")"
 done
 echo
@@ -138,6 +157,14 @@ run "--info plain.bmp" - --info plain.bmp
 run "interlaced.png -> png" out.png interlaced.png out.png
 run "rle4.bmp -> str" out.str rle4.bmp out.str
 run "--info tall.str (838,861 rows)" - --info tall.str
+run "square8.bmp (colour 0 not black) -> bmp" out.bmp square8.bmp out.bmp
+run "square8.bmp (colour 0 not black) -> png" out.png square8.bmp out.png
+run "tall1x.bmp (1 x 16,777,216) -> png" out.png tall1x.bmp out.png
+run "rle8tall.bmp (640 x 838,860) -> str" out.str rle8tall.bmp out.str
+run "deep16.png (16-bit, IDAT claims 1 MiB) -> bmp" out.bmp deep16.png out.bmp
+run "deep16.png -> png" out.png deep16.png out.png
+run "wide24.bmp -> png, --any-size" out.png --any-size wide24.bmp out.png
+run "rle8tall.bmp -> str, --any-size" out.str --any-size rle8tall.bmp out.str
 cp empty.wad target.wad
 run "--into-wad target.wad tall1.bmp" target.wad --into-wad target.wad tall1.bmp
 echo "  (the WAD's bytes afterwards are its written size; it had 12)"
@@ -202,7 +229,7 @@ echo "- a replace keeps a user. extended attribute: $kept"
 # PNG on one thread, a few seconds): no temporary left, and the process
 # ended by that signal.
 head -c $((1280 * 100000)) /dev/urandom >noise.str
-for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XFSZ; do
+for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XFSZ XCPU SYS TRAP PWR STKFLT IO RTMIN RTMAX; do
   rm -f out.png .out.png.strview-partial-*
   # A shell starts background jobs with INT and QUIT ignored: not this one.
   env --default-signal "$strconv" -q -j1 noise.str out.png 2>/dev/null &
@@ -219,3 +246,10 @@ for sig in INT TERM HUP QUIT USR1 USR2 ALRM VTALRM PROF XFSZ; do
   echo "- SIG$sig 1 s into a conversion: temporaries gone, ended by the signal: $verdict"
   rm -f out.png .out.png.strview-partial-*
 done
+# A real CPU-time limit (soft 1 s, hard 5 s) on the same conversion.
+rm -f out.png .out.png.strview-partial-*
+status=0
+prlimit --cpu=1:5 env --default-signal "$strconv" -q -j1 noise.str out.png 2>/dev/null || status=$?
+left=$(find . -maxdepth 1 -name '.*strview-partial-*' | wc -l)
+echo "- a CPU-time limit of 1 s (prlimit --cpu=1:5): exit $status, temporaries left: $left"
+rm -f out.png .out.png.strview-partial-*

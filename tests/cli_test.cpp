@@ -445,8 +445,13 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         int sig;
         bool leavesTemporaryFiles;
     };
-    const Case cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false},  {SIGPIPE, false},
-                          {SIGQUIT, false}, {SIGXFSZ, false}, {SIGUSR1, false}, {SIGALRM, false},
+    // Every signal whose default action ends a program, but the faults'
+    // own (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and SIGKILL.
+    const Case cases[] = {{SIGINT, false},  {SIGTERM, false},   {SIGHUP, false},      {SIGPIPE, false},
+                          {SIGQUIT, false}, {SIGXFSZ, false},   {SIGXCPU, false},     {SIGUSR1, false},
+                          {SIGUSR2, false}, {SIGALRM, false},   {SIGVTALRM, false},   {SIGPROF, false},
+                          {SIGSYS, false},  {SIGTRAP, false},   {SIGPWR, false},      {SIGSTKFLT, false},
+                          {SIGIO, false},   {SIGRTMIN, false},  {SIGRTMIN + 5, false}, {SIGRTMAX, false},
                           {SIGKILL, true}};
     const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
     const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
@@ -476,11 +481,15 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
         test::writeFile(dir / "b.bmp", old);
         TempDir logs;
         const pid_t pid =
-            startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [] {
-                // Signals ignored by whoever started it would stay ignored.
-                for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGXFSZ, SIGUSR1, SIGALRM})
-                    std::signal(sig, SIG_DFL);
-                // SIGQUIT and SIGXFSZ would leave a core file.
+            startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [&] {
+                // Signals ignored or blocked by whoever started it would stay so.
+                for (const Case& each : cases)
+                    if (each.sig != SIGKILL)
+                        std::signal(each.sig, SIG_DFL);
+                sigset_t none;
+                ::sigemptyset(&none);
+                ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                // SIGQUIT, SIGXFSZ, SIGXCPU, SIGSYS and SIGTRAP would leave a core file.
                 const struct rlimit noCore {0, 0};
                 ::setrlimit(RLIMIT_CORE, &noCore);
             });
@@ -842,6 +851,17 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
         EXPECT_EQ(run.err, args[0] == "--no-clobber" ? "b.str -> b.bmp\n" : "") << joined(args);
     }
     EXPECT_EQ(test::readFile(dir / "b.bmp").size(), 54u + 3 * 1920);
+
+    // A link to a file not there yet names no existing output: -n writes
+    // through it as a plain run does, and a link to a file that is there
+    // names an existing one.
+    fs::create_symlink("made.bmp", dir / "dangling.bmp");
+    EXPECT_EQ(strconv(dir.path(), {"-n", "a.str", "dangling.bmp"}).status, 0);
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.bmp"));
+    EXPECT_EQ(test::readFile(dir / "made.bmp").size(), 54u + 2 * 1920);
+    test::writeFile(dir / "made.bmp", Bytes{4, 5});
+    EXPECT_EQ(strconv(dir.path(), {"-n", "b.str", "dangling.bmp"}).status, 0);
+    EXPECT_EQ(test::readFile(dir / "made.bmp"), (Bytes{4, 5}));
 }
 
 TEST(Strconv, VerboseTellsOfEachFileWrittenOnStandardError)
@@ -968,6 +988,11 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
     Bytes shortBmp = fixture::bmp24File(640, 4);
     shortBmp.resize(shortBmp.size() - 1920 - 100);  // the top row whole missing, the one below in part
     const Bytes fake = fixture::bmp24File(640, 2);
+    // An 8-bit file whose colour 0 is white, its data stopping after one row.
+    const Bytes whiteZeroBmp = fixture::Bmp{.width = 5, .height = 4, .bitsPerPixel = 8, .coloursUsed = 2,
+                                            .palette = fixture::colourTable({{255, 255, 255}, {0, 0, 0}}),
+                                            .pixels = Bytes(8, 1)}
+                                   .build();
     struct Case {
         const char* in;
         Bytes bytes;
@@ -983,6 +1008,8 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
         {"partial.str", Bytes(1280 * 2 + 1, 0), "partial.bmp", "the last 1 byte makes no whole row and is dropped"},
         {"partial7.str", Bytes(1280 + 7, 0), "partial7.png", "the last 7 bytes make no whole row and are dropped"},
         {"short.bmp", shortBmp, "short.str", "the pixel data stop short: 2 of 4 rows are missing and read as black"},
+        {"white0.bmp", whiteZeroBmp, "white0.png",
+         "the pixel data stop short: 3 of 4 rows are missing and read as colour 0"},
         {"top.str", fixture::strFile(1, 0, fixture::filled(0x80)), "top.bmp",
          "bit 15 is set in 640 words, which BMP files can't hold; it is dropped"},
         {"top2.str", fixture::strFile(1, 0, fixture::filled(0x80)), "top2.png",
@@ -1033,6 +1060,56 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
 
 // A file whose bytes say another format than its name is refused, and
 // --from reads it as what it is said to be, named or in a folder.
+// A few dozen bytes may claim a picture of hundreds of millions of pixels;
+// whatever colour its missing pixels take, it is refused before any output
+// is made, with the limit named, and --any-size converts it all the same.
+TEST(Strconv, APictureFarLargerThanItsFileIsRefused)
+{
+    const Bytes twoColours = fixture::colourTable({{40, 80, 160}, {0, 0, 0}});
+    struct Case {
+        const char* in;
+        Bytes bytes;
+        const char* out;
+        std::string refusal;  // after "IN: "
+    };
+    const Case cases[] = {
+        {"square8.bmp", fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+                                     .palette = twoColours}.build(), "square8-24.bmp",
+         "The picture is 18918 x 18918 pixels, more than a 62-byte file holds: at most 4194304 pixels (4096 a byte)"},
+        {"tall1.bmp", fixture::Bmp{.width = 1, .height = 16777216, .bitsPerPixel = 1, .coloursUsed = 2,
+                                   .palette = twoColours}.build(), "tall1.png",
+         "The picture is 1 x 16777216 pixels, more than a 62-byte file holds: at most 4194304 pixels (4096 a byte)"},
+        {"rle8.bmp", fixture::Bmp{.width = 640, .height = 838860, .bitsPerPixel = 8,
+                                  .compression = fixture::bmp::kRle8, .coloursUsed = 2, .palette = twoColours,
+                                  .pixels = {0, 1}}.build(), "rle8.str",
+         "The picture is 640 x 838860 pixels, more than a 64-byte file holds: at most 4194304 pixels (4096 a byte)"},
+        {"wide24.bmp", fixture::Bmp{.width = 16777215, .height = 3}.build(), "wide24.png",
+         "The picture is 16777215 x 3 pixels, more than a 54-byte file holds: at most 4194304 pixels (4096 a byte)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        TempDir dir;
+        test::writeFile(dir / c.in, c.bytes);
+        const Result run = strconv(dir.path(), {c.in, c.out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string(c.in) + ": " + c.refusal + "; --any-size converts it all the same\n");
+        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{c.in}) << "nothing written";
+    }
+
+    // Just past the floor: refused, and converted with --any-size.
+    TempDir dir;
+    test::writeFile(dir / "past.bmp", fixture::Bmp{.width = 2049, .height = 2048, .bitsPerPixel = 1,
+                                                   .coloursUsed = 2, .palette = twoColours}.build());
+    EXPECT_EQ(strconv(dir.path(), {"-q", "past.bmp", "past.str"}).status, 1);
+    const Result lifted = strconv(dir.path(), {"-q", "--any-size", "past.bmp", "past.str"});
+    EXPECT_EQ(lifted.status, 0) << lifted.err;
+    EXPECT_EQ(fs::file_size(dir / "past.str"), 1280u * 2048);
+    // At the floor: converted without it.
+    test::writeFile(dir / "floor.bmp", fixture::Bmp{.width = 2048, .height = 2048, .bitsPerPixel = 1,
+                                                    .coloursUsed = 2, .palette = twoColours}.build());
+    EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
+}
+
 TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)
 {
     TempDir dir;

@@ -274,6 +274,23 @@ TEST(PngFile, ImageDataTooShortForTheHeaderAreRefusedAtOnce)
         roomy.insert(roomy.end(), chunk.begin(), chunk.end());
     const auto reader = openPngReader(std::make_unique<MemorySource>(roomy));
     EXPECT_EQ(reader->info().width, 1 << 20);
+
+    // A chunk's length is a claim too: a 16-bit picture whose one IDAT chunk
+    // says it holds 1 MiB, with the file ending a few bytes into it, has
+    // image data of those few bytes only.
+    const PngHeader deep{1 << 24, 1, 16, 2, 0};
+    Bytes claimed{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Bytes header = test::pngChunk("IHDR", test::pngHeaderData(deep));
+    claimed.insert(claimed.end(), header.begin(), header.end());
+    const Bytes idatStart{0x00, 0x10, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x01, 0x01};
+    claimed.insert(claimed.end(), idatStart.begin(), idatStart.end());
+    try {
+        openPngReader(std::make_unique<MemorySource>(claimed));
+        ADD_FAILURE() << "opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.describe(),
+                  "PNG image is not valid (its image data are too short for a picture of 16777216 x 1 pixels)");
+    }
 }
 
 TEST(PngFile, FileFailuresAreTheFilesOwn)

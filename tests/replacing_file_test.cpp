@@ -14,8 +14,11 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -158,6 +161,37 @@ TEST(ReplacingFileOwner, TheReplacementKeepsExtendedAttributesAndTheAccessList)
 
 // A link to a file that isn't there yet: the file is made where the link
 // points, and the link stays a link.
+// What kill -9 left in a folder goes with the first write into it; what a
+// living writer holds, what is only seconds old and what isn't named as a
+// temporary file stay.
+TEST(ReplacingFileLeftovers, TheNextWriteOfATargetRemovesWhatAKilledOneLeft)
+{
+    TempDir dir;
+    const auto aged = [&](const std::string& name) {
+        test::writeFile(dir / name, Bytes{1, 2, 3});
+        const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimes((dir / name).c_str(), hourAgo);
+    };
+    aged(".a.str.strview-partial-Killed");
+    aged(".a.str.strview-partial-Held01");
+    aged(".b.str.strview-partial-Killed");   // another target's, in the same folder
+    aged(".a.str.strview-partial-Killed7");  // not a name ReplacingFile makes
+    test::writeFile(dir / ".a.str.strview-partial-Young1", Bytes{4});
+    // A living writer's: locked as ReplacingFile locks its own.
+    const int held = ::open((dir / ".a.str.strview-partial-Held01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    {
+        ReplacingFile out(dir / "a.str");
+        out.file().write("new", 3);
+        out.commit();
+    }
+    ::close(held);
+    EXPECT_EQ(test::listFolder(dir.path()),
+              (std::vector<std::string>{".a.str.strview-partial-Held01", ".a.str.strview-partial-Killed7",
+                                        ".a.str.strview-partial-Young1", "a.str"}));
+}
+
 TEST(ReplacingFileLink, ADanglingLinkIsWrittenThrough)
 {
     TempDir dir;

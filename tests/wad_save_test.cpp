@@ -164,12 +164,14 @@ TEST(SaveInWad, AWriterDroppedPartWayLeavesTheOldFileAndNoScratchFile)
 TEST(SaveInWad, AHugeBlockTakesNoMoreThanItsBands)
 {
     TempDir dir;
-    // Sparse: the file holds the block, as holes.
-    test::writeFile(dir / "a.wad", wadFile(0, 0xFFFFFFFF, 0, 0));
-    std::filesystem::resize_file(dir / "a.wad", 12 + std::uint64_t{0xFFFFFFFF});
+    // Sparse: the file holds the block, as holes. The largest block any
+    // reader opens: 1 GiB of rows (a larger one is refused, below).
+    constexpr std::uint32_t kBlock = (std::uint32_t{1} << 30) / 768 * 768;
+    test::writeFile(dir / "a.wad", wadFile(0, kBlock, 0, 0));
+    std::filesystem::resize_file(dir / "a.wad", 12 + std::uint64_t{kBlock});
     const auto oldSize = std::filesystem::file_size(dir / "a.wad");
     {
-        const int rows = 0xFFFFFFFF / 768;
+        const int rows = kBlock / 768;
         const auto writer = createWadWriter(dir / "a.wad", 256, rows);
         EXPECT_EQ(writer->height(), rows);
         const RowSpan span = writer->band(rows - 2, 2);
@@ -199,6 +201,19 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
         EXPECT_EQ(test::readFile(dir / "a.wad"), old) << limit;
         EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.wad"}) << limit;
     }
+}
+
+// A block may claim up to 4 GiB of rows, more than any reader opens: a
+// picture of that size is refused as every other writer refuses it.
+TEST(SaveInWad, ABlockLargerThanAnyReaderOpensIsNotWritten)
+{
+    TempDir dir;
+    constexpr std::uint32_t kRows = 1'400'000;  // 1.07 GB of rows
+    test::writeFile(dir / "big.wad", wadFile(0, 768 * kRows, 0, 0));
+    std::filesystem::resize_file(dir / "big.wad", 12 + std::uint64_t{768} * kRows);  // sparse
+    EXPECT_EQ(messageOf([&] { createWadWriter(dir / "big.wad", 256, static_cast<int>(kRows)); }),
+              "The picture is too large for a WAD file: at most 1 GiB of pixels");
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"big.wad"});
 }
 
 TEST(SaveInWad, RefusalsTouchNothing)

@@ -12,11 +12,12 @@
 namespace strview::cli {
 
 const char* const kUsage =
-    "Usage: strconv [-fnqv] [--from FORMAT] [--dither] [--strict] IN OUT\n"
-    "       strconv [-fnqv] [--from FORMAT] [--dither] [--strict] FILE\n"
+    "Usage: strconv [-fnqv] [--from FORMAT] [--dither] [--strict] [--any-size]\n"
+    "               IN OUT\n"
+    "       strconv [-fnqv] [--from FORMAT] [--dither] [--strict] [--any-size] FILE\n"
     "       strconv --to bmp|png|str [-o DIR] [-fnqrv] [-j N] [--from FORMAT]\n"
-    "               [--dither] [--strict] FILE|FOLDER...\n"
-    "       strconv --into-wad WAD PICTURE\n"
+    "               [--dither] [--strict] [--any-size] FILE|FOLDER...\n"
+    "       strconv --into-wad WAD PICTURE [--any-size]\n"
     "       strconv --page N|A-B [-fnqv] WAD OUT\n"
     "       strconv --to bmp|png|str --split-pages [-o DIR] [-fnqv] WAD...\n"
     "       strconv --into-wad WAD --page N PICTURE\n"
@@ -70,6 +71,8 @@ const char* const kUsage =
     "                      file's 15 bits over the neighbouring pixels (error\n"
     "                      diffusion) instead of taking the nearest colour\n"
     "  --strict            a warning fails its file: nothing is written for it\n"
+    "  --any-size          convert a picture however much larger it is than its\n"
+    "                      file (see Limits)\n"
     "  -f, --force         replace existing output files\n"
     "  -n, --no-clobber    skip outputs that exist, quietly\n"
     "  -j, --jobs N        work on N files at once (default: one per core)\n"
@@ -87,7 +90,10 @@ const char* const kUsage =
     "\n"
     "Limits: an STR file is written with at most 838860 rows, a BMP or PNG\n"
     "file with at most 1 GiB of pixels; an empty picture is not written.\n"
-    "Standard input is read up to 1 GiB, and not from a terminal.\n"
+    "Standard input is read up to 1 GiB, and not from a terminal. A picture of\n"
+    "more than 4096 pixels for each byte of its file (and more than 4194304\n"
+    "pixels) is refused unless --any-size is given: no real compression comes\n"
+    "near that, and such a file would cost far more than its size to convert.\n"
     "\n"
     "Every output is written to a temporary file and renamed into place when\n"
     "complete. A long batch shows a progress bar when standard error is a\n"
@@ -104,7 +110,8 @@ namespace {
 constexpr const char* kShortOptions = "-:hfnqvrj:o:";
 
 // Codes of the options with a long name only, past every character.
-enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict, kPage, kSplitPages, kPages };
+enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict, kPage, kSplitPages, kPages,
+                      kAnySize };
 
 constexpr ::option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -125,6 +132,7 @@ constexpr ::option kLongOptions[] = {
     {"page", required_argument, nullptr, kPage},
     {"split-pages", no_argument, nullptr, kSplitPages},
     {"pages", no_argument, nullptr, kPages},
+    {"any-size", no_argument, nullptr, kAnySize},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -273,6 +281,7 @@ private:
             break;
         case kSplitPages: request_.splitPages = true; break;
         case kPages: request_.pagesByName = true; break;
+        case kAnySize: request_.anySize = true; break;
         }
     }
     void setMode(Mode mode)

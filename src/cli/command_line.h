@@ -36,6 +36,7 @@ struct Request {
     std::optional<PageRange> pages;  // --page: only these texture pages of a WAD input, or the page --into-wad writes
     bool splitPages = false;         // --split-pages: each page of a WAD input to a file of its own
     bool pagesByName = false;        // --pages: --into-wad takes pictures named for their pages
+    bool anySize = false;    // no picture is refused for being far larger than its file
 };
 
 // A command line that asks for nothing strconv can do; the message says why.

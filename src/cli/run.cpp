@@ -112,7 +112,10 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
                           unsigned workers, std::optional<PageRange> pages)
 {
-    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
+    // What is there is what a write would replace: through a link, the file it
+    // points to, so a dangling link is written through as without -n.
+    std::error_code exists;
+    if (request.noClobber && !output.isStandardStream() && fs::exists(output.path, exists))
         return {};
     if (!request.from)
         requireBytesOfItsKind(input);
@@ -124,7 +127,9 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
             throw outputExists(output.path);
     }
     Warnings warnings(request.strict);
-    convertFile(input, output, {.dither = request.dither, .warnings = &warnings, .workers = workers, .pages = pages});
+    convertFile(input, output,
+                {.dither = request.dither, .warnings = &warnings, .workers = workers, .pages = pages,
+                 .anySize = request.anySize});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
                                    : std::nullopt);
@@ -359,6 +364,7 @@ int intoWad(const Request& request)
         ConversionOptions options;
         options.dither = request.dither;
         options.warnings = &warnings;
+        options.anySize = request.anySize;
         if (request.pages || request.pagesByName)
             putPages(request.wad, pictures, options);
         else

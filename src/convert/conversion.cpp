@@ -3,17 +3,32 @@
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
 #include "core/file.h"
+#include "core/pixel_budget.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/transfer.h"
 
 namespace strview {
 
-std::unique_ptr<PictureReader> openInput(const PictureFile& input)
+std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes)
 {
     return onFile(input.path, [&]() -> std::unique_ptr<PictureReader> {
-        auto reader = input.isStandardStream() ? openReader(input.kind, readStandardInput())
-                                               : openReader(input.kind, input.path);
+        std::unique_ptr<PictureReader> reader;
+        if (input.isStandardStream()) {
+            auto spool = readStandardInput();
+            if (fileBytes)
+                *fileBytes = spool->size();
+            reader = openReader(input.kind, std::move(spool));
+        } else {
+            reader = openReader(input.kind, input.path);
+            if (fileBytes) {
+                // What the reader found there; a device or a file gone since
+                // counts as none, which the budget's floor still allows.
+                std::error_code ec;
+                const auto size = std::filesystem::file_size(input.path, ec);
+                *fileBytes = ec ? 0 : size;
+            }
+        }
         return std::make_unique<PinnedReader>(std::move(reader), input.path);
     });
 }
@@ -97,8 +112,12 @@ void warnOfInput(const PictureInfo& info, const PictureFile& input, FileKind out
 {
     if (info.strayBytes > 0)
         warnings.partialRowDropped(input.path, info.strayBytes);
-    if (info.missingRows > 0)
-        warnings.rowsMissing(input.path, info.missingRows, info.height);
+    if (info.missingRows > 0) {
+        // Missing bytes are zeros: in a file with a colour table, its first colour.
+        const auto& palette = info.form.palette;
+        const bool asColourZero = info.form.isIndexed() && !palette.empty() && palette.front() != Bgr{};
+        warnings.rowsMissing(input.path, info.missingRows, info.height, asColourZero);
+    }
     if (const auto width = fittedWidth(outputKind); width && info.width != *width && info.height > 0)
         warnings.columnsChanged(input.path, info.width, *width);
 }
@@ -129,8 +148,16 @@ std::unique_ptr<PictureReader> pagesRead(std::unique_ptr<PictureReader> reader, 
 
 void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
 {
-    const auto reader = pagesRead(openInput(input), input, options);
+    std::uint64_t inputBytes = 0;
+    const auto reader = pagesRead(openInput(input, &inputBytes), input, options);
     const PictureInfo& info = reader->info();
+    if (!options.anySize && !withinPixelBudget(info.width, info.height, inputBytes)) {
+        try {
+            requirePixelBudget(info.width, info.height, inputBytes, input.path);
+        } catch (const Error& e) {
+            throw overBudget(e);
+        }
+    }
     if (options.warnings)
         warnOfInput(info, input, output.kind, *options.warnings);
     const auto create = [&] {

@@ -27,7 +27,8 @@ struct PictureFile {
 // The input's reader, its failures naming the input. Standard input is read
 // to its end first, into a file of its own that vanishes with the program:
 // from there it is one more file to the readers.
-std::unique_ptr<PictureReader> openInput(const PictureFile& input);
+// The bytes the input holds go to `fileBytes` when it is given.
+std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes = nullptr);
 
 // How a conversion goes beyond the window's: error diffusion, where its
 // warnings go (none told without a sink; with a strict one, each fails the
@@ -40,6 +41,9 @@ struct ConversionOptions {
     unsigned workers = 1;
     // Only these texture pages of a WAD input, one under the other.
     std::optional<PageRange> pages;
+    // A picture far larger than its file (core/pixel_budget.h) is converted
+    // all the same.
+    bool anySize = false;
 };
 
 // Refuses an input whose first bytes say it is a file of another kind than

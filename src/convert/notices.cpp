@@ -44,10 +44,10 @@ void Warnings::partialRowDropped(const std::filesystem::path& file, std::uint64_
                   " no whole row and " + (bytes == 1 ? "is" : "are") + " dropped");
 }
 
-void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height)
+void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height, bool asColourZero)
 {
     add(file, "the pixel data stop short: " + std::to_string(missing) + " of " + std::to_string(height) +
-                  " rows are missing and read as black");
+                  " rows are missing and read as " + (asColourZero ? "colour 0" : "black"));
 }
 
 void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to)
@@ -108,6 +108,11 @@ Error noPageInName(const std::filesystem::path& picture)
 {
     return Error::notice(picture, "its name carries no page number (name page files as --split-pages does: "
                                   "level-page-03.png)");
+}
+
+Error overBudget(const Error& refusal)
+{
+    return Error::notice(refusal.path(), refusal.message() + "; --any-size converts it all the same");
 }
 
 Error outputExists(const std::filesystem::path& output)

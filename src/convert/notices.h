@@ -26,8 +26,9 @@ public:
     void columnsChanged(const std::filesystem::path& file, int width, int strWidth);
     // Bytes after the last whole row of an STR file.
     void partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes);
-    // Rows that the pixel data stop before the end of.
-    void rowsMissing(const std::filesystem::path& file, int missing, int height);
+    // Rows that the pixel data stop before the end of, read as black or, in a
+    // file with a colour table whose first colour is another, as colour 0.
+    void rowsMissing(const std::filesystem::path& file, int missing, int height, bool asColourZero = false);
     // Words of an STR with bit 15 set, going to a format of 24-bit colour.
     void topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to);
     // The last page of a WAD's block, which the block holds only in part.
@@ -63,6 +64,9 @@ Error pageMismatch(const std::filesystem::path& picture, int width, int height, 
 Error pageTwice(const std::filesystem::path& picture, int page, const std::filesystem::path& first);
 // A picture whose name carries no page number, given to --pages by name.
 Error noPageInName(const std::filesystem::path& picture);
+// A picture far larger than its file (core/pixel_budget.h), with the option
+// that converts it all the same.
+Error overBudget(const Error& refusal);
 
 // An output that is there already, which -f would replace.
 Error outputExists(const std::filesystem::path& output);

@@ -86,7 +86,8 @@ std::string Error::messageFor(Fault kind, const std::filesystem::path& path, con
                sizeText(blockWidth, blockRows);
     }
     case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.detail);
-    case Fault::tooLarge: return payload.detail;
+    case Fault::tooLarge:
+    case Fault::overBudget: return payload.detail;
     }
     return "Unknown failure";
 }
@@ -150,7 +151,7 @@ std::string Error::describe() const
     std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;
     // The kinds whose message is the detail have said it already.
     if (!payload_.detail.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge &&
-        kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
+        kind_ != Fault::overBudget && kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
         // Appended piece by piece: GCC 12 warns of overlapping copies in a
         // chain of + that cannot happen.
         text += " (";

@@ -31,6 +31,8 @@ enum class Fault {
     wadMismatch,     // a picture of another size than the WAD block
     refused,         // a file refused for a reason that is no fault of its bytes (which: refusal())
     tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
+    overBudget,      // a picture far larger than the bytes that describe it (detail: the
+                     // sizes and the limit, core/pixel_budget.h)
 };
 
 // BMP files of variants that exist but that the program doesn't read.

@@ -1,9 +1,12 @@
 #pragma once
 // Removing the temporary files being written when the program is asked to
 // end by any signal whose default action ends it (SIGINT, SIGTERM, SIGHUP,
-// SIGPIPE, SIGQUIT, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF):
-// the handler unlinks every listed file, then dies of the same signal, so the
-// shell sees it. Only kill -9 can leave a temporary file behind.
+// SIGPIPE, SIGQUIT, SIGXFSZ, SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+// SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT, SIGIO and every real-time
+// signal): the handler unlinks every listed file, then dies of the same
+// signal, so the shell sees it. Only kill -9 can leave a temporary file
+// behind, and the next ReplacingFile of the same target removes it
+// (replacing_file.h).
 // On Windows the same happens on Ctrl+C, Ctrl+Break and a closed console
 // window, through the console's handler.
 //

@@ -13,17 +13,37 @@ namespace strview {
 namespace {
 
 // Every signal whose default action ends the program and that is sent from
-// outside or by a limit (a file-size limit's SIGXFSZ, a timer's SIGALRM), not
-// by a fault of the program's own (SIGSEGV and its kind stay as they are).
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGXFSZ,
-                            SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+// outside or by a limit (a file-size limit's SIGXFSZ, a CPU-time limit's
+// SIGXCPU, a timer's SIGALRM), not by a fault of the program's own (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL and SIGABRT stay as they are). SIGSYS and SIGTRAP
+// are faults' signals too, but are as often sent by kill or a seccomp
+// filter's verdict, and end the program all the same.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGXFSZ, SIGXCPU, SIGUSR1,
+                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP,
+#ifdef SIGPWR
+                            SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                            SIGSTKFLT,
+#endif
+                            SIGIO};
+
+// Calls each(sig) for every signal above and every real-time signal, which
+// ends the program by default too (SIGRTMIN is the C library's to say).
+template <typename Each>
+void forEachSignal(Each each)
+{
+    for (const int sig : kSignals)
+        each(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+        each(sig);
+}
 
 sigset_t interruptSignals()
 {
     sigset_t set;
     ::sigemptyset(&set);
-    for (const int sig : kSignals)
-        ::sigaddset(&set, sig);
+    forEachSignal([&](int sig) { ::sigaddset(&set, sig); });
     return set;
 }
 
@@ -71,12 +91,14 @@ void removeTemporaryFilesOnInterrupt()
     action.sa_handler = onInterrupt;
     // A second signal on this thread waits; the first one ends the program.
     action.sa_mask = interruptSignals();
-    for (const int sig : kSignals) {
+    forEachSignal([&](int sig) {
         struct sigaction before {};
-        if (::sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
-            continue;
+        // Ignored as the program was started (nohup), or handled already by
+        // something that came first: left as they are.
+        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler != SIG_DFL)
+            return;
         ::sigaction(sig, &action, nullptr);
-    }
+    });
 }
 
 InterruptGuard::InterruptGuard()

@@ -7,7 +7,9 @@
 #include "core/zero_bytes.h"
 
 #include <algorithm>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,21 @@ std::string leadingPart(const std::string& name, std::size_t room)
     return name.substr(0, end);
 }
 
+// What runs killed outright (kill -9) left in a folder goes at the first
+// write into it: once a process, so that a batch of thousands of files in
+// one folder reads the folder once, not once a file.
+void sweepOnce(const std::filesystem::path& folder)
+{
+    static std::mutex lock;
+    static std::set<std::filesystem::path> swept;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!swept.insert(folder).second)
+            return;
+    }
+    replacing::removeLeftovers(folder, kMarker, kRandomChars);
+}
+
 // Makes the temporary file and puts it on the interrupt handler's list in one
 // step, so no interrupt finds it made but not listed.
 File::Handle createListed(const std::filesystem::path& target, std::filesystem::path& made,
@@ -82,6 +99,7 @@ File::Handle createListed(const std::filesystem::path& target, std::filesystem::
     std::string start = ".";
     start += leadingPart(utf8Name(target.filename()), roomForName(folder));
     start += kMarker;
+    sweepOnce(noAbsolute ? folder : absoluteFolder);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = start;
         for (std::size_t i = 0; i < kRandomChars; ++i)

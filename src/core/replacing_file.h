@@ -11,7 +11,9 @@
 // whole, so a failure half-way never sends half a file down a pipe.
 //
 // The temporary file is named ".NAME.strview-partial-XXXXXX" for a target
-// NAME, so one left by kill -9 says what it is and whose it was. NAME is cut
+// NAME, so one left by kill -9 says what it is and whose it was; the first
+// ReplacingFile of a later run in the same folder removes it, once no writer
+// holds it and it is some seconds old (where the system has file locks). NAME is cut
 // short if need be so the whole stays within the folder's longest name.
 
 #include "core/file.h"

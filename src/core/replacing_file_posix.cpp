@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -90,8 +93,11 @@ std::size_t longestName(const std::filesystem::path& folder)
 File::Handle createNew(const std::filesystem::path& path, const std::filesystem::path& target)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0)
+    if (fd >= 0) {
+        // Held as long as this writer lives: removeLeftovers() passes it by.
+        ::flock(fd, LOCK_EX | LOCK_NB);
         return fd;
+    }
     if (errno != EEXIST)
         raiseFolderError(target, errno);
     return File::kNoHandle;
@@ -102,6 +108,33 @@ void keepAttributes(File::Handle handle, const std::filesystem::path& target)
     const int fd = static_cast<int>(handle);
     keepOwnerAndMode(fd, target);
     keepExtendedAttributes(fd, target);
+}
+
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker, std::size_t randomChars) noexcept
+{
+    // A writer takes its lock a moment after making its file, and lets it go
+    // a moment before renaming it: files that young are not judged.
+    constexpr time_t kSettledSeconds = 10;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::size_t tail = marker.size() + randomChars;
+        if (name.size() <= tail || name[0] != '.' || name.compare(name.size() - tail, marker.size(), marker) != 0)
+            continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= kSettledSeconds &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 void remove(const std::filesystem::path& path) noexcept

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace strview::replacing {
 
@@ -27,14 +28,23 @@ extern const int kTooManyLinks;
 // The longest name, in bytes of UTF-8, that files in the folder may have.
 std::size_t longestName(const std::filesystem::path& folder);
 
-// Creates the file, which must not exist, for reading and writing; returns
-// File::kNoHandle when it exists, raises the folder's failure otherwise.
+// Creates the file, which must not exist, for reading and writing, held as
+// its writer's while the handle is open; returns File::kNoHandle when it
+// exists, raises the folder's failure otherwise.
 File::Handle createNew(const std::filesystem::path& path, const std::filesystem::path& target);
 
 // Gives the new file what it keeps of the one it replaces: owner,
 // permissions and extended attributes (its access control list among them)
 // where the system has them.
 void keepAttributes(File::Handle handle, const std::filesystem::path& target);
+
+// Removes, quietly, the files in `folder` whose names start with "." and end
+// with `marker` and `randomChars` more characters, that no living writer
+// holds: temporary files a killed run (kill -9) left behind. A writer holds
+// its own from its creation (createNew()); one touched in the last seconds
+// is left alone too.
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker,
+                     std::size_t randomChars) noexcept;
 
 // Removes a temporary file, quietly.
 void remove(const std::filesystem::path& path) noexcept;

@@ -68,6 +68,11 @@ void keepAttributes(File::Handle, const std::filesystem::path&)
     // set that one file's own.
 }
 
+void removeLeftovers(const std::filesystem::path&, const std::string&, std::size_t) noexcept
+{
+    // Not here yet: the interrupt handler covers Ctrl+C and a closed console.
+}
+
 void remove(const std::filesystem::path& path) noexcept
 {
     ::DeleteFileW(path.c_str());

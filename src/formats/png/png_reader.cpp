@@ -7,7 +7,9 @@
 #include "formats/png/png_blocks.h"
 #include "formats/png/spng_context.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -64,7 +66,8 @@ std::uint64_t inflatedBytes(const spng_ihdr& header)
 
 // The lengths of the file's chunks, walked from the signature on, stopping
 // early once `enough` image data bytes are found; also the first chunk
-// other than image data longer than `chunkLimit`.
+// other than image data longer than `chunkLimit`. Image data count only the
+// bytes the file holds, whatever their chunks' lengths say.
 struct ChunkWalk {
     std::uint64_t imageDataBytes = 0;
     std::string oversized;  // its type, or empty
@@ -79,8 +82,10 @@ ChunkWalk walkChunks(ByteSource& source, std::uint64_t enough, std::uint64_t chu
     while (walk.imageDataBytes < enough && source.copy(at, head, sizeof head) == sizeof head) {
         const std::uint32_t length = loadBig32(head);
         const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+        // Only the bytes that are there: a length is a claim like any other.
+        const std::uint64_t after = source.size() - (at + sizeof head);  // the copy found them there
         if (type == "IDAT")
-            walk.imageDataBytes += length;
+            walk.imageDataBytes += std::min<std::uint64_t>(length, after);
         else if (length > chunkLimit && walk.oversized.empty())
             walk.oversized = type, walk.oversizedLength = length;
         if (type == "IEND")
@@ -136,7 +141,12 @@ private:
     std::size_t rowBytes_ = 0;  // of a row of the picture
     bool started_ = false;
     int nextRow_ = 0;
-    std::vector<std::uint8_t> scanline_;      // 16-bit rows and interlace passes
+    // 16-bit rows and interlace passes, decoded here first. Not filled
+    // beforehand: a row 8 bytes a pixel wide costs only what the decoder
+    // writes into it, so a file whose data stop early never pays for the
+    // width its header claims.
+    std::unique_ptr<std::uint8_t[]> scanline_;
+    std::size_t scanlineBytes_ = 0;
     std::unique_ptr<std::uint8_t[]> whole_;  // an interlaced picture's rows, unpadded
 };
 
@@ -213,8 +223,10 @@ void PngReader::start()
     started_ = true;
     check(spng_decode_image(context_.get(), nullptr, 0, wide_ ? SPNG_FMT_RGBA16 : SPNG_FMT_RGB8,
                             SPNG_DECODE_PROGRESSIVE));
-    if (wide_ || header_.interlace_method != SPNG_INTERLACE_NONE)
-        scanline_.resize(pixelBytes_ * header_.width);
+    if (wide_ || header_.interlace_method != SPNG_INTERLACE_NONE) {
+        scanlineBytes_ = pixelBytes_ * header_.width;
+        scanline_ = std::make_unique_for_overwrite<std::uint8_t[]>(scanlineBytes_);
+    }
     if (header_.interlace_method != SPNG_INTERLACE_NONE)
         decodeWhole();
 }
@@ -232,14 +244,14 @@ void PngReader::decodeWhole()
     for (;;) {
         spng_row_info row{};
         check(spng_get_row_info(context_.get(), &row));
-        const int code = spng_decode_scanline(context_.get(), scanline_.data(), scanline_.size());
+        const int code = spng_decode_scanline(context_.get(), scanline_.get(), scanlineBytes_);
         checkRow(code);
         if (row.pass < 0 || row.pass > 6 || row.row_num >= header_.height)
             fail(SPNG_EINTERNAL);
         const int first = kPassStart[row.pass];
         const int step = kPassStep[row.pass];
         if (first < width)
-            place(scanline_.data(), (width - first + step - 1) / step, whole_.get() + pixelBytes * row.row_num, first,
+            place(scanline_.get(), (width - first + step - 1) / step, whole_.get() + pixelBytes * row.row_num, first,
                   step);
         if (code == SPNG_EOI)
             return;
@@ -282,8 +294,8 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
         if (whole_) {
             std::memcpy(row, whole_.get() + pixelBytes * static_cast<std::size_t>(top + i), pixelBytes);
         } else if (wide_) {
-            checkRow(spng_decode_row(context_.get(), scanline_.data(), scanline_.size()));
-            place(scanline_.data(), info_.width, row, 0, 1);
+            checkRow(spng_decode_row(context_.get(), scanline_.get(), scanlineBytes_));
+            place(scanline_.get(), info_.width, row, 0, 1);
         } else {
             // Decoded in place as red, green, blue, then turned around.
             checkRow(spng_decode_row(context_.get(), row, pixelBytes));

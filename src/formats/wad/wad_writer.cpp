@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/picture.h"
 #include "core/replacing_file.h"
 #include "formats/wad/range_copy.h"
 #include "formats/wad/wad_layout.h"
@@ -47,6 +48,9 @@ public:
         // A block of no rows takes no picture, as no other file does.
         if (height == 0)
             throw Error(Fault::noPicture);
+        // Nor does one larger than any reader opens (a block of up to 4 GiB
+        // may claim it): what every reader refuses is not written either.
+        requireWritableLimits("a WAD", 24, width, height);
         height_ = height;
 
         replacing_.emplace(path);
