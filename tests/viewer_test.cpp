@@ -543,6 +543,9 @@ TEST_F(SessionRules, AFailedOpenLeavesTheShownPicture)
     const Picture before = session.picture();
     const fs::path shortWad = write("short.wad", fixture::Bytes(6, 0));
     const fs::path broken = write("broken.bmp", fixture::Bytes(30, 0x41));
+    // 54 bytes that claim 16384 x 16384 pixels (768 MB), their pixel data
+    // stopping at once: refused before that memory is taken.
+    const fs::path bomb = write("bomb.bmp", fixture::Bmp{.width = 16384, .height = 16384}.build());
     const struct {
         fs::path file;
         const char* message;
@@ -550,6 +553,8 @@ TEST_F(SessionRules, AFailedOpenLeavesTheShownPicture)
         {dir / "missing.str", "File not found"},
         {shortWad, "Read beyond end of file"},
         {broken, "Bitmap image is not valid"},
+        {bomb, "The picture is 16384 x 16384 pixels, more than a 54-byte file holds: at most 4194304 pixels "
+               "(4096 a byte)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(test::messageOf([&] { session.open(*requestForNamedFile(c.file)); }), c.message);
@@ -648,19 +653,24 @@ TEST(FollowRule, AHalfWrittenFileIsHeldBackUntilItSettles)
         FileStamp after;
         int rows;
         V verdict;
+        int now = 100;  // seconds, by the file system's clock
     } steps[] = {
         {"a whole file", at(5120, 1), at(5120, 1), 4, V::show},
         {"emptied on its way to being rewritten", at(0, 2), at(0, 2), 0, V::wait},
         {"written while it was read", at(1280, 3), at(3840, 3), 1, V::wait},
         {"whole again", at(5120, 4), at(5120, 4), 4, V::show},
-        {"shorter than a row", at(100, 5), at(100, 5), 0, V::wait},
-        {"still shorter than a row, unchanged since", at(100, 5), at(100, 5), 0, V::show},
+        {"shorter than a row", at(100, 5), at(100, 5), 0, V::wait, 6},
+        {"unchanged since, but changed only a moment ago", at(100, 5), at(100, 5), 0, V::wait, 6},
+        {"still shorter than a row, unchanged for a while", at(100, 5), at(100, 5), 0, V::show, 7},
         {"emptied", at(0, 6), at(0, 6), 0, V::wait},
         {"emptied again later", at(0, 7), at(0, 7), 0, V::wait},
     };
     FollowSettling settling;
     for (const auto& step : steps)
-        EXPECT_EQ(settling.judge(step.before, step.after, step.rows), step.verdict) << step.what;
+        EXPECT_EQ(settling.judge(step.before, step.after, step.rows,
+                                 std::filesystem::file_time_type(std::chrono::seconds(step.now))),
+                  step.verdict)
+            << step.what;
     EXPECT_TRUE(settling.isWaiting());
     settling.reset();
     EXPECT_FALSE(settling.isWaiting());

@@ -14,10 +14,12 @@ FileStamp stampOf(const std::filesystem::path& file)
     return FileStamp{true, size, failed ? std::filesystem::file_time_type{} : modified};
 }
 
-FollowSettling::Verdict FollowSettling::judge(const FileStamp& before, const FileStamp& after, int rowsRead)
+FollowSettling::Verdict FollowSettling::judge(const FileStamp& before, const FileStamp& after, int rowsRead,
+                                              std::filesystem::file_time_type now)
 {
     const bool changedUnderTheRead = !(before == after);
-    const bool settledEmpty = rowsRead == 0 && waitedOn_ && *waitedOn_ == after;
+    const bool settledEmpty =
+        rowsRead == 0 && waitedOn_ && *waitedOn_ == after && now - after.modified >= kSettledAfter;
     if (!changedUnderTheRead && (rowsRead > 0 || settledEmpty)) {
         waitedOn_.reset();
         return Verdict::show;

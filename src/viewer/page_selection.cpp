@@ -101,7 +101,7 @@ std::string selectedPageText(int page, int blockRows)
 
 std::filesystem::path exportedPageName(const std::filesystem::path& wad, int page, int blockRows)
 {
-    return pathFromUtf8(pageFileStem(utf8Of(wad.stem()), page, pageCount(blockRows)) + ".bmp");
+    return pathFromUtf8(pageFileStem(utf8Name(wad.stem()), page, pageCount(blockRows)) + ".bmp");
 }
 
 }  // namespace strview

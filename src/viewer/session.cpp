@@ -2,6 +2,7 @@
 
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "core/pixel_budget.h"
 #include "formats/transfer.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -39,12 +40,27 @@ FileKind kindForOpenBitmap(const std::filesystem::path& file)
     return FileKind::bmp;
 }
 
+// The picture of a file, read straight into its memory. A file of a few bytes
+// that claims hundreds of millions of pixels is refused before that memory is
+// taken, as strconv and the plug-ins refuse it.
+OpenedPicture readWithinBudget(FileKind kind, const std::filesystem::path& file)
+{
+    const std::unique_ptr<PictureReader> reader = openReader(kind, file);
+    const PictureInfo& info = reader->info();
+    std::error_code failed;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, failed);
+    if (!failed)
+        requirePixelBudget(info.width, info.height, bytes, file);
+    Picture picture = readWholePicture(*reader);
+    return {std::move(picture), info};
+}
+
 }  // namespace
 
 Session::Read Session::read(const OpenRequest& request)
 {
     const bool byContent = request.command && request.command->id == CommandId::openBitmap;
-    OpenedPicture opened = readPicture(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
+    OpenedPicture opened = readWithinBudget(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
     const bool tellsOffset = request.command && request.command->tellsOffset;
     return Read{std::move(opened.picture), PictureOrigin{request.file, tellsOffset ? opened.info.stored : std::nullopt,
                                                          request.command && request.command->stacksPages}};
@@ -69,7 +85,8 @@ Session::Reload Session::reloadFollowed()
     const FileStamp before = stampOf(request.file);
     Read again = read(request);
     const FileStamp after = stampOf(request.file);
-    if (settling_.judge(before, after, again.picture.height()) == FollowSettling::Verdict::wait)
+    if (settling_.judge(before, after, again.picture.height(), std::filesystem::file_time_type::clock::now()) ==
+        FollowSettling::Verdict::wait)
         return Reload::waiting;
     take(std::move(again), request);
     return Reload::shown;
