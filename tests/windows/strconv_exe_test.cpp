@@ -279,5 +279,79 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
 }
 
+// Another program (a virus scanner, an indexer) holding the file for a
+// moment, as it does just after a file is written: the replace waits for it
+// instead of failing. The holder lets go after 1.2 s, within the second and
+// a half strconv waits; the file is then the new one, as the Linux build
+// writes it.
+TEST_F(StrconvExe, AReplaceWaitsForAProgramThatLetsGoSoon)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> args;
+        std::string held;  // and compared with the Linux build's
+    };
+    const Case cases[] = {
+        {"an output replaced with -f", {{"a.str", fixture::strFile(300, 20)}, {"a.bmp", Bytes{7}}}, {"-f", "a.str", "a.bmp"},
+         "a.bmp"},
+        {"a picture into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(256, 300)}},
+         {"--into-wad", "t.wad", "p.bmp"}, "t.wad"},
+    };
+    for (const Case& c : cases) {
+        TempDir windows, linux, logs;
+        put(windows.path(), c.files);
+        put(linux.path(), c.files);
+        const pid_t holder = start(windows.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {c.held, "1200"}));
+        for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const Result exe = strconvExe(windows.path(), c.args);
+        const Result holding = finish(holder, logs.path());
+        ASSERT_EQ(holding.status, 0) << c.what << ": the holding program didn't start";
+        EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
+        EXPECT_EQ(strconvLinux(linux.path(), c.args).status, 0) << c.what;
+        EXPECT_TRUE(test::readFile(windows / c.held) == test::readFile(linux / c.held)) << c.what;
+        EXPECT_EQ(test::listFolder(windows.path()), test::listFolder(linux.path())) << c.what;
+    }
+}
+
+// What Windows has and Linux has not: paths longer than 260 characters, and
+// attributes set on the file replaced (here "hidden", set and read with
+// attrib), which the new file keeps.
+TEST_F(StrconvExe, LongPathsAndTheReplacedFilesAttributes)
+{
+    TempDir dir;
+    const std::string part(70, 'f');
+    const std::string folder = part + "\\" + part + "\\" + part + "\\" + part;
+    fs::create_directories(dir / (part + "/" + part + "/" + part + "/" + part));
+    const std::string name = folder + "\\" + std::string(40, 'n');
+    ASSERT_GT((dir.path().string() + "/" + name).size(), 300u);
+    const Bytes str = fixture::strFile(300, 20);
+    put(dir.path(), {{"a.str", str}});
+    test::writeFile(dir / (part + "/" + part + "/" + part + "/" + part + "/" + std::string(40, 'n') + ".str"), str);
+
+    // Out of and into a long path, then replacing a file there: the same
+    // bytes as the Linux build makes of short names.
+    EXPECT_EQ(strconvExe(dir.path(), {name + ".str", name + ".bmp"}).status, 0);
+    EXPECT_EQ(strconvExe(dir.path(), {name + ".bmp", "b.str"}).status, 0);
+    EXPECT_EQ(strconvLinux(dir.path(), {"a.str", "linux.bmp"}).status, 0);
+    EXPECT_EQ(strconvLinux(dir.path(), {"linux.bmp", "linux.str"}).status, 0);
+    EXPECT_TRUE(test::readFile(dir / "b.str") == test::readFile(dir / "linux.str"));
+    const Result replaced = strconvExe(dir.path(), {"-f", "b.str", name + ".str"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(test::listFolder(dir / (part + "/" + part + "/" + part + "/" + part)),
+              (std::vector<std::string>{std::string(40, 'n') + ".bmp", std::string(40, 'n') + ".str"}));
+
+    // A hidden output replaced stays hidden.
+    const Result converted = strconvExe(dir.path(), {"a.str", "a.bmp"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    TempDir logs;
+    ASSERT_EQ(finish(start(dir.path(), logs.path(), underWine("attrib", {"+h", "a.bmp"})), logs.path()).status, 0);
+    const Result again = strconvExe(dir.path(), {"-f", "a.str", "a.bmp"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const Result attributes = finish(start(dir.path(), logs.path(), underWine("attrib", {"a.bmp"})), logs.path());
+    EXPECT_EQ(attributes.out.substr(0, 5), "A   H") << attributes.out;
+}
+
 }  // namespace
 }  // namespace strview
