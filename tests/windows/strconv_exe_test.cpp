@@ -353,5 +353,75 @@ TEST_F(StrconvExe, LongPathsAndTheReplacedFilesAttributes)
     EXPECT_EQ(attributes.out.substr(0, 5), "A   H") << attributes.out;
 }
 
+// The name wine gives a Linux path: its drive Z: is the root.
+std::string windowsName(const fs::path& path)
+{
+    std::string name = "Z:" + path.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// Files dropped on strconv.exe in Explorer (drop_onto.exe stands in for
+// Explorer): each is converted beside itself, the console says what was
+// written, and an output that exists already is left as it was, the picture
+// going to the next free name beside it. A person who dropped a file can't
+// add -f, so a "use -f" message would leave them nowhere.
+TEST_F(StrconvExe, FilesDroppedOnItSayWhatWasWrittenAndNeverEndAtAnExistingOutput)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> dropped;
+        int status;
+        std::vector<std::pair<std::string, std::string>> written;  // output, from what the Linux build makes of it
+        std::string err;                                           // standard error holds this
+    };
+    const Bytes str = fixture::strFile(300, 20);
+    const Bytes bmp = fixture::bmp24File(256, 300);
+    const Bytes old{1, 2, 3};
+    const std::string unicode = "Lara_\xC3\x9C_\xE6\x97\xA5\xE6\x9C\xAC";
+    const Case cases[] = {
+        {"a new output", {{"a.str", str}}, {"a.str"}, 0, {{"a.bmp", "a.str"}}, "Wrote Z:"},
+        {"an existing output", {{"a.str", str}, {"a.bmp", old}}, {"a.str"}, 0, {{"a (2).bmp", "a.str"}},
+         "(a.bmp was there already and is left as it was)"},
+        {"the next free name", {{"a.str", str}, {"a.bmp", old}, {"a (2).bmp", old}}, {"a.str"}, 0,
+         {{"a (3).bmp", "a.str"}}, "a (3).bmp\n"},
+        {"two files, each alone", {{"a.str", str}, {"b.bmp", bmp}}, {"a.str", "b.bmp"}, 0,
+         {{"a.bmp", "a.str"}, {"b.str", "b.bmp"}}, "b.str\n"},
+        {"a Unicode name", {{unicode + ".str", str}}, {unicode + ".str"}, 0, {{unicode + ".bmp", unicode + ".str"}},
+         unicode + ".bmp\n"},
+        {"a file of no kind strconv takes", {{"a.txt", old}}, {"a.txt"}, 2, {}, "unknown file type"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, linux, logs;
+        put(dir.path(), c.files);
+        put(linux.path(), c.files);
+        std::vector<std::string> args{windowsName(bin_->path() / "strconv.exe")};
+        for (const auto& name : c.dropped)
+            args.push_back(windowsName(dir / name));
+        const Result exe = finish(start(dir.path(), logs.path(), underWine(DROP_ONTO_EXE_PATH, args)), logs.path());
+        EXPECT_EQ(exe.status, c.status) << c.what << ": " << exe.err;
+        const std::string err = withoutCarriageReturns(exe.err);
+        EXPECT_NE(err.find(c.err), std::string::npos) << c.what << ": " << err;
+        EXPECT_TRUE(err.ends_with("Press any key to close this window.")) << c.what << ": " << err;
+        // What was there is as it was; each output as the Linux build writes it.
+        for (const auto& [name, bytes] : c.files)
+            EXPECT_TRUE(test::readFile(dir / name) == bytes) << c.what << ": " << name;
+        std::vector<std::string> expected;
+        for (const auto& [name, _] : c.files)
+            expected.push_back(name);
+        for (const auto& [output, input] : c.written) {
+            expected.push_back(output);
+            const std::string ext = fs::path(output).extension().string();
+            ASSERT_EQ(strconvLinux(linux.path(), {input, "linux" + ext}).status, 0) << c.what;
+            ASSERT_TRUE(fs::exists(dir / output)) << c.what << ": no " << output << "\n" << err;
+            EXPECT_TRUE(test::readFile(dir / output) == test::readFile(linux / ("linux" + ext))) << c.what;
+            EXPECT_NE(err.find("Wrote " + windowsName(dir / output) + "\n"), std::string::npos) << c.what << ": " << err;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(test::listFolder(dir.path()), expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace strview
