@@ -9,8 +9,11 @@ set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
 # Libraries and headers for Windows only; programs (scdoc, pkg-config) from
-# the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+# the build machine. STRVIEW_WINDOWS_QT: Qt built for Windows
+# (scripts/build-windows-qt), for the window; the build machine's Qt
+# (QT_HOST_PATH) runs moc, rcc and uic.
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES STRVIEW_WINDOWS_QT)
+set(CMAKE_FIND_ROOT_PATH /usr/${triple} ${STRVIEW_WINDOWS_QT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

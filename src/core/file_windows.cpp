@@ -1,6 +1,8 @@
 #include "core/file.h"
 
 #include "core/errors.h"
+#include "core/held_file_windows.h"
+#include "core/long_path_windows.h"
 #include "core/utf8_windows.h"
 
 #include <windows.h>
@@ -91,8 +93,13 @@ constexpr std::size_t kLargestCall = 1u << 30;
 File File::openExisting(const std::filesystem::path& path, Access access)
 {
     const DWORD rights = access == Access::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    const HANDLE handle = ::CreateFileW(path.c_str(), rights, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                        nullptr);
+    const std::wstring name = systemPath(path);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    // A program that holds the file for a moment is waited for.
+    whileHeld(name, [&] {
+        handle = ::CreateFileW(name.c_str(), rights, kShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    });
     if (handle == INVALID_HANDLE_VALUE)
         raiseSystemError(path);
     // A folder fails above; a device (CON, NUL, a pipe) is refused here.
@@ -105,7 +112,7 @@ File File::openExisting(const std::filesystem::path& path, Access access)
 
 File File::create(const std::filesystem::path& path)
 {
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, CREATE_ALWAYS,
+    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, CREATE_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         raiseSystemError(path);

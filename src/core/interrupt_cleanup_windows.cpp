@@ -1,5 +1,6 @@
 #include "core/interrupt_cleanup.h"
 
+#include "core/long_path_windows.h"
 #include "core/temporary_list.h"
 
 #include <atomic>
@@ -29,7 +30,15 @@ BOOL WINAPI onConsoleEvent(DWORD)
     }
     while (busy.load() != 0)
         ::Sleep(0);
-    TemporaryList::removeAll([](const std::filesystem::path& path) { ::DeleteFileW(path.c_str()); });
+    // A thread of its own, not a signal: it may allocate, as the long form of
+    // a path past 260 characters needs.
+    TemporaryList::removeAll([](const std::filesystem::path& path) {
+        try {
+            ::DeleteFileW(systemPath(path).c_str());
+        } catch (...) {
+            ::DeleteFileW(path.c_str());
+        }
+    });
     // As cmd.exe reports a program ended by Ctrl+C. Other threads may hold
     // the C library's locks, so nothing of it runs on the way out.
     ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);

@@ -1,6 +1,8 @@
 #include "core/replacing_file_system.h"
 
 #include "core/errors.h"
+#include "core/held_file_windows.h"
+#include "core/long_path_windows.h"
 
 #include <windows.h>
 
@@ -11,33 +13,35 @@ const int kTooManyLinks = ERROR_CANT_RESOLVE_FILENAME;
 
 namespace {
 
-// Whether another program holds the file so that it can't be replaced: it
-// opened it without letting others remove or rename it.
-bool heldByAnother(const std::filesystem::path& target)
+[[noreturn]] void raiseInUse(const std::filesystem::path& target)
 {
-    const HANDLE handle = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(handle);
-        return false;
-    }
-    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    throw ioError(io_code::inUse, target, ERROR_SHARING_VIOLATION);
 }
 
 }  // namespace
 
 void checkTarget(const std::filesystem::path& target)
 {
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const std::wstring path = systemPath(target);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            ::SetLastError(error);
             raiseSystemError(target);
+        }
         return;
     }
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
         throw ioError(io_code::accessDenied, target);
-    if (heldByAnother(target))
-        throw ioError(io_code::inUse, target, ERROR_SHARING_VIOLATION);
+    const HeldOutcome free = whileHeld(path, [&] {
+        if (!heldByAnother(path))
+            return true;
+        ::SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    });
+    if (free == HeldOutcome::held)
+        raiseInUse(target);
 }
 
 std::size_t longestName(const std::filesystem::path&)
@@ -50,8 +54,9 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
 {
     // Shared for removal, so that the interrupt handler can remove it while
     // it is open.
-    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
         return reinterpret_cast<File::Handle>(handle);
     const DWORD error = ::GetLastError();
@@ -60,12 +65,23 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
     raiseFolderError(target, static_cast<int>(error));
 }
 
-void keepAttributes(File::Handle, const std::filesystem::path&)
+void keepAttributes(File::Handle handle, const std::filesystem::path& target)
 {
-    // Nothing to carry across: Windows has no owner, mode or extended
-    // attributes of the POSIX kind, and the new file takes the permissions
-    // its folder passes on, as the file it replaces had them unless someone
-    // set that one file's own.
+    // renameOver() replaces with ReplaceFileW, which gives the new file the
+    // old one's access list, creation time and alternate streams, as an
+    // editor saving in place keeps them. The attributes a person sets
+    // (hidden, system, not indexed) are given here as well: not every
+    // ReplaceFileW carries them (wine's does not).
+    const DWORD old = ::GetFileAttributesW(systemPath(target).c_str());
+    if (old == INVALID_FILE_ATTRIBUTES)
+        return;
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if ((old & kKept) == 0)
+        return;
+    FILE_BASIC_INFO info{};  // times of zero are left as they are
+    info.FileAttributes = old & kKept;
+    ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), FileBasicInfo, &info, sizeof info);
 }
 
 void removeLeftovers(const std::filesystem::path&, const std::string&, std::size_t) noexcept
@@ -75,25 +91,48 @@ void removeLeftovers(const std::filesystem::path&, const std::string&, std::size
 
 void remove(const std::filesystem::path& path) noexcept
 {
-    ::DeleteFileW(path.c_str());
+    try {
+        ::DeleteFileW(systemPath(path).c_str());
+    } catch (...) {
+        // No memory for the long form: the short one, which may do.
+        ::DeleteFileW(path.c_str());
+    }
 }
 
 void renameOver(const std::filesystem::path& temporary, const std::filesystem::path& target)
 {
-    // Write-through: the call returns once the rename is on the disk.
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return;
-    const DWORD error = ::GetLastError();
-    // Another program opened the target since it was checked.
-    if (error == ERROR_ACCESS_DENIED && heldByAnother(target))
-        throw ioError(io_code::inUse, target, ERROR_SHARING_VIOLATION);
-    ::SetLastError(error);
-    raiseSystemError(target);
+    const std::wstring from = systemPath(temporary);
+    const std::wstring to = systemPath(target);
+    const HeldOutcome outcome = whileHeld(to, [&] {
+        if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr,
+                           REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
+            return true;
+        // No file to replace (a new output, or one removed since it was
+        // checked): a plain rename, on the disk when the call returns.
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND)
+            return false;
+        return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (outcome == HeldOutcome::held)
+        raiseInUse(target);
+    if (outcome == HeldOutcome::failed)
+        raiseSystemError(target);
 }
 
-void keepRename(const std::filesystem::path&) noexcept
+void keepRename(const std::filesystem::path& target) noexcept
 {
-    // MOVEFILE_WRITE_THROUGH has done it.
+    // ReplaceFileW has no write-through of its own: flushing the replaced
+    // file commits the file system's log, the rename with it.
+    try {
+        const HANDLE handle = ::CreateFileW(systemPath(target).c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::FlushFileBuffers(handle);
+            ::CloseHandle(handle);
+        }
+    } catch (...) {
+    }
 }
 
 }  // namespace strview::replacing

@@ -271,5 +271,149 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
 }
 
+// Another program (a virus scanner, an indexer) holding the file for a
+// moment, as it does just after a file is written: the replace waits for it
+// instead of failing. The holder lets go after 1.2 s, within the second and
+// a half strconv waits; the file is then the new one, as the Linux build
+// writes it.
+TEST_F(StrconvExe, AReplaceWaitsForAProgramThatLetsGoSoon)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> args;
+        std::string held;  // and compared with the Linux build's
+    };
+    const Case cases[] = {
+        {"an output replaced with -f", {{"a.str", fixture::strFile(300, 20)}, {"a.bmp", Bytes{7}}}, {"-f", "a.str", "a.bmp"},
+         "a.bmp"},
+        {"a picture into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(256, 300)}},
+         {"--into-wad", "t.wad", "p.bmp"}, "t.wad"},
+    };
+    for (const Case& c : cases) {
+        TempDir windows, linux, logs;
+        put(windows.path(), c.files);
+        put(linux.path(), c.files);
+        const pid_t holder = start(windows.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {c.held, "1200"}));
+        for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const Result exe = strconvExe(windows.path(), c.args);
+        const Result holding = finish(holder, logs.path());
+        ASSERT_EQ(holding.status, 0) << c.what << ": the holding program didn't start";
+        EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
+        EXPECT_EQ(strconvLinux(linux.path(), c.args).status, 0) << c.what;
+        EXPECT_TRUE(test::readFile(windows / c.held) == test::readFile(linux / c.held)) << c.what;
+        EXPECT_EQ(test::listFolder(windows.path()), test::listFolder(linux.path())) << c.what;
+    }
+}
+
+// What Windows has and Linux has not: paths longer than 260 characters, and
+// attributes set on the file replaced (here "hidden", set and read with
+// attrib), which the new file keeps.
+TEST_F(StrconvExe, LongPathsAndTheReplacedFilesAttributes)
+{
+    TempDir dir;
+    const std::string part(70, 'f');
+    const std::string folder = part + "\\" + part + "\\" + part + "\\" + part;
+    fs::create_directories(dir / (part + "/" + part + "/" + part + "/" + part));
+    const std::string name = folder + "\\" + std::string(40, 'n');
+    ASSERT_GT((dir.path().string() + "/" + name).size(), 300u);
+    const Bytes str = fixture::strFile(300, 20);
+    put(dir.path(), {{"a.str", str}});
+    test::writeFile(dir / (part + "/" + part + "/" + part + "/" + part + "/" + std::string(40, 'n') + ".str"), str);
+
+    // Out of and into a long path, then replacing a file there: the same
+    // bytes as the Linux build makes of short names.
+    EXPECT_EQ(strconvExe(dir.path(), {name + ".str", name + ".bmp"}).status, 0);
+    EXPECT_EQ(strconvExe(dir.path(), {name + ".bmp", "b.str"}).status, 0);
+    EXPECT_EQ(strconvLinux(dir.path(), {"a.str", "linux.bmp"}).status, 0);
+    EXPECT_EQ(strconvLinux(dir.path(), {"linux.bmp", "linux.str"}).status, 0);
+    EXPECT_TRUE(test::readFile(dir / "b.str") == test::readFile(dir / "linux.str"));
+    const Result replaced = strconvExe(dir.path(), {"-f", "b.str", name + ".str"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(test::listFolder(dir / (part + "/" + part + "/" + part + "/" + part)),
+              (std::vector<std::string>{std::string(40, 'n') + ".bmp", std::string(40, 'n') + ".str"}));
+
+    // A hidden output replaced stays hidden.
+    const Result converted = strconvExe(dir.path(), {"a.str", "a.bmp"});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    TempDir logs;
+    ASSERT_EQ(finish(start(dir.path(), logs.path(), underWine("attrib", {"+h", "a.bmp"})), logs.path()).status, 0);
+    const Result again = strconvExe(dir.path(), {"-f", "a.str", "a.bmp"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const Result attributes = finish(start(dir.path(), logs.path(), underWine("attrib", {"a.bmp"})), logs.path());
+    EXPECT_EQ(attributes.out.substr(0, 5), "A   H") << attributes.out;
+}
+
+// The name wine gives a Linux path: its drive Z: is the root.
+std::string windowsName(const fs::path& path)
+{
+    std::string name = "Z:" + path.string();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+// Files dropped on strconv.exe in Explorer (drop_onto.exe stands in for
+// Explorer): each is converted beside itself, the console says what was
+// written, and an output that exists already is left as it was, the picture
+// going to the next free name beside it. A person who dropped a file can't
+// add -f, so a "use -f" message would leave them nowhere.
+TEST_F(StrconvExe, FilesDroppedOnItSayWhatWasWrittenAndNeverEndAtAnExistingOutput)
+{
+    struct Case {
+        const char* what;
+        Files files;
+        std::vector<std::string> dropped;
+        int status;
+        std::vector<std::pair<std::string, std::string>> written;  // output, from what the Linux build makes of it
+        std::string err;                                           // standard error holds this
+    };
+    const Bytes str = fixture::strFile(300, 20);
+    const Bytes bmp = fixture::bmp24File(256, 300);
+    const Bytes old{1, 2, 3};
+    const std::string unicode = "Lara_\xC3\x9C_\xE6\x97\xA5\xE6\x9C\xAC";
+    const Case cases[] = {
+        {"a new output", {{"a.str", str}}, {"a.str"}, 0, {{"a.bmp", "a.str"}}, "Wrote Z:"},
+        {"an existing output", {{"a.str", str}, {"a.bmp", old}}, {"a.str"}, 0, {{"a (2).bmp", "a.str"}},
+         "(a.bmp was there already and is left as it was)"},
+        {"the next free name", {{"a.str", str}, {"a.bmp", old}, {"a (2).bmp", old}}, {"a.str"}, 0,
+         {{"a (3).bmp", "a.str"}}, "a (3).bmp\n"},
+        {"two files, each alone", {{"a.str", str}, {"b.bmp", bmp}}, {"a.str", "b.bmp"}, 0,
+         {{"a.bmp", "a.str"}, {"b.str", "b.bmp"}}, "b.str\n"},
+        {"a Unicode name", {{unicode + ".str", str}}, {unicode + ".str"}, 0, {{unicode + ".bmp", unicode + ".str"}},
+         unicode + ".bmp\n"},
+        {"a file of no kind strconv takes", {{"a.txt", old}}, {"a.txt"}, 2, {}, "unknown file type"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir, linux, logs;
+        put(dir.path(), c.files);
+        put(linux.path(), c.files);
+        std::vector<std::string> args{windowsName(bin_->path() / "strconv.exe")};
+        for (const auto& name : c.dropped)
+            args.push_back(windowsName(dir / name));
+        const Result exe = finish(start(dir.path(), logs.path(), underWine(DROP_ONTO_EXE_PATH, args)), logs.path());
+        EXPECT_EQ(exe.status, c.status) << c.what << ": " << exe.err;
+        const std::string err = withoutCarriageReturns(exe.err);
+        EXPECT_NE(err.find(c.err), std::string::npos) << c.what << ": " << err;
+        EXPECT_TRUE(err.ends_with("Press any key to close this window.")) << c.what << ": " << err;
+        // What was there is as it was; each output as the Linux build writes it.
+        for (const auto& [name, bytes] : c.files)
+            EXPECT_TRUE(test::readFile(dir / name) == bytes) << c.what << ": " << name;
+        std::vector<std::string> expected;
+        for (const auto& [name, _] : c.files)
+            expected.push_back(name);
+        for (const auto& [output, input] : c.written) {
+            expected.push_back(output);
+            const std::string ext = fs::path(output).extension().string();
+            ASSERT_EQ(strconvLinux(linux.path(), {input, "linux" + ext}).status, 0) << c.what;
+            ASSERT_TRUE(fs::exists(dir / output)) << c.what << ": no " << output << "\n" << err;
+            EXPECT_TRUE(test::readFile(dir / output) == test::readFile(linux / ("linux" + ext))) << c.what;
+            EXPECT_NE(err.find("Wrote " + windowsName(dir / output) + "\n"), std::string::npos) << c.what << ": " << err;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(test::listFolder(dir.path()), expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace strview
