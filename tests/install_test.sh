@@ -37,6 +37,20 @@ for expected in "picture.STR application/x-tomb-raider-str" "level.wad applicati
   found=$(gio info -a standard::content-type "$home/$1" | sed -n 's/.*content-type: //p')
   [ "$found" = "$2" ] || fail "$1 is taken for $found, not $2"
 done
+# Installed by the package, our types share one database with the system's
+# own: there a WAD file without Doom's mark is still ours, Doom's still Doom's.
+if [ -f /usr/share/mime/packages/freedesktop.org.xml ]; then
+  shared=$home/shared-data
+  mkdir -p "$shared/mime/packages"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/strview-mime.xml" "$shared/mime/packages/"
+  update-mime-database "$shared/mime" || fail "the shared file type database could not be made"
+  for expected in "level.wad application/x-tomb-raider-wad" "doom.wad application/x-doom-wad"; do
+    set -- $expected
+    found=$(XDG_DATA_HOME="$home/none" XDG_DATA_DIRS="$shared" gio info -a standard::content-type "$home/$1" |
+      sed -n 's/.*content-type: //p')
+    [ "$found" = "$2" ] || fail "in one database with the system's types, $1 is taken for $found, not $2"
+  done
+fi
 for type in application/x-tomb-raider-str application/x-tomb-raider-wad; do
   gio mime "$type" | sed -n '/Registered applications:/,/Recommended applications:/p' | grep -q strview.desktop ||
     fail "strview is not offered for $type"
