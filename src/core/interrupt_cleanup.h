@@ -19,8 +19,12 @@
 namespace strview {
 
 // Installs the handler for these signals, except those the program was
-// started with ignored (as under nohup). Call once, before any thread starts.
-void removeTemporaryFilesOnInterrupt();
+// started with ignored (as under nohup) and, unless `overOtherHandlers`,
+// those something that came first already handles. A plug-in whose host
+// library ends it on a signal without a thought for its files (libgimp)
+// takes those over. Call once, before any thread starts.
+enum class OtherHandlers { keep, takeOver };
+void removeTemporaryFilesOnInterrupt(OtherHandlers others = OtherHandlers::keep);
 
 // While one lives, this thread takes none of these signals, and a handler
 // running on another thread waits before it reads the list. Once the

@@ -85,7 +85,7 @@ extern "C" void onInterrupt(int sig)
 
 }  // namespace
 
-void removeTemporaryFilesOnInterrupt()
+void removeTemporaryFilesOnInterrupt(OtherHandlers others)
 {
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -94,8 +94,9 @@ void removeTemporaryFilesOnInterrupt()
     forEachSignal([&](int sig) {
         struct sigaction before {};
         // Ignored as the program was started (nohup), or handled already by
-        // something that came first: left as they are.
-        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler != SIG_DFL)
+        // something that came first and is to be kept: left as they are.
+        if (::sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN ||
+            (others == OtherHandlers::keep && before.sa_handler != SIG_DFL))
             return;
         ::sigaction(sig, &action, nullptr);
     });

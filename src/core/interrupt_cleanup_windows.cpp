@@ -47,7 +47,7 @@ BOOL WINAPI onConsoleEvent(DWORD)
 
 }  // namespace
 
-void removeTemporaryFilesOnInterrupt()
+void removeTemporaryFilesOnInterrupt(OtherHandlers)
 {
     ::SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }

@@ -278,7 +278,7 @@ char* strview_no_picture(const char* path)
 
 void strview_clean_up_on_signals(void)
 {
-    strview::removeTemporaryFilesOnInterrupt();
+    strview::removeTemporaryFilesOnInterrupt(strview::OtherHandlers::takeOver);
 }
 
 void strview_free_text(char* text)
