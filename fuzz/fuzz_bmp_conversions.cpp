@@ -97,8 +97,13 @@ void compare(const std::filesystem::path& in, strview::FileKind kind, const char
 {
     const auto streamed = scratchFolder() / (std::string("streamed.") + extension);
     const auto whole = scratchFolder() / (std::string("whole.") + extension);
-    const Outcome a = outcomeOf([&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}); },
-                                streamed);
+    // The pixel budget refuses a picture far larger than its file before
+    // either way starts; the window asks it apart from reading, and here the
+    // two ways are compared on what they write, so strconv's is lifted.
+    strview::ConversionOptions options;
+    options.anySize = true;
+    const Outcome a = outcomeOf(
+        [&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}, options); }, streamed);
     const Outcome b = outcomeOf(
         [&] { strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in).picture); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)

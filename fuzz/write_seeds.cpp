@@ -99,6 +99,12 @@ std::vector<Seed> bmpConversionSeeds()
                       .coloursUsed = 4, .palette = patternBytes(16, {.step = 61, .carry = 0}),
                       .pixels = {255, 1, 255, 2, 0, 0, 40, 3, 0, 1}};
 
+    // The same run-length rows 3,901,088 wide: far more pixels than its 80
+    // bytes hold, which strconv refuses unless told otherwise and the
+    // window's way reads.
+    Bmp overBudgetRunLength = wideRunLength;
+    overBudgetRunLength.width = 3901088;
+
     return {
         {"fuzz_bmp_conversions", "indexed8_6x3", indexed.build()},
         {"fuzz_bmp_conversions", "offset_zero_4x3", offsetZero.build()},
@@ -110,6 +116,7 @@ std::vector<Seed> bmpConversionSeeds()
         {"fuzz_bmp_conversions", "wide_700x2", plain(700, 2).build()},
         {"fuzz_bmp_conversions", "wide_short_90000x2", wideShort.build()},
         {"fuzz_bmp_conversions", "rle8_wide_100000x2", wideRunLength.build()},
+        {"fuzz_bmp_conversions", "rle8_over_budget_3901088x2", overBudgetRunLength.build()},
     };
 }
 
