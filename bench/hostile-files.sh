@@ -90,17 +90,21 @@ PY
 { bmp_header 18918 18918 8 0 0 0 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; } >square8.bmp
 { bmp_header 1 16777216 1 0 0 0 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; } >tall1x.bmp
 { bmp_header 640 838860 8 1 0 2 >head.tmp; head -c 46 head.tmp; le32 2; le32 0; le32 0x00A05030; le32 0xFFFFFF; printf '\000\001'; } >rle8tall.bmp
-# 353 bytes: a 16-bit RGB PNG 16,777,216 x 1 whose one IDAT chunk claims
-# 1 MiB and holds the rest of the file.
+# 353 bytes: a 16-bit RGB PNG 16,777,215 x 1: one whole image data chunk of
+# 200 bytes, then one that claims 1 MiB and holds the rest of the file. Its
+# image data can't make the row its header claims, 6 bytes a pixel.
 python3 - <<'PY'
 import struct, zlib
 def chunk(kind, data, length=None):
     return (struct.pack('>I', len(data) if length is None else length) + kind + data +
             struct.pack('>I', zlib.crc32(kind + data)))
-head = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 1 << 24, 1, 16, 2, 0, 0, 0))
-body = zlib.compress(bytes(100000), 9)[:353 - len(head) - 12]
+width = (1 << 24) - 1
+head = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, 1, 16, 2, 0, 0, 0))
+squeeze = zlib.compressobj(9)
+body = squeeze.compress(bytes(6 * width + 1)) + squeeze.flush()
+first = chunk(b'IDAT', body[:200])
 with open('deep16.png', 'wb') as f:
-    f.write(head + struct.pack('>I', 1 << 20) + b'IDAT' + body + b'\0' * 4)
+    f.write((head + first + struct.pack('>I', 1 << 20) + b'IDAT' + body[200:])[:353])
 PY
 # A sparse STR of 1 GiB + 1 row: more rows than the window holds.
 truncate -s $((1073741824 + 1280)) tall.str
