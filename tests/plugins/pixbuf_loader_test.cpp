@@ -28,6 +28,24 @@ std::size_t heapInUse()
 #endif
 }
 
+// GdkPixbuf's complaints of a loader's mistakes (rows told done before their
+// pixbuf was prepared, say), counted so a test can require none.
+int gdkPixbufComplaints()
+{
+    static int count = 0;
+    static const bool listening = [] {
+        g_log_set_handler("GdkPixbuf", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                          [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                              ++count;
+                              ADD_FAILURE() << message;
+                          },
+                          nullptr);
+        return true;
+    }();
+    (void)listening;
+    return count;
+}
+
 // What a loader told its caller as the pieces came.
 struct Told {
     int prepared = 0;
@@ -145,33 +163,49 @@ TEST(PixbufLoader, AnStrFedInPiecesOfAnySizeIsItsRows)
     }
 }
 
-// A WAD's block decoded as its bytes come: the same pixels in pieces of any
-// size (one byte, across the table's fields, a part of a row, several rows),
-// the pixbuf prepared and its rows told done before the last piece.
-TEST(PixbufLoader, AWadFedInPiecesIsDecodedAsItComes)
+// A file decoded as its bytes come, in pieces of any size (one byte, across
+// the WAD table's fields, a part of a row, several rows), with Open Str's
+// and Open WAD's pixels: a WAD's pixbuf prepared and its rows told done
+// before the last piece; an STR's, whose height is its length, only at the
+// end, as before.
+TEST(PixbufLoader, AFileFedInPiecesIsDecodedAsItComes)
 {
-    const fixture::Bytes bytes = fixture::wadFile(5, 300, 100, 50);
-    const Picture expected = readPicture(FileKind::wad, std::make_unique<MemorySource>(bytes)).picture;
-    const std::size_t firstRow = 12 + 8 * 5;
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{767}, std::size_t{769},
-                                    std::size_t{4096}, std::size_t{65536}}) {
-        const std::string name = "pieces of " + std::to_string(piece);
-        Told told;
-        GdkPixbufLoader* loader = listenedLoader(kWadType, told);
-        ASSERT_NE(loader, nullptr);
-        GError* error = nullptr;
-        const std::size_t last = (bytes.size() - 1) / piece * piece;
-        for (std::size_t at = 0; at < last; at += piece)
-            ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data() + at, piece, &error)) << name;
-        EXPECT_EQ(told.prepared, 1) << name;
-        const auto rowsCome = static_cast<int>(std::min<std::size_t>((last - firstRow) / 768, 300));
-        EXPECT_EQ(told.rowsUpdated, rowsCome) << name;
-        ASSERT_TRUE(gdk_pixbuf_loader_write(loader, bytes.data() + last, bytes.size() - last, &error)) << name;
-        ASSERT_TRUE(gdk_pixbuf_loader_close(loader, &error)) << name << ": " << (error ? error->message : "");
-        EXPECT_EQ(told.rowsUpdated, 300) << name;
-        expectSamePixels(gdk_pixbuf_loader_get_pixbuf(loader), expected, name);
-        g_object_unref(loader);
+    struct Case {
+        const char* type;
+        FileKind kind;
+        fixture::Bytes bytes;
+        std::size_t firstRow;  // where the rows start, for a WAD
+    };
+    const Case cases[] = {
+        {kWadType, FileKind::wad, fixture::wadFile(5, 300, 100, 50), 12 + 8 * 5},
+        {"application/x-tomb-raider-str", FileKind::str, fixture::strFile(7, 300), 0},
+    };
+    const int complaints = gdkPixbufComplaints();
+    for (const Case& c : cases) {
+        const Picture expected = readPicture(c.kind, std::make_unique<MemorySource>(c.bytes)).picture;
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{767}, std::size_t{769},
+                                        std::size_t{4096}, std::size_t{65536}}) {
+            const std::string name = std::string(c.type) + " in pieces of " + std::to_string(piece);
+            Told told;
+            GdkPixbufLoader* loader = listenedLoader(c.type, told);
+            ASSERT_NE(loader, nullptr);
+            GError* error = nullptr;
+            const std::size_t last = (c.bytes.size() - 1) / piece * piece;
+            for (std::size_t at = 0; at < last; at += piece)
+                ASSERT_TRUE(gdk_pixbuf_loader_write(loader, c.bytes.data() + at, piece, &error)) << name;
+            const bool wad = c.kind == FileKind::wad;
+            EXPECT_EQ(told.prepared, wad ? 1 : 0) << name;
+            const auto rowsCome = static_cast<int>(std::min<std::size_t>((last - c.firstRow) / 768, 300));
+            EXPECT_EQ(told.rowsUpdated, wad ? rowsCome : 0) << name;
+            ASSERT_TRUE(gdk_pixbuf_loader_write(loader, c.bytes.data() + last, c.bytes.size() - last, &error)) << name;
+            ASSERT_TRUE(gdk_pixbuf_loader_close(loader, &error)) << name << ": " << (error ? error->message : "");
+            EXPECT_EQ(told.prepared, 1) << name;
+            EXPECT_EQ(told.rowsUpdated, expected.height()) << name;
+            expectSamePixels(gdk_pixbuf_loader_get_pixbuf(loader), expected, name);
+            g_object_unref(loader);
+        }
     }
+    EXPECT_EQ(gdkPixbufComplaints(), complaints);
 }
 
 // What a streamed WAD is refused with, and when: at once where its block

@@ -97,7 +97,8 @@ void StreamedRows::decode(const std::uint8_t* rows, std::size_t count)
     readRgbRows(
         *reader, [&](int y) { return into + stride * static_cast<std::size_t>(top + y); },
         [&](int first, int rowsDone) {
-            if (rowsDone_)
+            // Rows held here are the host's only at the end.
+            if (rowsDone_ && madeTarget())
                 rowsDone_(top + first, rowsDone);
         });
     height_ = static_cast<int>(height);

@@ -31,7 +31,7 @@ public:
         std::size_t stride = 0;
     };
     using MakeTarget = std::function<Target(int width, int height)>;
-    // Rows [top, top + count) are decoded.
+    // Rows [top, top + count) of the host's picture are decoded.
     using RowsDone = std::function<void(int top, int count)>;
 
     // A stream of a kind whose rows the registry can find as they pass (STR,
