@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory, time and answer of the thumbnailer, the gdk-pixbuf loaders and
 # the Qt 5 and Qt 6 plug-ins on hostile files: a name that leads to a device,
-# a sparse 1 GiB STR file, an endless stream fed to a loader, files that are
-# no picture at all. One row a case and surface; run it on two builds to
-# compare them.
+# a sparse 1 GiB STR file, an endless stream fed to a loader, WAD streams
+# longer than a stream that is held, files that are no picture at all. One
+# row a case and surface; run it on two builds to compare them.
 #
 # Usage: bench/hostile-plugins.sh [BUILD_FOLDER]
 #   BUILD_FOLDER defaults to build/release-plugins (configured and built if
@@ -44,6 +44,13 @@ head -c 1000 /dev/urandom >random.str          # less than a row
 head -c 4096 /dev/urandom >random.wad          # a table that does not walk
 head -c 12800 /dev/zero >same.str              # a game file named as the output too
 before=$(md5sum <same.str)
+# WAD streams of 257 MiB, zeros after their headers: a table of 2^32 - 1
+# entries that never ends in time; a block of 87381 rows (64 MiB) and 193 MiB
+# after it; a block of 349998 rows (256.3 MiB).
+printf 'WAD!\377\377\377\377' >table.wad
+printf 'WAD!\000\000\000\000\000\377\377\003' >block64.wad
+printf 'WAD!\000\000\000\000\000\214\005\020' >block256.wad
+truncate -s 257M table.wad block64.wad block256.wad
 
 printf '%-12s %-28s %10s %8s  %s\n' surface case "peak KiB" seconds answer
 row() {  # surface case command...
@@ -68,6 +75,9 @@ for file in zero.str sparse.str empty.str random.str random.wad; do
   done
 done
 row gdk-pixbuf "257 MiB fed in 4 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-str /dev/zero 4096 269484032
+for file in table.wad block64.wad block256.wad; do
+  row gdk-pixbuf "$file (257 MiB), 4 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-wad "$file" 4096
+done
 row gdk-pixbuf "1 GiB STR fed in 64 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-str sparse.str 65536
 row "Qt 5" "1 GiB STR in a QBuffer" env QT_PLUGIN_PATH="$build/qt5-plugins" "$work/probe-qt5" buffer str sparse.str
 row thumbnailer "output named .wad" "${thumbnailer[@]}" same.str out.wad

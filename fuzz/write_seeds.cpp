@@ -134,7 +134,7 @@ std::vector<Seed> pngSeeds()
 // the size asked for, the sizes of the pieces), then the file: small
 // pictures, and the hostile shapes every plug-in refuses cheaply (nothing,
 // less than a row, a block claimed past the end, a table of half a billion
-// entries, a cut header).
+// entries, a cut header, a block cut short after its size came).
 std::vector<Seed> pluginSeeds()
 {
     struct Shape {
@@ -151,6 +151,8 @@ std::vector<Seed> pluginSeeds()
         {"wad_claims_4gb", true, Wad{.blockSize = 0xFFFFFFFF, .block = Bytes(kWadRowBytes)}.build()},
         {"wad_huge_table", true, Wad{.entryCount = 0x1FFFFFFF}.build()},
         {"wad_cut_header", true, Bytes{1, 2, 3, 4, 5}},
+        // A stream's pixbuf is made, then its rows stop short of the block.
+        {"wad_block_cut_short", true, Wad{.blockSize = kWadRowBytes * 5, .block = patternBytes(kWadRowBytes * 2 + 100)}.build()},
         {"wad_random", true, patternBytes(2000)},
     };
     const auto prefixed = [](Bytes prefix, const Bytes& file) {

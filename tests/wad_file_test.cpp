@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <functional>
+#include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +178,33 @@ TEST(WadFiles, AHeaderOrRowsPastTheEndAreReadBeyondEndOfFile)
             EXPECT_EQ(test::readFile(dir / "a.wad"), c.file) << c.what;
         }
     }
+}
+
+// A stream's start, fed a file's first bytes in pieces, finds the block
+// exactly where the table's walk of those bytes finds it, and not before:
+// cut at every byte, and with entry counts whose size field lands on an
+// entry that looks like a size.
+TEST(ReadWad, AStreamFindsTheBlockWhereTheTableWalkDoes)
+{
+    const Bytes files[] = {wadHeader(0, 768 * 2), wadHeader(1, 768 * 3 + 7), wadHeader(6, 100)};
+    for (const Bytes& file : files)
+        for (std::size_t length = 0; length <= file.size(); ++length)
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{5}, file.size()}) {
+                const std::span<const std::uint8_t> cut(file.data(), length);
+                MemorySource source(cut);
+                const auto walked = readWadTable(source);
+                const auto start = startStream(FileKind::wad);
+                for (std::size_t at = 0; at < length; at += piece)
+                    start->take(cut.data() + at, std::min(piece, length - at));
+                const std::string what = std::to_string(file.size()) + " bytes cut at " + std::to_string(length) +
+                                         ", pieces of " + std::to_string(piece);
+                ASSERT_EQ(start->rows().has_value(), walked.has_value()) << what;
+                if (!walked)
+                    continue;
+                EXPECT_EQ(start->rows()->first, walked->offset) << what;
+                EXPECT_EQ(start->rows()->rows, walked->rows()) << what;
+                EXPECT_EQ(start->rows()->rowBytes, kWadRowBytes) << what;
+            }
 }
 
 TEST(ReadWad, ABlockTooLargeForAPictureIsRefusedBeforeItIsRead)

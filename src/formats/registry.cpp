@@ -47,6 +47,17 @@ std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSou
     return nullptr;
 }
 
+std::unique_ptr<StreamStart> startStream(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::str: return startStrStream();
+    case FileKind::wad: return startWadStream();
+    case FileKind::bmp:
+    case FileKind::png: return nullptr;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::path& path)
 {
     switch (kind) {

@@ -10,6 +10,7 @@
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 #include "formats/sniffed.h"
+#include "formats/stream_start.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,12 @@ std::optional<int> fittedWidth(FileKind kind);
 // time. A file is opened for reading only, so files on read-only media open.
 std::unique_ptr<PictureReader> openReader(FileKind kind, std::unique_ptr<ByteSource> source);
 std::unique_ptr<PictureReader> openReader(FileKind kind, const std::filesystem::path& path);
+
+// Where the rows of a stream of the kind lie, told from its first bytes as
+// they pass (formats/stream_start.h): for the kinds whose rows lie end to
+// end after a header (STR, WAD); nothing for the others, whose streams are
+// held whole to be read.
+std::unique_ptr<StreamStart> startStream(FileKind kind);
 
 // How a writer may go about its work.
 struct WriterOptions {

@@ -114,7 +114,28 @@ private:
     int top_ = 0;
 };
 
+// No header: the rows' place is known before any byte comes.
+class StrStreamStart final : public StreamStart {
+public:
+    void take(const std::uint8_t*, std::size_t) override {}
+    const std::optional<StreamRows>& rows() const noexcept override { return rows_; }
+    std::unique_ptr<PictureReader> openRows(std::unique_ptr<ByteSource> rows) const override
+    {
+        return std::make_unique<StrReader>(std::move(rows));
+    }
+    // Any length is an STR file; one of no whole row is an empty picture.
+    void requireComplete(std::uint64_t) const override {}
+
+private:
+    std::optional<StreamRows> rows_ = StreamRows{0, kStrRowBytes, kStrWidth, std::nullopt};
+};
+
 }  // namespace
+
+std::unique_ptr<StreamStart> startStrStream()
+{
+    return std::make_unique<StrStreamStart>();
+}
 
 std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source)
 {

@@ -8,6 +8,7 @@
 #include "core/replacing_file.h"
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
+#include "formats/stream_start.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,9 @@ std::unique_ptr<PictureReader> openStrReader(std::unique_ptr<ByteSource> source)
 // The same for a file, opened for reading only, so files on read-only media
 // open too.
 std::unique_ptr<PictureReader> openStrReader(const std::filesystem::path& path);
+
+// An STR stream's rows: from its first byte, as many as its length holds.
+std::unique_ptr<StreamStart> startStrStream();
 
 // The most rows an STR file is written with: the most the window opens
 // (1 GiB of pixels), so that every STR file the programs write opens again.

@@ -18,6 +18,7 @@
 #include "formats/picture_reader.h"
 #include "formats/picture_writer.h"
 #include "formats/sniffed.h"
+#include "formats/stream_start.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
     // file") and that the picture is within the picture limits ("Out of
     // system resources").
     explicit WadReader(std::unique_ptr<ByteSource> source);
+    // A block found already (the bytes may be the block alone): its whole
+    // rows must lie in the bytes ("Read beyond end of file").
+    WadReader(std::unique_ptr<ByteSource> source, const WadBlock& block);
 
     // The header's figures, for describing the file.
     const WadBlock& block() const noexcept { return block_; }
@@ -59,6 +63,8 @@ public:
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override;
 
 private:
+    void describe(const WadBlock& block);
+
     std::unique_ptr<ByteSource> source_;
     WadBlock block_;
 };
@@ -69,6 +75,10 @@ private:
 Sniffed sniffWad(ByteSource& source);
 
 std::unique_ptr<WadReader> openWadReader(std::unique_ptr<ByteSource> source);
+
+// The table walked as a stream's bytes pass, the entries skipped and never
+// held: then the block's rows, 768 bytes each, from 12 + 8N on.
+std::unique_ptr<StreamStart> startWadStream();
 // Opens the file for reading only, so files on read-only media open too.
 std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 

@@ -26,18 +26,33 @@ std::optional<std::uint32_t> read32(ByteSource& source, std::uint64_t offset)
 
 }  // namespace
 
+std::uint64_t WadTableWalk::nextField() const noexcept
+{
+    // The first word is never examined; 8 + 8N stays below 2^36.
+    return entryCount_ ? 8 + 8 * std::uint64_t{*entryCount_} : 4;
+}
+
+void WadTableWalk::give(std::uint32_t value) noexcept
+{
+    if (!entryCount_)
+        entryCount_ = value;
+    else if (!block_)
+        block_ = WadBlock{*entryCount_, nextField() + 4, value};
+}
+
 std::optional<WadBlock> readWadTable(ByteSource& source)
 {
-    const auto entryCount = read32(source, 4);
-    if (!entryCount)
-        return std::nullopt;
-    const std::uint64_t sizeField = 8 + 8 * std::uint64_t{*entryCount};
-    if (sizeField + 4 > source.size())
-        return std::nullopt;
-    const auto size = read32(source, sizeField);
-    if (!size)
-        return std::nullopt;
-    return WadBlock{*entryCount, sizeField + 4, *size};
+    WadTableWalk walk;
+    while (!walk.done()) {
+        const std::uint64_t field = walk.nextField();
+        if (field + 4 > source.size())
+            return std::nullopt;
+        const auto value = read32(source, field);
+        if (!value)
+            return std::nullopt;
+        walk.give(*value);
+    }
+    return walk.block();
 }
 
 WadBlock walkWadHeader(ByteSource& source)

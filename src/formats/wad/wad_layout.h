@@ -14,6 +14,24 @@
 
 namespace strview {
 
+// The table's steps, one 32-bit field at a time: the entry count, then the
+// block size where the entry count puts it. Whoever has the bytes drives it:
+// readWadTable() from a file, the streamed start (wad_stream_start.cpp) from
+// bytes as they pass, so both find the block by the same arithmetic.
+class WadTableWalk {
+public:
+    // The offset of the field the walk needs next; meaningless once done().
+    std::uint64_t nextField() const noexcept;
+    // That field's value.
+    void give(std::uint32_t value) noexcept;
+    bool done() const noexcept { return block_.has_value(); }
+    const std::optional<WadBlock>& block() const noexcept { return block_; }
+
+private:
+    std::optional<std::uint32_t> entryCount_;
+    std::optional<WadBlock> block_;
+};
+
 // The one walk of the table: reads the entry count and the block size. The
 // size field's place is checked against the length of the bytes before it is
 // read, so an entry count of any size never leads to a read from some other

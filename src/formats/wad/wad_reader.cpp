@@ -21,7 +21,19 @@ constexpr int kBandRows = 512;
 
 WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
 {
-    block_ = findWadBlock(*source_);
+    describe(findWadBlock(*source_));
+}
+
+WadReader::WadReader(std::unique_ptr<ByteSource> source, const WadBlock& block) : source_(std::move(source))
+{
+    if (block.offset + block.wholeRowBytes() > source_->size())
+        throw ioError(io_code::readBeyondEnd, source_->path());
+    describe(block);
+}
+
+void WadReader::describe(const WadBlock& block)
+{
+    block_ = block;
     // A block of at most 4 GiB has fewer rows than a picture may have; the
     // window checks whether it can hold them when it makes the picture.
     info_.width = kWadWidth;

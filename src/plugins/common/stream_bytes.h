@@ -1,10 +1,10 @@
 #pragma once
 // The bytes a host program hands a plug-in, as the readers take them: a file
 // or device that can be read at any offset is read in place, nothing held;
-// a stream of unknown length (a pipe, a socket, a gdk-pixbuf loader fed in
-// pieces) is held whole first, since an STR file's height is its length,
-// and refused past kMaxHeldBytes. The gdk-pixbuf loader and the Qt plug-in
-// differ only in how they read a piece.
+// a stream of unknown length that the Qt plug-in reads (a pipe, a socket) is
+// held whole first, since an STR file's height is its length, and refused
+// past kMaxHeldBytes. (The gdk-pixbuf loader, fed in pieces, decodes them as
+// they come instead: streamed_rows.h.)
 
 #include "core/byte_source.h"
 

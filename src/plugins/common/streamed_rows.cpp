@@ -9,36 +9,104 @@
 #include <algorithm>
 #include <new>
 #include <span>
+#include <stdexcept>
 
 namespace strview::plugin {
 
+StreamedRows::StreamedRows(FileKind kind, MakeTarget makeTarget, RowsDone rowsDone)
+    : start_(startStream(kind)), makeTarget_(std::move(makeTarget)), rowsDone_(std::move(rowsDone))
+{
+    if (!start_)
+        throw std::logic_error("a kind of file whose rows can't be found in a stream");
+}
+
 void StreamedRows::add(const std::uint8_t* bytes, std::size_t n)
 {
-    if (n > kMaxHeldBytes - std::min<std::uint64_t>(fed_, kMaxHeldBytes))
+    const std::uint64_t at = fed_;  // the stream's offset of bytes[0]
+    if (!layout_) {
+        start_->take(bytes, n);
+        if (start_->rows())
+            begin(*start_->rows());
+    }
+    // Rows held until the stream ends, however many come: the stream's
+    // length is what bounds them.
+    if (layout_ && !layout_->rows && n > kMaxHeldBytes - std::min<std::uint64_t>(at, kMaxHeldBytes))
         throw Error(Refusal::tooLargeForStream, {});
     fed_ += n;
-    partial_.insert(partial_.end(), bytes, bytes + n);
-    // The reader of the bytes so far tells how long a row is, once one is whole.
-    if (rowBytes_ == 0) {
-        const auto reader = openReader(kind_, std::make_unique<MemorySource>(std::span(partial_)));
-        if (reader->info().height == 0)
-            return;
-        width_ = reader->info().width;
-        rowBytes_ = paddedRowBytes(reader->info().form.bitsPerPixel, width_);
-    }
-    const std::size_t rows = partial_.size() / rowBytes_;
-    if (rows == 0)
+    if (!layout_)
         return;
-    const std::int64_t height = std::int64_t{height_} + static_cast<std::int64_t>(rows);
-    requirePictureLimits(24, width_, height);
+    // The part of these bytes that lies among the rows.
+    std::uint64_t from = std::max(at, layout_->first), to = at + n;
+    if (layout_->rows)
+        to = std::min(to, layout_->first + static_cast<std::uint64_t>(*layout_->rows) * layout_->rowBytes);
+    if (from < to)
+        addRowBytes(bytes + (from - at), static_cast<std::size_t>(to - from));
+}
+
+void StreamedRows::begin(const StreamRows& layout)
+{
+    layout_ = layout;
+    width_ = layout.width;
+    partial_.reserve(layout.rowBytes);
+    if (!layout.rows)
+        return;
+    // The picture is made now, whole: no larger than the window holds.
+    if (*layout.rows == 0)
+        throw Error(Refusal::noWholeRow, {});
+    requirePictureLimits(24, layout.width, *layout.rows);
+    if (makeTarget_)
+        target_ = makeTarget_(layout.width, static_cast<int>(*layout.rows));
+}
+
+void StreamedRows::addRowBytes(const std::uint8_t* bytes, std::size_t n)
+{
+    const std::size_t rowBytes = layout_->rowBytes;
+    if (!partial_.empty()) {
+        const std::size_t part = std::min(n, rowBytes - partial_.size());
+        partial_.insert(partial_.end(), bytes, bytes + part);
+        bytes += part;
+        n -= part;
+        if (partial_.size() < rowBytes)
+            return;
+        decode(partial_.data(), 1);
+        partial_.clear();
+    }
+    // Whole rows straight from the host's bytes; only a last part is kept.
+    const std::size_t whole = n / rowBytes;
+    if (whole > 0)
+        decode(bytes, whole);
+    partial_.assign(bytes + whole * rowBytes, bytes + n);
+}
+
+void StreamedRows::decode(const std::uint8_t* rows, std::size_t count)
+{
+    const std::int64_t height = std::int64_t{height_} + static_cast<std::int64_t>(count);
     const std::size_t rgbRowBytes = static_cast<std::size_t>(width_) * 3;
-    grow(rgbRowBytes * static_cast<std::size_t>(height));
-    // These whole rows are a file of their own, read through the format's reader.
-    const auto reader = openReader(kind_, std::make_unique<MemorySource>(std::span(partial_.data(), rows * rowBytes_)));
-    std::uint8_t* into = rgb_.get() + rgbRowBytes * static_cast<std::size_t>(height_);
-    readRgbRows(*reader, [&](int y) { return into + rgbRowBytes * static_cast<std::size_t>(y); });
+    std::uint8_t* into = target_.pixels;
+    std::size_t stride = target_.stride;
+    if (!madeTarget()) {
+        requirePictureLimits(24, width_, height);
+        grow(rgbRowBytes * static_cast<std::size_t>(height));
+        into = rgb_.get();
+        stride = rgbRowBytes;
+    }
+    // These whole rows are read through the format's reader of rows alone.
+    const auto reader =
+        start_->openRows(std::make_unique<MemorySource>(std::span(rows, count * layout_->rowBytes)));
+    const int top = height_;
+    readRgbRows(
+        *reader, [&](int y) { return into + stride * static_cast<std::size_t>(top + y); },
+        [&](int first, int rowsDone) {
+            // Rows held here are the host's only at the end.
+            if (rowsDone_ && madeTarget())
+                rowsDone_(top + first, rowsDone);
+        });
     height_ = static_cast<int>(height);
-    partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(rows * rowBytes_));
+}
+
+void StreamedRows::finish() const
+{
+    start_->requireComplete(fed_);
 }
 
 void StreamedRows::grow(std::size_t bytes)

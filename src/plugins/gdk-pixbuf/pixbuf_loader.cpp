@@ -11,13 +11,13 @@
 #include "core/errors.h"
 #include "formats/registry.h"
 #include "plugins/common/rgb_rows.h"
-#include "plugins/common/stream_bytes.h"
 #include "plugins/common/streamed_rows.h"
 #include "plugins/gdk-pixbuf/stream_source.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -38,22 +38,26 @@ constexpr const char* kExtension = "str";
 #endif
 
 // What the caller of an incremental load wants told, and what came so far:
-// an STR file's rows decoded as they come (its height is its length, so the
-// picture is made at the end from them); a WAD file's bytes, held until its
-// block is whole.
+// the rows decoded as they come. A WAD file's block says its size, so its
+// pixbuf is made once the table has passed and filled row by row; an STR
+// file's height is its length, so its pixbuf is made at the end from them.
 struct Load {
     GdkPixbufModuleSizeFunc sizeFunc = nullptr;
     GdkPixbufModulePreparedFunc preparedFunc = nullptr;
     GdkPixbufModuleUpdatedFunc updatedFunc = nullptr;
     gpointer userData = nullptr;
-    std::vector<std::uint8_t> bytes;
-    plugin::StreamedRows rows{kKind};
+    std::optional<plugin::StreamedRows> rows;
+    // Made as soon as the stream tells its size; this reference is the
+    // load's, the caller keeps its own from the prepared callback.
+    GdkPixbuf* pixbuf = nullptr;
     // Once a piece is refused, nothing more is taken and nothing decoded:
     // every later call says why, as the first did.
     GError* refusal = nullptr;
 
     ~Load()
     {
+        if (pixbuf)
+            g_object_unref(pixbuf);
         if (refusal)
             g_error_free(refusal);
     }
@@ -102,18 +106,18 @@ bool guarded(GError** error, Work&& work)
 
 // Tells the caller of an incremental load the picture's size, which it may
 // answer by asking for no more.
-void askSize(const Load* load, int width, int height)
+void askSize(const Load& load, int width, int height)
 {
-    if (load && load->sizeFunc) {
-        load->sizeFunc(&width, &height, load->userData);
+    if (load.sizeFunc) {
+        load.sizeFunc(&width, &height, load.userData);
         if (width == 0 || height == 0)
             throw SizeOnly{};
     }
 }
 
-// A new pixbuf (one reference, the caller's) holding the picture; the
-// callbacks of an incremental load told of it as it fills.
-GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
+// A new pixbuf (one reference, the caller's) holding the picture of a file
+// read in place.
+GdkPixbuf* decode(std::unique_ptr<ByteSource> source)
 {
     const auto reader = openReader(kKind, std::move(source));
     const PictureInfo& info = reader->info();
@@ -122,21 +126,13 @@ GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
     // The readers check only a picture's dimensions; a whole picture is held
     // here, so it must be one the window would hold.
     requirePictureLimits(24, info.width, info.height);
-    askSize(load, info.width, info.height);
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, info.width, info.height);
     if (!pixbuf)
         throw Error(Fault::outOfMemory);
     try {
-        if (load && load->preparedFunc)
-            load->preparedFunc(pixbuf, nullptr, load->userData);
         guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
         const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-        plugin::readRgbRows(
-            *reader, [&](int y) { return pixels + stride * static_cast<std::size_t>(y); },
-            [&](int top, int count) {
-                if (load && load->updatedFunc)
-                    load->updatedFunc(pixbuf, 0, top, info.width, count, load->userData);
-            });
+        plugin::readRgbRows(*reader, [&](int y) { return pixels + stride * static_cast<std::size_t>(y); });
     } catch (...) {
         g_object_unref(pixbuf);
         throw;
@@ -147,8 +143,21 @@ GdkPixbuf* decode(std::unique_ptr<ByteSource> source, const Load* load)
 GdkPixbuf* loadStream(FILE* stream, GError** error)
 {
     GdkPixbuf* pixbuf = nullptr;
-    guarded(error, [&] { pixbuf = decode(plugin::streamSource(stream), nullptr); });
+    guarded(error, [&] { pixbuf = decode(plugin::streamSource(stream)); });
     return pixbuf;
+}
+
+// The pixbuf of a picture whose size the stream's start told: made and
+// handed to the caller before its rows come.
+plugin::StreamedRows::Target preparePixbuf(Load& load, int width, int height)
+{
+    askSize(load, width, height);
+    load.pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+    if (!load.pixbuf)
+        throw Error(Fault::outOfMemory);
+    if (load.preparedFunc)
+        load.preparedFunc(load.pixbuf, nullptr, load.userData);
+    return {gdk_pixbuf_get_pixels(load.pixbuf), static_cast<std::size_t>(gdk_pixbuf_get_rowstride(load.pixbuf))};
 }
 
 gpointer beginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
@@ -156,11 +165,19 @@ gpointer beginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc
 {
     Load* load = nullptr;
     guarded(error, [&] {
-        load = new Load;
-        load->sizeFunc = sizeFunc;
-        load->preparedFunc = preparedFunc;
-        load->updatedFunc = updatedFunc;
-        load->userData = userData;
+        auto made = std::make_unique<Load>();
+        made->sizeFunc = sizeFunc;
+        made->preparedFunc = preparedFunc;
+        made->updatedFunc = updatedFunc;
+        made->userData = userData;
+        Load* const to = made.get();
+        made->rows.emplace(
+            kKind, [to](int width, int height) { return preparePixbuf(*to, width, height); },
+            [to](int top, int count) {
+                if (to->updatedFunc)
+                    to->updatedFunc(to->pixbuf, 0, top, gdk_pixbuf_get_width(to->pixbuf), count, to->userData);
+            });
+        load = made.release();
     });
     return load;
 }
@@ -171,18 +188,12 @@ gboolean loadIncrement(gpointer context, const guchar* bytes, guint size, GError
     if (refusedBefore(*load, error))
         return FALSE;
     GError* failure = nullptr;
-    const bool taken = guarded(&failure, [&] {
-        if (kKind == FileKind::str)
-            load->rows.add(bytes, size);
-        else
-            plugin::holdMore(load->bytes, bytes, size);
-    });
+    const bool taken = guarded(&failure, [&] { load->rows->add(bytes, size); });
     if (!taken) {
-        // gdk-pixbuf stops the load at once, and what came is let go now.
+        // gdk-pixbuf stops the load at once, and the rows held are let go now.
         load->refusal = g_error_copy(failure);
         g_propagate_error(error, failure);
-        load->rows = plugin::StreamedRows(kKind);
-        std::vector<std::uint8_t>().swap(load->bytes);
+        load->rows.reset();
     }
     return taken;
 }
@@ -195,10 +206,10 @@ void freeRows(guchar* pixels, gpointer)
 // The STR rows decoded as they came, as a pixbuf that takes their memory.
 GdkPixbuf* streamedPixbuf(Load& load)
 {
-    plugin::StreamedRows& rows = load.rows;
+    plugin::StreamedRows& rows = *load.rows;
     if (rows.height() == 0)
         throw Error(Refusal::noWholeRow, {});
-    askSize(&load, rows.width(), rows.height());
+    askSize(load, rows.width(), rows.height());
     const int width = rows.width(), height = rows.height();
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
                                                  width * 3, freeRows, nullptr);
@@ -212,15 +223,16 @@ GdkPixbuf* streamedPixbuf(Load& load)
 gboolean stopLoad(gpointer context, GError** error)
 {
     const std::unique_ptr<Load> load(static_cast<Load*>(context));
-    // A refused stream's bytes are gone: nothing to decode.
+    // A refused stream's rows are gone: nothing to decode.
     if (refusedBefore(*load, error))
         return FALSE;
     return guarded(error, [&] {
-        GdkPixbuf* pixbuf = kKind == FileKind::str
-                                ? streamedPixbuf(*load)
-                                : decode(std::make_unique<plugin::HeldBytes>(std::move(load->bytes)), load.get());
+        // A WAD block whose rows did not all come: its pixbuf keeps what came.
+        load->rows->finish();
+        if (load->rows->madeTarget())
+            return;
         // The loader keeps its own reference from the prepared callback.
-        g_object_unref(pixbuf);
+        g_object_unref(streamedPixbuf(*load));
     });
 }
 
