@@ -211,7 +211,8 @@ TEST(PixbufLoader, AFileFedInPiecesIsDecodedAsItComes)
 // What a streamed WAD is refused with, and when: at once where its block
 // makes no picture the window holds, with nothing prepared or decoded; at
 // the end where the table or the block's rows did not all come, with the
-// messages Open WAD gives a file cut there.
+// messages Open WAD gives a file cut there, and with no pixbuf made where
+// the bytes that came could never hold the block they promise.
 TEST(PixbufLoader, AWadStreamIsRefusedWhereItsBlockGoesWrong)
 {
     const fixture::Bytes rows = fixture::patternBytes(768 * 4);
@@ -234,6 +235,9 @@ TEST(PixbufLoader, AWadStreamIsRefusedWhereItsBlockGoesWrong)
         {"cut in the table", cut(fixture::Wad{.entries = fixture::wadEntries(3), .block = rows}.build(), 20), false,
          0, "Read beyond end of file"},
         {"cut in the block", fixture::Wad{.blockSize = 768 * 5, .block = rows}.build(), false, 1,
+         "Read beyond end of file"},
+        // 100,000 rows promised by a few KiB: their pixbuf is never made.
+        {"far larger than its bytes", fixture::Wad{.blockSize = 768 * 100000, .block = rows}.build(), false, 0,
          "Read beyond end of file"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/picture.h"
+#include "core/pixel_budget.h"
 #include "formats/registry.h"
 #include "plugins/common/rgb_rows.h"
 #include "plugins/common/stream_bytes.h"
@@ -39,8 +40,19 @@ void StreamedRows::add(const std::uint8_t* bytes, std::size_t n)
     std::uint64_t from = std::max(at, layout_->first), to = at + n;
     if (layout_->rows)
         to = std::min(to, layout_->first + static_cast<std::uint64_t>(*layout_->rows) * layout_->rowBytes);
-    if (from < to)
+    if (from >= to)
+        return;
+    if (!waitsForBytes_) {
         addRowBytes(bytes + (from - at), static_cast<std::size_t>(to - from));
+        return;
+    }
+    waiting_.insert(waiting_.end(), bytes + (from - at), bytes + (to - at));
+    if (!withinPixelBudget(width_, *layout_->rows, fed_))
+        return;
+    makeTarget();
+    std::vector<std::uint8_t> waited;
+    waited.swap(waiting_);
+    addRowBytes(waited.data(), waited.size());
 }
 
 void StreamedRows::begin(const StreamRows& layout)
@@ -54,8 +66,23 @@ void StreamedRows::begin(const StreamRows& layout)
     if (*layout.rows == 0)
         throw Error(Refusal::noWholeRow, {});
     requirePictureLimits(24, layout.width, *layout.rows);
-    if (makeTarget_)
-        target_ = makeTarget_(layout.width, static_cast<int>(*layout.rows));
+    if (!makeTarget_)
+        return;
+    // A header of a few bytes may promise a block of a gigabyte: the host's
+    // picture is made once the stream has brought as many bytes as a file
+    // of that picture holds at the least (core/pixel_budget.h), which a real
+    // file does after a 4096th of its block. The rows that come before then
+    // wait here, a few KiB of them.
+    if (withinPixelBudget(layout.width, *layout.rows, fed_))
+        makeTarget();
+    else
+        waitsForBytes_ = true;
+}
+
+void StreamedRows::makeTarget()
+{
+    target_ = makeTarget_(layout_->width, static_cast<int>(*layout_->rows));
+    waitsForBytes_ = false;
 }
 
 void StreamedRows::addRowBytes(const std::uint8_t* bytes, std::size_t n)

@@ -4,9 +4,11 @@
 // green, blue as the stream's bytes come: the stream itself is never held,
 // only the few header bytes its format reads (formats/stream_start.h) and
 // the part of a row that has come so far. Where the stream's start tells the
-// picture's size (WAD), the host makes its picture then and each row is
-// decoded straight into it; where only the stream's length does (STR), the
-// rows decoded so far are held here for the host to take at the end.
+// picture's size (WAD), the host makes its picture as soon as the stream has
+// brought the bytes that a file of that size holds at the least, and each
+// row is decoded straight into it; where only the stream's length does
+// (STR), the rows decoded so far are held here for the host to take at the
+// end.
 // Whatever is refused stops there: nothing more is decoded.
 
 #include "formats/file_kind.h"
@@ -55,8 +57,9 @@ public:
     // The width once the start tells it; the rows decoded so far.
     int width() const noexcept { return width_; }
     int height() const noexcept { return height_; }
-    // Bytes of the stream kept undecoded: part of a row.
-    std::size_t heldStreamBytes() const noexcept { return partial_.size(); }
+    // Bytes of the stream kept undecoded: part of a row, or the rows that
+    // came before the stream held enough bytes for its picture.
+    std::size_t heldStreamBytes() const noexcept { return partial_.size() + waiting_.size(); }
 
     // The rows held here, width x 3 bytes each, end to end, in memory of
     // std::malloc's that the caller now owns (std::free); nothing once
@@ -68,6 +71,7 @@ private:
         void operator()(std::uint8_t* p) const noexcept { std::free(p); }
     };
     void begin(const StreamRows& layout);
+    void makeTarget();
     void addRowBytes(const std::uint8_t* bytes, std::size_t n);
     void decode(const std::uint8_t* rows, std::size_t count);
     void grow(std::size_t bytes);
@@ -81,6 +85,9 @@ private:
     int width_ = 0;
     int height_ = 0;
     Target target_;
+    // The host's picture is not made yet: the rows' bytes so far wait.
+    bool waitsForBytes_ = false;
+    std::vector<std::uint8_t> waiting_;
     std::unique_ptr<std::uint8_t, Free> rgb_;
     std::size_t capacity_ = 0;
 };
