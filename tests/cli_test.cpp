@@ -400,8 +400,9 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
 }
 
 // The output grows past a file-size limit set on the program: with the limit's
-// signal ignored the write fails as a full disk would; with it the program is
-// killed in the middle of writing. Either way the old output is untouched.
+// signal ignored the write fails as too large, said once though the system's
+// reason is the same words; with it the program is killed in the middle of
+// writing. Either way the old output is untouched.
 TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
 {
     struct Case {
@@ -411,7 +412,7 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
         const char* err;
     };
     const Case cases[] = {
-        {"the write fails", false, 1, "out.bmp: Disk full (File too large)\n"},
+        {"the write fails", false, 1, "out.bmp: File too large\n"},
         {"the program is killed", true, 128 + SIGXFSZ, ""},
     };
     for (const Case& c : cases) {

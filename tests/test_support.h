@@ -49,7 +49,7 @@ struct Result {
 std::string messageOf(const std::function<void()>& action);
 
 // Lowers a resource limit for as long as it lives: RLIMIT_FSIZE makes a real
-// short write ("Disk full"), RLIMIT_NOFILE runs out of file handles.
+// short write ("File too large"), RLIMIT_NOFILE runs out of file handles.
 class ScopedLimit {
 public:
     ScopedLimit(int resource, rlim_t soft);
