@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace strview::test {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& inside)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "strview-test-XXXXXX").string();
+    std::string pattern = (inside / "strview-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch folder");
     path_ = pattern;
@@ -82,6 +86,27 @@ std::vector<std::string> listFolder(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::filesystem::path> scratchPlaces()
+{
+    std::vector<std::filesystem::path> places{std::filesystem::temp_directory_path()};
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        places.emplace_back("/dev/shm");
+    return places;
+}
+
+bool hasUnnamedFiles(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/proc/self/fd", ec))
+        return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace strview::test

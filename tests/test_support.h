@@ -22,7 +22,8 @@ using fixture::put32;
 
 class TempDir {
 public:
-    TempDir();
+    TempDir();  // in the system's temporary folder
+    explicit TempDir(const std::filesystem::path& inside);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -64,6 +65,15 @@ private:
 
 // Names of the files in a folder, to check that nothing was left behind.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
+
+// Where scratch folders may be: the system's temporary folder (on disk here,
+// or wherever TMPDIR says) and, where it is there, /dev/shm, in memory.
+std::vector<std::filesystem::path> scratchPlaces();
+
+// Whether files made in the folder can have no name until they are given
+// one (O_TMPFILE, and /proc to name them by), as ReplacingFile makes its own
+// there: asked of the system itself, not of the program.
+bool hasUnnamedFiles(const std::filesystem::path& folder);
 
 // A 15-bit picture whose pixel words are the given function of (x, y).
 template <typename F>
