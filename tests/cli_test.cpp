@@ -436,23 +436,6 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
     }
 }
 
-// The outputs a running strconv is writing into a folder: its temporary
-// files there, named, or unnamed, which only its open files show.
-std::size_t outputsUnderWay(pid_t pid, const fs::path& folder)
-{
-    static const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
-    std::size_t n = 0;
-    for (const auto& name : test::listFolder(folder))
-        n += std::regex_match(name, temporary);
-    std::error_code ec;
-    const std::string unnamed = (folder / "#").string();
-    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        const std::string file = fs::read_symlink(fd.path(), ec).string();
-        n += !ec && file.starts_with(unnamed) && file.ends_with(" (deleted)");
-    }
-    return n;
-}
-
 // Asked to end in the middle of a batch, strconv removes the temporary files
 // of the outputs it is writing, keeps those it finished and the old files it
 // was replacing, and ends by the signal, as the shell expects. Only kill -9
@@ -516,10 +499,11 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
                     ::setrlimit(RLIMIT_CORE, &noCore);
                 });
             // The small output finished, the two big ones under way.
-            for (int waited = 0; waited < 30000 && !(fs::exists(dir / "small.bmp") && outputsUnderWay(pid, dir.path()) == 2);
+            for (int waited = 0;
+                 waited < 30000 && !(fs::exists(dir / "small.bmp") && test::temporaryFilesOf(pid, dir.path()) == 2);
                  ++waited)
                 ::usleep(1000);
-            EXPECT_EQ(outputsUnderWay(pid, dir.path()), 2u) << c.sig << " in " << place << ": not under way";
+            EXPECT_EQ(test::temporaryFilesOf(pid, dir.path()), 2u) << c.sig << " in " << place << ": not under way";
             ::kill(pid, c.sig);
             int status = 0;
             ::waitpid(pid, &status, 0);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -107,6 +108,33 @@ bool hasUnnamedFiles(const std::filesystem::path& folder)
         return false;
     ::close(fd);
     return true;
+}
+
+std::size_t unnamedFilesOpen(int pid, const std::filesystem::path& folder, std::uintmax_t atLeast)
+{
+    // An unnamed file reads there as "FOLDER/#INODE (deleted)".
+    const std::string unnamed = (folder / "#").string();
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code gone;
+        const std::string file = std::filesystem::read_symlink(fd.path(), gone).string();
+        if (gone || !file.starts_with(unnamed) || !file.ends_with(" (deleted)"))
+            continue;
+        // The link reaches the open file itself, as its size shows.
+        const std::uintmax_t size = std::filesystem::file_size(fd.path(), gone);
+        n += !gone && size >= atLeast;
+    }
+    return n;
+}
+
+std::size_t temporaryFilesOf(int pid, const std::filesystem::path& folder)
+{
+    static const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
+    std::size_t n = 0;
+    for (const auto& name : listFolder(folder))
+        n += std::regex_match(name, temporary);
+    return n + unnamedFilesOpen(pid, folder);
 }
 
 }  // namespace strview::test

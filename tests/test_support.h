@@ -75,6 +75,17 @@ std::vector<std::filesystem::path> scratchPlaces();
 // there: asked of the system itself, not of the program.
 bool hasUnnamedFiles(const std::filesystem::path& folder);
 
+// How many files with no name, of at least `atLeast` bytes, the process
+// `pid` holds open in the folder: temporary files being written that no
+// listing of the folder shows, as only the process's open files
+// (/proc/PID/fd) do.
+std::size_t unnamedFilesOpen(int pid, const std::filesystem::path& folder, std::uintmax_t atLeast = 0);
+
+// How many files a program is writing into the folder through temporary
+// files: named ones (".NAME.strview-partial-XXXXXX") in it, and unnamed ones
+// the process holds.
+std::size_t temporaryFilesOf(int pid, const std::filesystem::path& folder);
+
 // A 15-bit picture whose pixel words are the given function of (x, y).
 template <typename F>
 Picture make15(int width, int height, F word)
