@@ -18,7 +18,9 @@
 #include <optional>
 #include <regex>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <sys/time.h>
@@ -304,6 +306,36 @@ TEST(ReplacingFileKilled, AWriteKilledHalfWayLeavesNothingWhereFilesCanBeUnnamed
         next.commit();
         EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"old.str", "other.str"})) << where;
     }
+}
+
+// Without /proc an unnamed file could never be named: the named way is taken
+// from the start, and the file is written as ever. /proc is hidden under an
+// empty folder in a mount namespace of the child's own, where the system lets
+// the tests make one (as root).
+TEST(ReplacingFileKilled, WithoutProcTheTemporaryFileIsNamedFromTheStart)
+{
+    TempDir dir;
+    constexpr int kNoNamespace = 2, kNamed = 3, kUnnamed = 4, kFailed = 5;
+    const int status = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            ::_exit(kNoNamespace);
+        try {
+            ReplacingFile out(dir / "a.str");
+            const bool named = !out.temporaryPath().empty();
+            out.file().write("new", 3);
+            out.commit();
+            ::_exit(named ? kNamed : kUnnamed);
+        } catch (...) {
+            ::_exit(kFailed);
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace of its own for the child here";
+    EXPECT_EQ(WEXITSTATUS(status), kNamed);
+    EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"a.str"});
+    EXPECT_EQ(test::readFile(dir / "a.str"), (Bytes{'n', 'e', 'w'}));
 }
 
 // A link to a file that isn't there yet: the file is made where the link
