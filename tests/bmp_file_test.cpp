@@ -774,8 +774,8 @@ TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
         writePicture(FileKind::bmp, dir / "keep.bmp", Picture::blank(PixelForm::bgr24(), 100, 100));
     });
-    // The file-size limit is a full disk to the writer, told as on every path.
-    EXPECT_EQ(message, "Disk full");
+    // The file-size limit passes the writer's own words by, as on every path.
+    EXPECT_EQ(message, "File too large");
     EXPECT_EQ(test::readFile(dir / "keep.bmp"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.bmp"});
 }

@@ -400,8 +400,9 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
 }
 
 // The output grows past a file-size limit set on the program: with the limit's
-// signal ignored the write fails as a full disk would; with it the program is
-// killed in the middle of writing. Either way the old output is untouched.
+// signal ignored the write fails as too large, said once though the system's
+// reason is the same words; with it the program is killed in the middle of
+// writing. Either way the old output is untouched.
 TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
 {
     struct Case {
@@ -411,7 +412,7 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
         const char* err;
     };
     const Case cases[] = {
-        {"the write fails", false, 1, "out.bmp: Disk full (File too large)\n"},
+        {"the write fails", false, 1, "out.bmp: File too large\n"},
         {"the program is killed", true, 128 + SIGXFSZ, ""},
     };
     for (const Case& c : cases) {
@@ -438,12 +439,14 @@ TEST(Strconv, AnInterruptedWriteLeavesTheOldOutput)
 // Asked to end in the middle of a batch, strconv removes the temporary files
 // of the outputs it is writing, keeps those it finished and the old files it
 // was replacing, and ends by the signal, as the shell expects. Only kill -9
-// leaves the temporary files, named for what they are and whose they are.
+// can leave the temporary files, named for what they are and whose they
+// are, and only where the folder's file system can't give a file no name;
+// where it can (in memory and on disk here), kill -9 leaves nothing either.
 TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
 {
     struct Case {
         int sig;
-        bool leavesTemporaryFiles;
+        bool leavesNamedTemporaryFiles;
     };
     // Every signal whose default action ends a program, but the faults'
     // own (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and SIGKILL.
@@ -456,67 +459,73 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
     const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
     const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
 
-    TempDir dir;
-    test::writeFile(dir / "small.str", fixture::strFile(2));
-    // 640 x 100,000 each: still being written long after the signal. Sparse,
-    // so making them costs nothing.
-    for (const char* big : {"a.str", "b.str"}) {
-        test::writeFile(dir / big, {});
-        fs::resize_file(dir / big, 1280u * 100000);
-    }
     TempDir window;
-    writePicture(FileKind::bmp, window / "small.bmp", readPicture(FileKind::str, dir / "small.str").picture);
     const Bytes old{9, 8, 7};
-
-    const auto temporaries = [&] {
-        std::vector<std::string> found;
-        for (const auto& name : test::listFolder(dir.path()))
-            if (std::regex_match(name, temporary))
-                found.push_back(name);
-        return found;
-    };
-    for (const Case& c : cases) {
-        fs::remove(dir / "small.bmp");
-        test::writeFile(dir / "a.bmp", old);
-        test::writeFile(dir / "b.bmp", old);
-        TempDir logs;
-        const pid_t pid =
-            startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [&] {
-                // Signals ignored or blocked by whoever started it would stay so.
-                for (const Case& each : cases)
-                    if (each.sig != SIGKILL)
-                        std::signal(each.sig, SIG_DFL);
-                sigset_t none;
-                ::sigemptyset(&none);
-                ::sigprocmask(SIG_SETMASK, &none, nullptr);
-                // SIGQUIT, SIGXFSZ, SIGXCPU, SIGSYS and SIGTRAP would leave a core file.
-                const struct rlimit noCore {0, 0};
-                ::setrlimit(RLIMIT_CORE, &noCore);
-            });
-        // The small output finished, the two big ones under way.
-        for (int waited = 0; waited < 30000 && !(fs::exists(dir / "small.bmp") && temporaries().size() == 2); ++waited)
-            ::usleep(1000);
-        ::kill(pid, c.sig);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-
-        EXPECT_TRUE(WIFSIGNALED(status)) << c.sig << ": " << text(logs / "err");
-        EXPECT_EQ(WTERMSIG(status), c.sig);
-        const auto left = temporaries();
-        if (c.leavesTemporaryFiles) {
-            EXPECT_EQ(left.size(), 2u);
-            for (const auto& name : left) {
-                EXPECT_TRUE(std::regex_match(name, temporaryOfBigOutput)) << name;
-                fs::remove(dir / name);
-            }
-        } else {
-            EXPECT_EQ(left, std::vector<std::string>{}) << c.sig;
+    for (const fs::path& place : test::scratchPlaces()) {
+        TempDir dir(place);
+        test::writeFile(dir / "small.str", fixture::strFile(2));
+        // 640 x 100,000 each: still being written long after the signal. Sparse,
+        // so making them costs nothing.
+        for (const char* big : {"a.str", "b.str"}) {
+            test::writeFile(dir / big, {});
+            fs::resize_file(dir / big, 1280u * 100000);
         }
-        EXPECT_EQ(test::listFolder(dir.path()),
-                  (std::vector<std::string>{"a.bmp", "a.str", "b.bmp", "b.str", "small.bmp", "small.str"}));
-        EXPECT_EQ(test::readFile(dir / "a.bmp"), old) << c.sig;
-        EXPECT_EQ(test::readFile(dir / "b.bmp"), old) << c.sig;
-        EXPECT_TRUE(test::readFile(dir / "small.bmp") == test::readFile(window / "small.bmp")) << c.sig;
+        writePicture(FileKind::bmp, window / "small.bmp", readPicture(FileKind::str, dir / "small.str").picture);
+        const bool unnamed = test::hasUnnamedFiles(dir.path());
+
+        const auto temporaries = [&] {
+            std::vector<std::string> found;
+            for (const auto& name : test::listFolder(dir.path()))
+                if (std::regex_match(name, temporary))
+                    found.push_back(name);
+            return found;
+        };
+        for (const Case& c : cases) {
+            fs::remove(dir / "small.bmp");
+            test::writeFile(dir / "a.bmp", old);
+            test::writeFile(dir / "b.bmp", old);
+            TempDir logs;
+            const pid_t pid =
+                startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [&] {
+                    // Signals ignored or blocked by whoever started it would stay so.
+                    for (const Case& each : cases)
+                        if (each.sig != SIGKILL)
+                            std::signal(each.sig, SIG_DFL);
+                    sigset_t none;
+                    ::sigemptyset(&none);
+                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                    // SIGQUIT, SIGXFSZ, SIGXCPU, SIGSYS and SIGTRAP would leave a core file.
+                    const struct rlimit noCore {0, 0};
+                    ::setrlimit(RLIMIT_CORE, &noCore);
+                });
+            // The small output finished, the two big ones under way.
+            for (int waited = 0;
+                 waited < 30000 && !(fs::exists(dir / "small.bmp") && test::temporaryFilesOf(pid, dir.path()) == 2);
+                 ++waited)
+                ::usleep(1000);
+            EXPECT_EQ(test::temporaryFilesOf(pid, dir.path()), 2u) << c.sig << " in " << place << ": not under way";
+            ::kill(pid, c.sig);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+
+            EXPECT_TRUE(WIFSIGNALED(status)) << c.sig << ": " << text(logs / "err");
+            EXPECT_EQ(WTERMSIG(status), c.sig);
+            const auto left = temporaries();
+            if (c.leavesNamedTemporaryFiles && !unnamed) {
+                EXPECT_EQ(left.size(), 2u);
+                for (const auto& name : left) {
+                    EXPECT_TRUE(std::regex_match(name, temporaryOfBigOutput)) << name;
+                    fs::remove(dir / name);
+                }
+            } else {
+                EXPECT_EQ(left, std::vector<std::string>{}) << c.sig << " in " << place;
+            }
+            EXPECT_EQ(test::listFolder(dir.path()),
+                      (std::vector<std::string>{"a.bmp", "a.str", "b.bmp", "b.str", "small.bmp", "small.str"}));
+            EXPECT_EQ(test::readFile(dir / "a.bmp"), old) << c.sig;
+            EXPECT_EQ(test::readFile(dir / "b.bmp"), old) << c.sig;
+            EXPECT_TRUE(test::readFile(dir / "small.bmp") == test::readFile(window / "small.bmp")) << c.sig;
+        }
     }
 }
 

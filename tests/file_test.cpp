@@ -95,13 +95,21 @@ TEST(File, TooManyOpenFiles)
               "Too many open files");
 }
 
-TEST(File, ShortWriteAtTheFileSizeLimitIsDiskFull)
+// Past the file-size limit a file is too large, not the disk full; the
+// system's reason, the same words, is not said twice.
+TEST(File, AWritePastTheFileSizeLimitIsFileTooLarge)
 {
     TempDir dir;
     ScopedLimit limit(RLIMIT_FSIZE, 1000);
     File f = File::create(dir / "big.bin");
     const std::vector<char> data(4000);
-    EXPECT_EQ(messageOf([&] { f.write(data.data(), data.size()); }), "Disk full");
+    try {
+        f.write(data.data(), data.size());
+        ADD_FAILURE() << "written past the limit";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "File too large");
+        EXPECT_EQ(e.describe(), (dir / "big.bin").string() + ": File too large");
+    }
 }
 
 // A file source serves small reads from a window that grows with each fill
@@ -192,7 +200,7 @@ TEST_F(ReplacingFileTest, FailureLeavesTheOldFileAndNoTemporaryFile)
                   out.file().write(data.data(), data.size());
                   out.commit();
               }),
-              "Disk full");
+              "File too large");
     EXPECT_EQ(test::readFile(target), (Bytes{1, 2, 3}));
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"picture.str"});
 }

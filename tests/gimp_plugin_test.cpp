@@ -15,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,37 +97,34 @@ struct Files {
 constexpr std::uint32_t kBigWadRows = 100000;
 
 // Sends SIGTERM to the GIMP plug-in (the process of its program) the moment
-// a file whose name starts with `prefix` appears in `folder`: the temporary
-// file of an export. Watches until `done`; whether it sent the signal.
-bool killPlugInWhenItWrites(const fs::path& folder, const std::string& prefix, const std::atomic<bool>& done)
+// it writes a temporary file in `folder`: named, one whose name starts with
+// `prefix`, or unnamed, held open there and at least `atLeast` bytes long
+// (no name tells whose it is; its size does). Watches until `done`; whether
+// it sent the signal.
+bool killPlugInWhenItWrites(const fs::path& folder, const std::string& prefix, std::uintmax_t atLeast,
+                            const std::atomic<bool>& done)
 {
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0)
-        return false;
     const fs::path program = fs::canonical(STRVIEW_GIMP_PLUGIN);
+    const auto named = [&] {
+        for (const auto& name : test::listFolder(folder))
+            if (name.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
     bool sent = false;
     while (!sent && !done) {
-        pollfd ready{watch, POLLIN, 0};
-        if (::poll(&ready, 1, 100) != 1)
-            continue;
-        alignas(inotify_event) char events[4096];
-        const ssize_t got = ::read(watch, events, sizeof events);
-        for (ssize_t at = 0; at < got && !sent;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            if (event->len == 0 || std::string(event->name).rfind(prefix, 0) != 0)
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code ignored;
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos ||
+                fs::read_symlink(entry.path() / "exe", ignored) != program)
                 continue;
-            for (const auto& entry : fs::directory_iterator("/proc")) {
-                std::error_code ignored;
-                const std::string pid = entry.path().filename().string();
-                if (pid.find_first_not_of("0123456789") == std::string::npos &&
-                    fs::read_symlink(entry.path() / "exe", ignored) == program) {
-                    sent = ::kill(std::stoi(pid), SIGTERM) == 0;
-                }
-            }
+            if (named() || test::unnamedFilesOpen(std::stoi(pid), folder, atLeast) > 0)
+                sent = ::kill(std::stoi(pid), SIGTERM) == 0;
         }
+        if (!sent)
+            ::usleep(2000);
     }
-    ::close(watch);
     return sent;
 }
 
@@ -329,7 +324,11 @@ struct GimpRun {
 
         const fs::path gimpLog = files / "gimp.log";
         std::atomic<bool> gimpDone{false};
-        std::thread watcher([&] { killedMidExport = killPlugInWhenItWrites(files.dir, ".big.wad.", gimpDone); });
+        std::thread watcher([&] {
+            // big.wad's new file holds its old tail, copied first: as long as
+            // no other export's, before a row is written.
+            killedMidExport = killPlugInWhenItWrites(files.dir, ".big.wad.", kBigWadRows * 768u, gimpDone);
+        });
         status = runProgram(command,
                             {{"HOME", home.string()},
                              {"XDG_CONFIG_HOME", (home / "config").string()},

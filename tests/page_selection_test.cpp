@@ -317,7 +317,7 @@ TEST_F(PageEdits, ABlockThatChangedSizeOnDiskIsNotWritten)
     EXPECT_TRUE(session.picture().sharesPixelsWith(shown));
 }
 
-// A write cut short (the disk full part-way) leaves the old file, no
+// A write cut short (a file-size limit met part-way) leaves the old file, no
 // temporary file, and the session's picture.
 TEST_F(PageEdits, AWriteThatFailsPartWayLeavesTheOldFile)
 {
@@ -326,7 +326,7 @@ TEST_F(PageEdits, AWriteThatFailsPartWayLeavesTheOldFile)
     const Picture shown = session.picture();
     {
         test::ScopedLimit limit(RLIMIT_FSIZE, before.size() / 2);
-        EXPECT_EQ(test::messageOf([&] { pastePage(session, 2, pagePicture(256, 256)); }), "Disk full");
+        EXPECT_EQ(test::messageOf([&] { pastePage(session, 2, pagePicture(256, 256)); }), "File too large");
     }
     EXPECT_EQ(test::readFile(wad), before);
     EXPECT_TRUE(session.picture().sharesPixelsWith(shown));

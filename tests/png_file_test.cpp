@@ -312,7 +312,7 @@ TEST(PngFile, FileFailuresAreTheFilesOwn)
                   test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
                   writeWholePicture(noise, *createPngWriter(dir / "keep.png", noise.width(), noise.height()));
               }),
-              "Disk full");
+              "File too large");
     {
         const auto writer = createPngWriter(dir / "keep.png", 4, 4);
         writer->band(0, 2);

@@ -234,7 +234,7 @@ TEST(WriteStr, AFailedWriteLeavesTheOldFile)
         test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
         writePicture(FileKind::str, dir / "keep.str", test::make15(640, 10, [](int, int) { return 0; }));
     });
-    EXPECT_EQ(message, "Disk full");
+    EXPECT_EQ(message, "File too large");
     EXPECT_EQ(test::readFile(dir / "keep.str"), old);
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"keep.str"});
 }

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace strview::test {
 
-TempDir::TempDir()
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& inside)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "strview-test-XXXXXX").string();
+    std::string pattern = (inside / "strview-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a scratch folder");
     path_ = pattern;
@@ -82,6 +87,54 @@ std::vector<std::string> listFolder(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::filesystem::path> scratchPlaces()
+{
+    std::vector<std::filesystem::path> places{std::filesystem::temp_directory_path()};
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+        places.emplace_back("/dev/shm");
+    return places;
+}
+
+bool hasUnnamedFiles(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory("/proc/self/fd", ec))
+        return false;
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::size_t unnamedFilesOpen(int pid, const std::filesystem::path& folder, std::uintmax_t atLeast)
+{
+    // An unnamed file reads there as "FOLDER/#INODE (deleted)".
+    const std::string unnamed = (folder / "#").string();
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code gone;
+        const std::string file = std::filesystem::read_symlink(fd.path(), gone).string();
+        if (gone || !file.starts_with(unnamed) || !file.ends_with(" (deleted)"))
+            continue;
+        // The link reaches the open file itself, as its size shows.
+        const std::uintmax_t size = std::filesystem::file_size(fd.path(), gone);
+        n += !gone && size >= atLeast;
+    }
+    return n;
+}
+
+std::size_t temporaryFilesOf(int pid, const std::filesystem::path& folder)
+{
+    static const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
+    std::size_t n = 0;
+    for (const auto& name : listFolder(folder))
+        n += std::regex_match(name, temporary);
+    return n + unnamedFilesOpen(pid, folder);
 }
 
 }  // namespace strview::test

@@ -22,7 +22,8 @@ using fixture::put32;
 
 class TempDir {
 public:
-    TempDir();
+    TempDir();  // in the system's temporary folder
+    explicit TempDir(const std::filesystem::path& inside);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -49,7 +50,7 @@ struct Result {
 std::string messageOf(const std::function<void()>& action);
 
 // Lowers a resource limit for as long as it lives: RLIMIT_FSIZE makes a real
-// short write ("Disk full"), RLIMIT_NOFILE runs out of file handles.
+// short write ("File too large"), RLIMIT_NOFILE runs out of file handles.
 class ScopedLimit {
 public:
     ScopedLimit(int resource, rlim_t soft);
@@ -64,6 +65,26 @@ private:
 
 // Names of the files in a folder, to check that nothing was left behind.
 std::vector<std::string> listFolder(const std::filesystem::path& folder);
+
+// Where scratch folders may be: the system's temporary folder (on disk here,
+// or wherever TMPDIR says) and, where it is there, /dev/shm, in memory.
+std::vector<std::filesystem::path> scratchPlaces();
+
+// Whether files made in the folder can have no name until they are given
+// one (O_TMPFILE, and /proc to name them by), as ReplacingFile makes its own
+// there: asked of the system itself, not of the program.
+bool hasUnnamedFiles(const std::filesystem::path& folder);
+
+// How many files with no name, of at least `atLeast` bytes, the process
+// `pid` holds open in the folder: temporary files being written that no
+// listing of the folder shows, as only the process's open files
+// (/proc/PID/fd) do.
+std::size_t unnamedFilesOpen(int pid, const std::filesystem::path& folder, std::uintmax_t atLeast = 0);
+
+// How many files a program is writing into the folder through temporary
+// files: named ones (".NAME.strview-partial-XXXXXX") in it, and unnamed ones
+// the process holds.
+std::size_t temporaryFilesOf(int pid, const std::filesystem::path& folder);
 
 // A 15-bit picture whose pixel words are the given function of (x, y).
 template <typename F>

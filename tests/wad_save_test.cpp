@@ -194,7 +194,7 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
         EXPECT_EXIT(
             {
                 test::ScopedLimit cut(RLIMIT_FSIZE, limit);
-                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "Disk full" ? 0 : 1);
+                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "File too large" ? 0 : 1);
             },
             testing::ExitedWithCode(0), "")
             << limit;

@@ -15,6 +15,7 @@ std::string ioMessage(int code)
     case io_code::inUse: return "File is in use by another program";
     case io_code::readBeyondEnd: return "Read beyond end of file";
     case io_code::diskFull: return "Disk full";
+    case io_code::fileTooLarge: return "File too large";
     case io_code::invalidNumericInput: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
     }

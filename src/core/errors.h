@@ -66,6 +66,10 @@ inline constexpr int accessDenied = 5;
 // Another program holds the file (Windows' sharing violation); out of the
 // range of the system error numbers that pass through as "I/O error N".
 inline constexpr int inUse = 1032;
+// A file grown past what the file system or the process's limit lets it be
+// (EFBIG, ERROR_FILE_TOO_LARGE): not a full disk, which room elsewhere would
+// not cure either. Out of the system's range as inUse.
+inline constexpr int fileTooLarge = 1027;
 inline constexpr int readBeyondEnd = 100;
 inline constexpr int diskFull = 101;
 inline constexpr int invalidNumericInput = 106;

@@ -35,8 +35,9 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
         return io_code::accessDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         return io_code::diskFull;
+    case EFBIG:
+        return io_code::fileTooLarge;
     default:
         return systemError;
     }

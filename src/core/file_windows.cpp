@@ -35,8 +35,9 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
         return io_code::inUse;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE:
         return io_code::diskFull;
+    case ERROR_FILE_TOO_LARGE:
+        return io_code::fileTooLarge;
     default:
         return systemError;
     }

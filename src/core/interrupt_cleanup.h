@@ -5,8 +5,9 @@
 // SIGPROF, SIGSYS, SIGTRAP, SIGPWR, SIGSTKFLT, SIGIO and every real-time
 // signal): the handler unlinks every listed file, then dies of the same
 // signal, so the shell sees it. Only kill -9 can leave a temporary file
-// behind, and the next ReplacingFile of the same target removes it
-// (replacing_file.h).
+// behind, and the next ReplacingFile in the same folder removes it
+// (replacing_file.h); where temporary files have no name until commit, only
+// in the instant between naming and renaming.
 // On Windows the same happens on Ctrl+C, Ctrl+Break and a closed console
 // window, through the console's handler.
 //

@@ -7,6 +7,7 @@
 #include "core/zero_bytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <random>
 #include <set>
@@ -26,9 +27,28 @@ namespace replacing {
     throw Error(Fault::io, target, systemError, code, "the folder " + utf8Name(folder) + " can't be written");
 }
 
+namespace {
+std::atomic<bool> unnamedFiles{true};
+}  // namespace
+
+void allowUnnamed(bool allow) noexcept
+{
+    unnamedFiles.store(allow);
+}
+
+bool unnamedAllowed() noexcept
+{
+    return unnamedFiles.load();
+}
+
 }  // namespace replacing
 
 namespace {
+
+std::filesystem::path folderOf(const std::filesystem::path& target)
+{
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
 
 // Writing through a link replaces what it points to, not the link; a link
 // to a file not there yet makes that file, and the link stays.
@@ -85,21 +105,22 @@ void sweepOnce(const std::filesystem::path& folder)
     replacing::removeLeftovers(folder, kMarker, kRandomChars);
 }
 
-// Makes the temporary file and puts it on the interrupt handler's list in one
-// step, so no interrupt finds it made but not listed.
-File::Handle createListed(const std::filesystem::path& target, std::filesystem::path& made,
-                          TemporaryListing& listing)
+// Gives the temporary file a fresh name beside the target, `take(name)`
+// making it (false: the name is taken, try another), and puts it on the
+// interrupt handler's list in the same step, so no interrupt finds it named
+// but not listed. Returns the name.
+template <typename Take>
+std::filesystem::path takeListedName(const std::filesystem::path& target, TemporaryListing& listing, Take take)
 {
     static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device seed;
     std::mt19937_64 rng(seed());
-    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const auto folder = folderOf(target);
     std::error_code noAbsolute;
     const auto absoluteFolder = std::filesystem::absolute(folder, noAbsolute);
     std::string start = ".";
     start += leadingPart(utf8Name(target.filename()), roomForName(folder));
     start += kMarker;
-    sweepOnce(noAbsolute ? folder : absoluteFolder);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = start;
         for (std::size_t i = 0; i < kRandomChars; ++i)
@@ -107,11 +128,9 @@ File::Handle createListed(const std::filesystem::path& target, std::filesystem::
         auto candidate = folder / pathFromUtf8(name);
         auto listed = noAbsolute ? candidate : absoluteFolder / candidate.filename();
         InterruptGuard guard;
-        const File::Handle handle = replacing::createNew(candidate, target);
-        if (handle != File::kNoHandle) {
+        if (take(candidate)) {
             listing.list(std::move(listed));
-            made = std::move(candidate);
-            return handle;
+            return candidate;
         }
     }
     // A hundred names taken: told as the folder's failure, as any other.
@@ -146,15 +165,30 @@ ReplacingFile::ReplacingFile(const Destination& destination)
     if (target_.empty() || !target_.has_filename())
         throw ioError(io_code::invalidFilename, destination.path);
     replacing::checkTarget(target_);
-    const File::Handle handle = createListed(target_, temporary_, listing_);
+    const auto folder = folderOf(target_);
+    {
+        std::error_code noAbsolute;
+        const auto absoluteFolder = std::filesystem::absolute(folder, noAbsolute);
+        sweepOnce(noAbsolute ? folder : absoluteFolder);
+    }
+    // An unnamed file where the system has them: nothing to list, and
+    // nothing left however the program ends. Elsewhere a named one.
+    File::Handle handle = replacing::unnamedAllowed() ? replacing::createUnnamed(folder) : File::kNoHandle;
+    if (handle == File::kNoHandle)
+        temporary_ = takeListedName(target_, listing_, [&](const std::filesystem::path& name) {
+            handle = replacing::createNew(name, target_);
+            return handle != File::kNoHandle;
+        });
     try {
         // Failures while writing name the file being replaced, not its stand-in.
         file_ = File(handle, target_);
     } catch (...) {
         { const File closing(handle, {}); }
-        InterruptGuard guard;
-        replacing::remove(temporary_);
-        listing_.unlist();
+        if (!temporary_.empty()) {
+            InterruptGuard guard;
+            replacing::remove(temporary_);
+            listing_.unlist();
+        }
         throw;
     }
     replacing::keepAttributes(handle, target_);
@@ -200,12 +234,19 @@ void ReplacingFile::commit()
         return;
     }
     file_.flush();
-    file_.close();
     {
-        // Renamed and taken off the list in one step: the handler never
-        // removes a file that has become the target, nor misses one that
-        // has not.
+        // Named (an unnamed file, which rename(2) can't take as it is),
+        // closed, renamed and taken off the list in one step: the handler
+        // never removes a file that has become the target, nor misses one
+        // that has not, and never finds an unnamed file named. Only kill -9
+        // in these few calls can leave that name, a temporary file's, which
+        // the next run's sweep knows.
         InterruptGuard guard;
+        if (temporary_.empty())
+            temporary_ = takeListedName(target_, listing_, [&](const std::filesystem::path& name) {
+                return replacing::giveName(file_.handle_, name, target_);
+            });
+        file_.close();
         replacing::renameOver(temporary_, target_);
         listing_.unlist();
     }

@@ -10,11 +10,17 @@
 // temporary file, which nothing can leave behind, and commit() copies them out
 // whole, so a failure half-way never sends half a file down a pipe.
 //
-// The temporary file is named ".NAME.strview-partial-XXXXXX" for a target
-// NAME, so one left by kill -9 says what it is and whose it was; the first
-// ReplacingFile of a later run in the same folder removes it, once no writer
-// holds it and it is some seconds old (where the system has file locks). NAME is cut
-// short if need be so the whole stays within the folder's longest name.
+// On Linux, where the folder's file system has unnamed files (O_TMPFILE) and
+// /proc is there, the temporary file has no name while it is written: even
+// kill -9 leaves nothing. commit() names it only to rename it, so the one
+// instant it is seen it has a temporary file's name, listed for the handler.
+//
+// Elsewhere (Windows, a file system without them) the temporary file is named
+// ".NAME.strview-partial-XXXXXX" for a target NAME from the start, so one
+// left by kill -9 says what it is and whose it was; the first ReplacingFile
+// of a later run in the same folder removes it, once no writer holds it and
+// it is some seconds old (where the system has file locks). NAME is cut short
+// if need be so the whole stays within the folder's longest name.
 
 #include "core/file.h"
 #include "core/interrupt_cleanup.h"
@@ -51,6 +57,8 @@ public:
     ~ReplacingFile();
 
     File& file() noexcept { return file_; }
+    // The temporary file's name: empty while it has none (an unnamed file
+    // before commit(), or standard output's).
     const std::filesystem::path& temporaryPath() const noexcept { return temporary_; }
 
     // Bytes at a position of the new file, each position written once, with
@@ -60,7 +68,8 @@ public:
     // the writes asked.
     void writeAt(std::uint64_t position, const std::uint8_t* bytes, std::size_t n);
 
-    // Flushes, closes and renames the temporary file over the target.
+    // Flushes, names (an unnamed file), closes and renames the temporary file
+    // over the target.
     void commit();
 
 private:

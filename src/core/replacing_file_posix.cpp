@@ -3,9 +3,10 @@
 #include "core/errors.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 #include <ctime>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -71,6 +72,15 @@ void keepExtendedAttributes(int fd, const std::filesystem::path& target)
     }
 }
 
+// The name by which the system's /proc reaches an open file, which is the
+// only name an unnamed file has. linkat(2) takes it with AT_SYMLINK_FOLLOW
+// from any user, where naming the handle itself (AT_EMPTY_PATH) needs a
+// privilege. Made without allocating, so nothing throws with a handle open.
+struct ProcName {
+    explicit ProcName(int fd) noexcept { std::snprintf(text, sizeof text, "/proc/self/fd/%d", fd); }
+    char text[32];
+};
+
 }  // namespace
 
 void checkTarget(const std::filesystem::path& target)
@@ -101,6 +111,41 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
     if (errno != EEXIST)
         raiseFolderError(target, errno);
     return File::kNoHandle;
+}
+
+File::Handle createUnnamed(const std::filesystem::path& folder) noexcept
+{
+#ifdef O_TMPFILE
+    // Any refusal goes the named way, which tells it if it is the folder's:
+    // a file system without unnamed files answers EOPNOTSUPP, a kernel older
+    // than them EISDIR or EINVAL.
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return File::kNoHandle;
+    // Named at commit through /proc: without it (not mounted, or something
+    // else there), the file could never be named, so it is not made.
+    struct stat mine {}, reached {};
+    if (::fstat(fd, &mine) != 0 || ::stat(ProcName(fd).text, &reached) != 0 || mine.st_dev != reached.st_dev ||
+        mine.st_ino != reached.st_ino) {
+        ::close(fd);
+        return File::kNoHandle;
+    }
+    // Held as a named one is, for the instant it has a name at commit.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+#else
+    (void)folder;
+    return File::kNoHandle;
+#endif
+}
+
+bool giveName(File::Handle handle, const std::filesystem::path& path, const std::filesystem::path& target)
+{
+    if (::linkat(AT_FDCWD, ProcName(static_cast<int>(handle)).text, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        raiseFolderError(target, errno);
+    return false;
 }
 
 void keepAttributes(File::Handle handle, const std::filesystem::path& target)

@@ -33,6 +33,24 @@ std::size_t longestName(const std::filesystem::path& folder);
 // exists, raises the folder's failure otherwise.
 File::Handle createNew(const std::filesystem::path& path, const std::filesystem::path& target);
 
+// Creates a file with no name in `folder`, for reading and writing, held as
+// its writer's as createNew() holds its own: no one sees it, and it goes with
+// its handle however the program ends, kill -9 included, until giveName()
+// names it. Returns File::kNoHandle where the folder's file system or the
+// system has no such files, or no way to name one later; the caller then
+// makes a named one with createNew(), whose failure, if any, is the one told.
+File::Handle createUnnamed(const std::filesystem::path& folder) noexcept;
+
+// Names the file createUnnamed() made, in its folder; returns false when
+// the name is taken, raises the folder's failure otherwise.
+bool giveName(File::Handle handle, const std::filesystem::path& path, const std::filesystem::path& target);
+
+// Whether ReplacingFile may write into an unnamed file (on unless turned
+// off). Only the tests turn it off, to try on a file system that has unnamed
+// files the named way that others get.
+void allowUnnamed(bool allow) noexcept;
+bool unnamedAllowed() noexcept;
+
 // Gives the new file what it keeps of the one it replaces: owner,
 // permissions and extended attributes (its access control list among them)
 // where the system has them.

@@ -65,6 +65,18 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
     raiseFolderError(target, static_cast<int>(error));
 }
 
+File::Handle createUnnamed(const std::filesystem::path&) noexcept
+{
+    // Windows' files all have names: every temporary file is a named one.
+    return File::kNoHandle;
+}
+
+bool giveName(File::Handle, const std::filesystem::path&, const std::filesystem::path& target)
+{
+    // Never asked: createUnnamed() makes no file here.
+    raiseFolderError(target, ERROR_NOT_SUPPORTED);
+}
+
 void keepAttributes(File::Handle handle, const std::filesystem::path& target)
 {
     // renameOver() replaces with ReplaceFileW, which gives the new file the

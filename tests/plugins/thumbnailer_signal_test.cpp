@@ -1,9 +1,11 @@
 // Ended by a signal while it writes the PNG, the thumbnailer removes the
 // temporary file beside the output, leaves the old output as it was, and
 // ends by the signal, as the file manager expects. Only kill -9 leaves the
-// temporary file behind.
+// temporary file behind, and only where it has a name while written: on
+// Linux, where the folder's file system can give a file no name, nothing.
 
 #include "picture_files.h"
+#include "test_support.h"
 #include "viewer_cases.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +15,7 @@
 #include <iterator>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +68,7 @@ TEST(ThumbnailerSignals, EveryTerminatingSignalRemovesTheTemporaryFile)
 {
     struct Case {
         int sig;
-        bool leavesTemporaryFile;
+        bool leavesNamedTemporaryFile;
     };
     std::vector<Case> cases;
     for (const int sig : kTerminating)
@@ -83,20 +83,23 @@ TEST(ThumbnailerSignals, EveryTerminatingSignalRemovesTheTemporaryFile)
     fs::create_directory(thumbnails);
     const fs::path output = thumbnails / "title.png";
     const fixture::Bytes old{1, 2, 3};
+    const bool unnamed = hasUnnamedFiles(thumbnails);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sig);
         for (const auto& name : namesIn(thumbnails))
             fs::remove(thumbnails / name);
         std::ofstream(output, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 3);
-        // The signal goes the moment a new file appears beside the output.
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(::inotify_add_watch(watch, thumbnails.c_str(), IN_CREATE), 0);
+        // The signal goes the moment the thumbnailer writes a temporary file
+        // beside the output, named or not.
         const pid_t pid = startThumbnailer(input, output);
-        pollfd ready{watch, POLLIN, 0};
-        const bool created = ::poll(&ready, 1, 60000) == 1;
+        bool created = false;
+        for (int waited = 0; waited < 300000 && !created; ++waited) {
+            created = temporaryFilesOf(pid, thumbnails) > 0;
+            if (!created)
+                ::usleep(200);
+        }
         ::kill(pid, c.sig);
-        ::close(watch);
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(created) << "no temporary file was made";
@@ -104,7 +107,7 @@ TEST(ThumbnailerSignals, EveryTerminatingSignalRemovesTheTemporaryFile)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the thumbnailer finished before the signal";
         EXPECT_EQ(WTERMSIG(status), c.sig);
         const std::vector<std::string> left = namesIn(thumbnails);
-        if (c.leavesTemporaryFile) {
+        if (c.leavesNamedTemporaryFile && !unnamed) {
             ASSERT_EQ(left.size(), 2u);
             EXPECT_NE(left[0].find(".title.png.strview-partial-"), std::string::npos) << left[0];
         } else {

@@ -124,14 +124,15 @@ public:
 
 private:
     // A write the system refuses is "Stream write error", on the file being
-    // saved; a full disk is "Disk full", as on every other path.
+    // saved; a full disk is "Disk full" and a file past the size the system
+    // allows "File too large", as on every other path.
     template <typename Action>
     void writing(Action&& action)
     {
         try {
             action();
         } catch (const Error& e) {
-            if (e.kind() != Fault::io || e.code() == io_code::diskFull)
+            if (e.kind() != Fault::io || e.code() == io_code::diskFull || e.code() == io_code::fileTooLarge)
                 throw;
             throw Error(Fault::streamWrite, path_, e.systemError(), e.code());
         }
