@@ -9,6 +9,10 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
 
 namespace strview::test {
 namespace {
@@ -46,6 +50,103 @@ TEST(QtImagePlugin, ReadsFilesByNameAndFromMemoryPixelForPixel)
         QImageReader fromMemory(&buffer, kindOfCase(path) == FileKind::str ? "str" : "wad");
         expectSamePixels(fromMemory.read(), expected, c.name + " from memory");
     }
+}
+
+// A device that can't seek, as a socket or a process is, handing out its
+// bytes at most `piece` at a time: `head`, then `zeros` zero bytes, then
+// `tail`.
+class Trickle final : public QIODevice {
+public:
+    Trickle(fixture::Bytes head, qint64 piece, qint64 zeros = 0, fixture::Bytes tail = {})
+        : head_(std::move(head)), tail_(std::move(tail)), zeros_(zeros), piece_(piece)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return size() - at_ + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        struct Part {
+            const std::uint8_t* bytes;  // none: zeros
+            qint64 first, length;
+        };
+        const auto headBytes = static_cast<qint64>(head_.size());
+        const Part parts[] = {{head_.data(), 0, headBytes},
+                              {nullptr, headBytes, zeros_},
+                              {tail_.data(), headBytes + zeros_, static_cast<qint64>(tail_.size())}};
+        const qint64 n = std::min({most, piece_, size() - at_});
+        qint64 done = 0;
+        for (const Part& part : parts) {
+            const qint64 from = at_ - part.first, take = std::min(n - done, part.length - from);
+            if (from < 0 || take <= 0)
+                continue;
+            if (part.bytes)
+                std::memcpy(data + done, part.bytes + from, static_cast<std::size_t>(take));
+            else
+                std::memset(data + done, 0, static_cast<std::size_t>(take));
+            done += take;
+            at_ += take;
+        }
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 size() const { return static_cast<qint64>(head_.size() + tail_.size()) + zeros_; }
+    fixture::Bytes head_, tail_;
+    qint64 zeros_;
+    qint64 piece_;
+    qint64 at_ = 0;
+};
+
+// Read from a device that can't seek, in pieces of any size, the pictures
+// are the files' own; what a file would be refused for, the stream is too.
+TEST(QtImagePlugin, ReadsStreamsAsTheirBytesCome)
+{
+    ScratchFolder folder;
+    for (const ViewerCase& c : viewerCases()) {
+        const auto path = folder.write(c);
+        const FileKind kind = kindOfCase(path);
+        const Picture expected = readPicture(kind, path).picture;
+        for (const qint64 piece : {1, 767, 769, 65536}) {
+            Trickle stream(c.bytes, piece);
+            QImageReader reader(&stream, kind == FileKind::str ? "str" : "wad");
+            expectSamePixels(reader.read(), expected, c.name + " in pieces of " + std::to_string(piece));
+        }
+    }
+    for (const ViewerCase& c : hostileCases()) {
+        const auto path = folder.write(c);
+        Trickle stream(c.bytes, 4096);
+        QImageReader reader(&stream, kindOfCase(path) == FileKind::str ? "str" : "wad");
+        EXPECT_TRUE(reader.read().isNull()) << c.name;
+    }
+    // A WAD stream whose block ends early is refused as its file is.
+    Trickle cut(fixture::Wad{.blockSize = 768 * 5, .block = fixture::Bytes(768 * 4)}.build(), 4096);
+    QImageReader cutReader(&cut, "wad");
+    EXPECT_TRUE(cutReader.read().isNull());
+}
+
+// A WAD stream's table and what follows its block pass without being held:
+// more of either than any stream could be if it were held whole.
+TEST(QtImagePlugin, AWadStreamHoldsNeitherItsTableNorWhatFollowsItsBlock)
+{
+    const fixture::Bytes block = fixture::patternBytes(768 * 3);
+    const Picture expected =
+        readPicture(FileKind::wad, std::make_unique<MemorySource>(fixture::Wad{.block = block}.build())).picture;
+    constexpr std::uint32_t kEntries = 40'000'000;  // 320 MB of table
+    fixture::Bytes start, sizeAndBlock;
+    fixture::put32(start, 0x12345678);
+    fixture::put32(start, kEntries);
+    fixture::put32(sizeAndBlock, static_cast<std::uint32_t>(block.size()));
+    Trickle table(start, 1 << 16, qint64{8} * kEntries, fixture::operator+(sizeAndBlock, block));
+    QImageReader afterTable(&table, "wad");
+    expectSamePixels(afterTable.read(), expected, "after a table of 40,000,000 entries");
+
+    Trickle tail(fixture::Wad{.block = block}.build(), 1 << 16, qint64{300} << 20);
+    QImageReader beforeTail(&tail, "wad");
+    expectSamePixels(beforeTail.read(), expected, "before 300 MiB more");
 }
 
 TEST(QtImagePlugin, RefusesHostileFiles)

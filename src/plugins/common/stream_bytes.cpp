@@ -1,7 +1,5 @@
 #include "plugins/common/stream_bytes.h"
 
-#include "core/errors.h"
-
 #include <algorithm>
 
 namespace strview::plugin {
@@ -37,22 +35,6 @@ private:
 std::unique_ptr<ByteSource> readInPlace(std::uint64_t size, ReadAt readAt)
 {
     return std::make_unique<InPlace>(size, std::move(readAt));
-}
-
-void holdMore(std::vector<std::uint8_t>& held, const std::uint8_t* bytes, std::size_t n)
-{
-    if (n > kMaxHeldBytes - held.size())
-        throw Error(Refusal::tooLargeForStream, {});
-    held.insert(held.end(), bytes, bytes + n);
-}
-
-std::unique_ptr<ByteSource> holdWhole(const ReadNext& readNext)
-{
-    std::vector<std::uint8_t> held;
-    std::vector<std::uint8_t> chunk(64 * 1024);
-    while (const std::size_t got = readNext(chunk.data(), chunk.size()))
-        holdMore(held, chunk.data(), got);
-    return std::make_unique<HeldBytes>(std::move(held));
 }
 
 }  // namespace strview::plugin

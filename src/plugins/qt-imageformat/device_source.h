@@ -1,13 +1,15 @@
 #pragma once
 // The bytes a Qt image reader hands a plug-in: a device from its current
 // position on. A device that can seek is read in place, at any offset; one
-// that can't (a socket, a process) is held whole first, up to the plug-ins'
-// cap.
+// that can't (a socket, a process) is read piece by piece as its bytes come.
 
 #include "core/byte_source.h"
 
 #include <QIODevice>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace strview::plugin {
@@ -17,9 +19,14 @@ namespace strview::plugin {
 // otherwise be read until the cap).
 bool namesNoRegularFile(const QIODevice& device);
 
-// Raises "File access denied" for a file that is no regular file, "Read
-// beyond end of file" for a device that fails to read, and a failure of kind
-// refused for a stream beyond the cap.
+// A device that can seek, read in place. Raises "File access denied" for a
+// file that is no regular file, "Read beyond end of file" for a device that
+// fails to read.
 std::unique_ptr<ByteSource> deviceSource(QIODevice& device);
+
+// Hands take() the pieces of a device that can't seek as they come, until
+// its end (or half a minute with nothing new); raises as deviceSource()
+// does.
+void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* bytes, std::size_t n)>& take);
 
 }  // namespace strview::plugin
