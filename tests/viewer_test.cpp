@@ -216,7 +216,9 @@ TEST(CommandLineRules, ArgumentsAskForAWindowAFileHelpOrVersion)
     EXPECT_EQ(usage->text, "strview: unknown option --bogus\nUsage: strview [--help] [--version] [FILE]\n");
     EXPECT_TRUE(usage->toStandardError);
     EXPECT_EQ(usage->status, 2);
-    EXPECT_EQ(answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text, "strview 1.0\n");
+    const std::string version = answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text;
+    EXPECT_TRUE(version.starts_with("strview 1.0\nCopyright (c) 2026-2027 the strview developers\n")) << version;
+    EXPECT_NE(version.find("MIT licence"), std::string::npos) << version;
     EXPECT_FALSE(answerWithoutWindow(parseCommandLine({"a.str"}), "1.0"));
 }
 

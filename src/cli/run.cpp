@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "core/licence.h"
 #include "core/path_text.h"
 #include "core/standard_streams.h"
 #include "formats/registry.h"
@@ -387,8 +388,9 @@ int dispatch(const Request& request)
     case Mode::help:
         return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
     case Mode::version:
-        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n") ? kExitSuccess
-                                                                                              : kExitFailure;
+        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n" + kLicenceNotice)
+                   ? kExitSuccess
+                   : kExitFailure;
     case Mode::convertOne: return convertOne(request);
     case Mode::convertMany: return convertMany(request);
     case Mode::convertStream: return convertStream(request);
