@@ -4,6 +4,7 @@
 #include "convert/standard_input.h"
 #include "core/file.h"
 #include "core/pixel_budget.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/transfer.h"
