@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -35,6 +36,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace strview;
 
@@ -343,6 +347,14 @@ private:
         QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
     }
 
+    // The pointer moved over the view's point: the system's pointer too, which
+    // the status bar reads where it is (on Windows the system's alone).
+    void hover(QPoint at)
+    {
+        QCursor::setPos(ui->Image1->mapToGlobal(at));
+        QTest::mouseMove(ui->Image1, at);
+    }
+
     QString zoomText() const { return ui->ZoomText1->isVisible() ? ui->ZoomText1->text() : QString(); }
 
     // Opens the File menu in the menu bar and clicks the item.
@@ -425,6 +437,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The dialogs are answered by typing into them: Qt's own, also where
+        // the window shows the system's (Windows).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         startFolder = QDir::currentPath();
         QVERIFY(settingsDir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
@@ -838,12 +853,12 @@ private slots:
             QTRY_COMPARE(pictureText(), c.picture);
             QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
 
-            QTest::mouseMove(ui->Image1, c.pixel);
+            hover(c.pixel);
             QTRY_COMPARE(pixelText(), c.pixelText);
             // However long the texts, they never make the window need more room.
             QCOMPARE(form->minimumSizeHint(), narrowest);
             // Below the picture's last row there is no pixel to tell of.
-            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
+            hover(QPoint(c.pixel.x(), ui->Image1->picture().height()));
             QTRY_COMPARE(pixelText(), QString());
         }
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
@@ -996,7 +1011,7 @@ private slots:
 
         // The wheel, five notches to 8:1, keeps the pixel under the mouse.
         QPoint mouse(100, 200);
-        QTest::mouseMove(ui->Image1, mouse);
+        hover(mouse);
         QTRY_COMPARE(pixelText(), red);
         const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), mouse);
         const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
@@ -1007,7 +1022,7 @@ private slots:
             QCOMPARE(ui->Image1->pictureAt(mouse), QPoint(100, 200));
         }
         QCOMPARE(ui->Image1->size(), QSize(640 * 8, 400 * 8));
-        QTest::mouseMove(ui->Image1, mouse);
+        hover(mouse);
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
         const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
@@ -1028,13 +1043,13 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
         QCOMPARE(ui->Image1->size(), QSize(160, 100));
         // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
-        QTest::mouseMove(ui->Image1, QPoint(25, 50));
+        hover(QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
         const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
         QCOMPARE(quarter.pixelColor(1, 0), kRed);
         QCOMPARE(quarter.pixelColor(0, 0), kBlack);
         QCOMPARE(quarter.pixelColor(2, 0), kBlack);
-        QTest::mouseMove(ui->Image1, QPoint(26, 50));
+        hover(QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
         // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
@@ -1351,7 +1366,7 @@ private slots:
         for (const int y : {0, 255, 257, 511, 513, 599})
             QCOMPARE(shot.pixelColor(100, y), kBlack);
         // The status bar tells the page under the mouse.
-        QTest::mouseMove(ui->Image1, QPoint(7, 300));
+        hover(QPoint(7, 300));
         QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
 
         // 4:1 on a wider picture (a blank one is white): one screen pixel
@@ -1588,7 +1603,7 @@ private slots:
         activate();
         press(Qt::Key_W);
         QTRY_VERIFY(ui->ScrollBox1->width() > 640);
-        QTest::mouseMove(ui->Image1, QPoint(620, 300));
+        hover(QPoint(620, 300));
         QTRY_VERIFY2(pixelText().startsWith(QStringLiteral("x 620, y 300 | R 255")), qPrintable(pixelText()));
         // Back to the box: the pointer is no longer over the view.
         press(Qt::Key_W);
@@ -1638,6 +1653,14 @@ private slots:
 
     void theWindowShowsTheProgramsOwnIcon()
     {
+#ifdef Q_OS_WIN
+        // Windows takes it from the program's resources, as Explorer does.
+        const auto window = reinterpret_cast<HWND>(form->winId());
+        const auto own = reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON));
+        QVERIFY(own != nullptr);
+        QVERIFY(form->windowIcon().isNull());
+        return;
+#endif
         const QIcon installed(QStringLiteral(STRVIEW_DATA "/strview.svg"));
         const QImage expected = installed.pixmap(48, 48).toImage();
         // Qt's SVG plugins are there to draw it.
@@ -1753,7 +1776,7 @@ private slots:
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 300));
         QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
-        for (const QString name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
+        for (const QString& name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
             QStringList filters;
             QString offered;
             whenModal<QFileDialog>([&](QFileDialog* d) {

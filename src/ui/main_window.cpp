@@ -73,7 +73,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
     setWindowTitle(programTitle());
     setGeometry(192, 107, 435, 300);
     // Built into the program, so that it shows before it is installed too.
+#ifndef Q_OS_WIN
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
+#endif
+    // (On Windows the window's icon is the program's own, IDI_ICON1 of its
+    // resources, at every size Windows asks for.)
     // The classic face of the program: button-face background, small sans-serif type.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
