@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -345,14 +345,6 @@ private:
     void press(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
-    }
-
-    // The pointer moved over the view's point: the system's pointer too, which
-    // the status bar reads where it is (on Windows the system's alone).
-    void hover(QPoint at)
-    {
-        QCursor::setPos(ui->Image1->mapToGlobal(at));
-        QTest::mouseMove(ui->Image1, at);
     }
 
     QString zoomText() const { return ui->ZoomText1->isVisible() ? ui->ZoomText1->text() : QString(); }
@@ -853,12 +845,12 @@ private slots:
             QTRY_COMPARE(pictureText(), c.picture);
             QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
 
-            hover(c.pixel);
+            QTest::mouseMove(ui->Image1, c.pixel);
             QTRY_COMPARE(pixelText(), c.pixelText);
             // However long the texts, they never make the window need more room.
             QCOMPARE(form->minimumSizeHint(), narrowest);
             // Below the picture's last row there is no pixel to tell of.
-            hover(QPoint(c.pixel.x(), ui->Image1->picture().height()));
+            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
             QTRY_COMPARE(pixelText(), QString());
         }
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
@@ -1011,7 +1003,7 @@ private slots:
 
         // The wheel, five notches to 8:1, keeps the pixel under the mouse.
         QPoint mouse(100, 200);
-        hover(mouse);
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
         const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), mouse);
         const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
@@ -1022,7 +1014,7 @@ private slots:
             QCOMPARE(ui->Image1->pictureAt(mouse), QPoint(100, 200));
         }
         QCOMPARE(ui->Image1->size(), QSize(640 * 8, 400 * 8));
-        hover(mouse);
+        QTest::mouseMove(ui->Image1, mouse);
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
         const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
@@ -1043,13 +1035,13 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
         QCOMPARE(ui->Image1->size(), QSize(160, 100));
         // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
-        hover(QPoint(25, 50));
+        QTest::mouseMove(ui->Image1, QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
         const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
         QCOMPARE(quarter.pixelColor(1, 0), kRed);
         QCOMPARE(quarter.pixelColor(0, 0), kBlack);
         QCOMPARE(quarter.pixelColor(2, 0), kBlack);
-        hover(QPoint(26, 50));
+        QTest::mouseMove(ui->Image1, QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
         // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
@@ -1366,7 +1358,7 @@ private slots:
         for (const int y : {0, 255, 257, 511, 513, 599})
             QCOMPARE(shot.pixelColor(100, y), kBlack);
         // The status bar tells the page under the mouse.
-        hover(QPoint(7, 300));
+        QTest::mouseMove(ui->Image1, QPoint(7, 300));
         QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
 
         // 4:1 on a wider picture (a blank one is white): one screen pixel
@@ -1603,7 +1595,7 @@ private slots:
         activate();
         press(Qt::Key_W);
         QTRY_VERIFY(ui->ScrollBox1->width() > 640);
-        hover(QPoint(620, 300));
+        QTest::mouseMove(ui->Image1, QPoint(620, 300));
         QTRY_VERIFY2(pixelText().startsWith(QStringLiteral("x 620, y 300 | R 255")), qPrintable(pixelText()));
         // Back to the box: the pointer is no longer over the view.
         press(Qt::Key_W);
@@ -1909,6 +1901,66 @@ private slots:
         QApplication::clipboard()->clear();
         QTRY_COMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
     }
+
+    // Names in any script, and paths past the 260 characters that were once
+    // Windows' limit, through the dialogs both ways.
+    void nonLatinNamesAndLongPathsOpenAndSave()
+    {
+        QString deep = dir->path();
+        while (deep.size() < 300)
+            deep += QStringLiteral("/folder with a long name, deeper");
+        QVERIFY(QDir().mkpath(deep));
+        const QString cases[] = {
+            file(QStringLiteral("Lara's \u65E5\u672C\u8A9E \u00DC\u00DF \u2713.str")),
+            deep + QStringLiteral("/\u041A\u0430\u0440\u0442\u0430.str"),
+        };
+        for (const QString& name : cases) {
+            writeFile(name, plainStr(3, 0x21));
+            openStr(name);
+            QTRY_COMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, ") + QFileInfo(name).fileName());
+            const QString copy = QFileInfo(name).absolutePath() + QStringLiteral("/\u00C7opy \u03A9");
+            runWithTypedName(ui->SaveasStr1, copy);
+            QCOMPARE(fileBytes(copy + QStringLiteral(".str")), plainStr(3, 0x21));
+        }
+    }
+
+#ifdef Q_OS_WIN
+    // Another program holds the file and shares it with no one (an editor, a
+    // virus scanner): the save fails once it has waited a while, having
+    // written a new file beside it that then goes, and the file is as it was.
+    // Let go of soon, the save waits for it and replaces it.
+    void aSaveOverAFileAnotherProgramHoldsWaitsOrLeavesItAsItWas()
+    {
+        writeFile(file("new.str"), plainStr(2, 0x55));
+        openStr(file("new.str"));
+        const QByteArray old = plainStr(1, 0x11);
+        writeFile(file("held.str"), old);
+        const QString holdOpen = QCoreApplication::applicationDirPath() + QStringLiteral("/hold_open.exe");
+        const auto hold = [&](QProcess& holder, const QStringList& more) {
+            holder.start(holdOpen, QStringList{QDir::toNativeSeparators(file("held.str"))} + more);
+            QVERIFY(holder.waitForReadyRead(30000));
+            QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+        };
+
+        QProcess holder;
+        hold(holder, {});
+        SeenBox seen;
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes, &seen));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY2(seen.text.contains(QStringLiteral("in use by another program")), qPrintable(seen.text));
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(fileBytes(file("held.str")), old);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+
+        QProcess letsGo;
+        hold(letsGo, {QStringLiteral("700")});
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes));
+        QVERIFY(letsGo.waitForFinished(30000));
+        QCOMPARE(fileBytes(file("held.str")), plainStr(2, 0x55));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+    }
+#endif
 
     void exitClosesTheWindow()
     {
