@@ -21,6 +21,16 @@ const PixelForm& screenForm()
     return form;
 }
 
+QColor qColor(Bgr colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+QRect qRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
 }  // namespace
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent)
@@ -119,29 +129,15 @@ void PictureView::setSelectedPage(std::optional<int> page)
 void PictureView::drawPageOutline(QPainter& painter, const QRect& area) const
 {
     const Rect page = pageOutline(zoom(), *selectedPage_, Size{picture_.width(), picture_.height()});
-    if (page.width <= 0 || page.height <= 0)
-        return;
-    // Yellow, edged inside with black: clear on light and dark textures
-    // alike, and no colour key of theirs.
     painter.setClipRect(area);
-    const QRect outer(page.left, page.top, page.width, page.height);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    const auto ring = [&painter](const QRect& r, const QColor& colour) {
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
-    };
-    ring(outer, QColor(255, 255, 0));
-    if (inner.isValid())
-        ring(inner, QColor(0, 0, 0));
+    for (const Fill& fill : outlineFills(page))
+        painter.fillRect(qRect(fill.place), qColor(fill.colour));
     painter.setClipping(false);
 }
 
 void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
 {
-    // Cyan: seldom a colour of the pictures, and no colour key of theirs.
-    const QColor line(0, 255, 255);
+    const QColor line = qColor(kPageGridColour);
     const Zoom z = zoom();
     const auto lines = [&z](int from, int to, int pictureLength, auto draw) {
         forEachPageLine(z, from, to, pictureLength, draw);

@@ -1,6 +1,7 @@
 #include "viewer/command_line.h"
 
 #include "viewer/commands.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/text.h"
 
 namespace strview {
