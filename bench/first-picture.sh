@@ -26,7 +26,10 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do dis
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=:$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break || sleep 0.05; done
+for _ in $(seq 100); do
+  if xdpyinfo >/dev/null 2>&1; then break; fi
+  sleep 0.05
+done
 # Settings of its own: the user's are neither read nor changed.
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
 mkdir -m 700 "$work/runtime"
