@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace strview {
 
@@ -150,32 +149,11 @@ void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
 
 void PictureView::drawScaled(const QRect& area)
 {
-    const Zoom z = zoom();
-    // The picture's columns under the area, converted once for each row shown,
-    // and for each screen column the one it shows.
-    const int firstX = z.pictureAt(area.left());
-    const int columns = z.pictureAt(area.right()) - firstX + 1;
-    if (rowBuffer_.size() < static_cast<std::size_t>(columns))
-        rowBuffer_.resize(static_cast<std::size_t>(columns));
-    const int width = area.width();
-    columns_.resize(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i)
-        columns_[static_cast<std::size_t>(i)] = z.pictureAt(area.left() + i) - firstX;
-    const PixelTarget row{&screenForm(), columns, 1, rowBuffer_.size() * sizeof(std::uint32_t),
-                          reinterpret_cast<std::uint8_t*>(rowBuffer_.data())};
-    int convertedY = -1;
-    for (int line = 0; line < area.height(); ++line) {
-        auto* out = reinterpret_cast<std::uint32_t*>(paintBuffer_.scanLine(line));
-        const int y = z.pictureAt(area.top() + line);
-        if (y == convertedY) {  // the next line of a magnified pixel row
-            std::memcpy(out, paintBuffer_.scanLine(line - 1), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-            continue;
-        }
-        drawRegion(row, picture_, firstX, y);
-        convertedY = y;
-        for (int i = 0; i < width; ++i)
-            out[i] = rowBuffer_[static_cast<std::size_t>(columns_[static_cast<std::size_t>(i)])];
-    }
+    picturePlaces(zoom(), area.left(), area.width(), columns_);
+    picturePlaces(zoom(), area.top(), area.height(), rows_);
+    drawSampled(PixelTarget{&screenForm(), area.width(), area.height(),
+                            static_cast<std::size_t>(paintBuffer_.bytesPerLine()), paintBuffer_.bits()},
+                picture_, columns_, rows_, rowBuffer_);
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event)

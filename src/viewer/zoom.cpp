@@ -38,6 +38,13 @@ Zoom stepBelow(Zoom zoom)
     return zoom;
 }
 
+void picturePlaces(const Zoom& zoom, int first, int count, std::vector<int>& places)
+{
+    places.resize(static_cast<std::size_t>(std::max(0, count)));
+    for (std::size_t i = 0; i < places.size(); ++i)
+        places[i] = zoom.pictureAt(first + static_cast<int>(i));
+}
+
 Zoom stepsFrom(Zoom zoom, int steps)
 {
     for (int i = 0; i < std::abs(steps); ++i)

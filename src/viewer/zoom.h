@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace strview {
 
@@ -36,6 +37,10 @@ inline constexpr int kOneToOneStep = 2;
 // itself past the last step.
 Zoom stepAbove(Zoom zoom);
 Zoom stepBelow(Zoom zoom);
+
+// The picture's pixel (a column or a row) under each of `count` screen
+// places from `first` on, as the view paints them at a zoom.
+void picturePlaces(const Zoom& zoom, int first, int count, std::vector<int>& places);
 
 // `steps` steps above a zoom, or below it for a negative count.
 Zoom stepsFrom(Zoom zoom, int steps);
