@@ -2,6 +2,7 @@
 // it draws over the picture, what its page dialogs offer, how it zooms and
 // reloads, checked on plain values.
 
+#include "viewer/file_changes.h"
 #include "viewer/page_dialogs.h"
 #include "viewer/page_grid.h"
 #include "viewer/page_selection.h"
@@ -203,6 +204,38 @@ TEST(WheelZoom, WithoutAPictureNothingZooms)
     EXPECT_FALSE(anchor.zoomTo(view, Zoom{2, 1}, Point{10, 10}));
     EXPECT_EQ(view.zoom(), Zoom{});
     EXPECT_EQ(view.zoomsSet, 0);
+}
+
+TEST(FollowRule, AFileCountsAsChangedWhenWrittenToOrWhenItLooksDifferent)
+{
+    const FileLook first{true, 1280, 1000, 1000};
+    const struct {
+        const char* what;
+        FileLook now;
+        bool written;
+        bool changed;
+    } cases[] = {
+        {"a file beside it changed", first, false, false},
+        {"written to, the same size and time", first, true, true},
+        {"rewritten in place", {true, 2560, 1500, 1500}, false, true},
+        {"renamed over it with the old size and time", {true, 1280, 1000, 1700}, false, true},
+        {"removed", {}, false, true},
+    };
+    for (const auto& c : cases) {
+        FileChanges changes;
+        changes.startFrom(first);
+        if (c.written)
+            changes.written();
+        EXPECT_EQ(changes.settled(c.now), c.changed) << c.what;
+        // Told once: the same look after it is no change.
+        EXPECT_FALSE(changes.settled(c.now)) << c.what;
+    }
+    // Following anew forgets a write told before.
+    FileChanges changes;
+    changes.startFrom(first);
+    changes.written();
+    changes.startFrom(first);
+    EXPECT_FALSE(changes.settled(first));
 }
 
 }  // namespace
