@@ -12,6 +12,7 @@
 #include "viewer/geometry.h"
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
