@@ -90,6 +90,12 @@ FileKind inputKindOf(const Request& request, const fs::path& path)
     return request.from ? *request.from : requireKind(path);
 }
 
+// With --strict each warning fails its file, saying so.
+std::optional<std::string> strictWarnings(const Request& request)
+{
+    return request.strict ? std::optional<std::string>("--strict") : std::nullopt;
+}
+
 // Warnings of one file (none told with -q, each a failure with --strict) and
 // -v's line, for standard error once the file is done.
 ItemOutput notesOf(const Request& request, const Warnings& warnings, std::optional<std::string> verbose)
@@ -126,7 +132,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
         if (!request.force)
             throw outputExists(output.path);
     }
-    Warnings warnings(request.strict);
+    Warnings warnings(strictWarnings(request));
     convertFile(input, output,
                 {.dither = request.dither, .warnings = &warnings, .workers = workers, .pages = pages,
                  .anySize = request.anySize});
@@ -360,7 +366,7 @@ int intoWad(const Request& request)
             if (!request.from)
                 requireBytesOfItsKind(page.picture);
         requireWadTarget(request.wad, pictures.front().picture.path);
-        Warnings warnings(request.strict);
+        Warnings warnings(strictWarnings(request));
         ConversionOptions options;
         options.dither = request.dither;
         options.warnings = &warnings;
