@@ -1835,7 +1835,7 @@ private slots:
         });
         viewAction("replacePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QCOMPARE(seen.text, QStringLiteral("narrow.bmp is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
+        QCOMPARE(seen.text, QStringLiteral("narrow.bmp: The picture is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(fileBytes(file("level.wad")), before);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
@@ -1878,7 +1878,7 @@ private slots:
         viewAction("pastePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text,
-                 QStringLiteral("The clipboard's image is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
+                 QStringLiteral("The picture is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), after);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
 
