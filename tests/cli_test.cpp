@@ -1446,6 +1446,64 @@ TEST(StrconvPages, AWrongPictureOrAFailureLeavesTheWadAsItWas)
     EXPECT_EQ(test::readFile(dir / "level.wad"), wad);
 }
 
+// A link in a shared folder (sticky, writable by all, as /tmp) is written
+// through only if it is the user's own or the folder owner's: one planted
+// there by another user to point at the user's files is refused, as the
+// kernel's protected_symlinks refuses an open through it. A link that
+// points nowhere is a file there, which -f must ask to replace.
+TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making files of another user takes root";
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* what;
+        bool linkOfOther, folderOfOther, dangling, force;
+        int status;
+        const char* err;
+    };
+    const char* planted = "shared/out.bmp: The file is a link that another user made in a shared folder; it is not "
+                          "written through\n";
+    const std::vector<Case> cases = {
+        {"planted", true, false, false, true, 1, planted},
+        {"planted, pointing nowhere", true, false, true, true, 1, planted},
+        {"the user's own", false, false, false, true, 0, ""},
+        {"the folder owner's", true, true, false, true, 0, ""},
+        {"the user's own, pointing nowhere, without -f", false, false, true, false, 1, nullptr},
+        {"the user's own, pointing nowhere, with -f", false, false, true, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "home");
+        const Bytes notes = {'n', 'o', 't', 'e', 's'};
+        if (!c.dangling)
+            test::writeFile(dir / "home/notes.bmp", notes);
+        test::writeFile(dir / "pic.str", fixture::strFile(2));
+        fs::create_directory(dir / "shared");
+        ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+        if (c.folderOfOther)
+            ASSERT_EQ(::chown((dir / "shared").c_str(), kOtherUser, kOtherUser), 0);
+        fs::create_symlink(dir / "home/notes.bmp", dir / "shared/out.bmp");
+        if (c.linkOfOther)
+            ASSERT_EQ(::lchown((dir / "shared/out.bmp").c_str(), kOtherUser, kOtherUser), 0);
+        std::vector<std::string> args = {"-q", "pic.str", "shared/out.bmp"};
+        if (c.force)
+            args.insert(args.begin(), "-f");
+        const Result run = strconv(dir.path(), args);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        if (c.err)
+            EXPECT_EQ(run.err, c.err) << c.what;
+        const bool written = fs::exists(dir / "home/notes.bmp") && test::readFile(dir / "home/notes.bmp") != notes;
+        EXPECT_EQ(written, c.status == 0) << c.what;
+        if (c.status != 0 && !c.dangling)
+            EXPECT_EQ(test::readFile(dir / "home/notes.bmp"), notes) << c.what;
+        if (c.status != 0 && c.dangling)
+            EXPECT_FALSE(fs::exists(dir / "home/notes.bmp")) << c.what;
+        EXPECT_TRUE(fs::is_symlink(dir / "shared/out.bmp")) << c.what;
+        EXPECT_EQ(test::listFolder(dir / "shared"), (std::vector<std::string>{"out.bmp"})) << c.what;
+    }
+}
+
 // Writers of one WAD file take turns. A stand-in for another writer, in a
 // process of its own: it takes the file's turn (and, asked to, replaces the
 // file as a writer does, its rename included) and holds it until it is let
