@@ -391,10 +391,17 @@ void MainWindow::run(const Command& command)
     const std::optional<std::filesystem::path> chosen = dialogs_[command.dialog->index].choose();
     if (!chosen)
         return;
-    if (command.opens)
+    if (command.opens) {
         runFileWork(this, [&] { open(OpenRequest{command.kind, &command, *chosen}); });
-    else
-        runFileWork(this, [&] { save(command, *chosen); });
+        return;
+    }
+    // Save in WAD over a file another program wrote into since it was
+    // opened asks first.
+    std::optional<WriteTurn> turn;
+    if (command.id == CommandId::saveInWad &&
+        !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
+        return;
+    runFileWork(this, [&] { save(command, *chosen); });
 }
 
 void MainWindow::open(const OpenRequest& request)
@@ -406,6 +413,7 @@ void MainWindow::open(const OpenRequest& request)
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
     tell(qText(Session::save(command, path, view_->picture(), session_.origin())), kToldSavedMs);
+    session_.wroteShown(path);
 }
 
 void MainWindow::showOpened()
