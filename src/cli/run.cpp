@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "core/licence.h"
 #include "core/path_text.h"
 #include "core/standard_streams.h"
 #include "core/usable_cores.h"
@@ -113,15 +114,14 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
                           unsigned workers, std::optional<PageRange> pages)
 {
-    // What is there is what a write would replace: through a link, the file it
-    // points to, so a dangling link is written through as without -n.
-    std::error_code exists;
-    if (request.noClobber && !output.isStandardStream() && fs::exists(output.path, exists))
+    // A link counts as a file there, even one that points nowhere: writing
+    // through it makes a file wherever it points, which -f must ask for.
+    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
     if (!request.from)
         requireBytesOfItsKind(input);
     std::error_code ec;
-    if (!output.isStandardStream() && fs::exists(output.path, ec)) {
+    if (!output.isStandardStream() && pathExists(output.path)) {
         if (!input.isStandardStream() && fs::equivalent(input.path, output.path, ec))
             throw Error(Refusal::outputIsInput, output.path);
         if (!request.force)
@@ -391,8 +391,9 @@ int dispatch(const Request& request)
     case Mode::help:
         return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
     case Mode::version:
-        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n") ? kExitSuccess
-                                                                                              : kExitFailure;
+        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n" + kLicenceNotice)
+                   ? kExitSuccess
+                   : kExitFailure;
     case Mode::convertOne: return convertOne(request);
     case Mode::convertMany: return convertMany(request);
     case Mode::convertStream: return convertStream(request);
