@@ -216,7 +216,9 @@ TEST(CommandLineRules, ArgumentsAskForAWindowAFileHelpOrVersion)
     EXPECT_EQ(usage->text, "strview: unknown option --bogus\nUsage: strview [--help] [--version] [FILE]\n");
     EXPECT_TRUE(usage->toStandardError);
     EXPECT_EQ(usage->status, 2);
-    EXPECT_EQ(answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text, "strview 1.0\n");
+    const std::string version = answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text;
+    EXPECT_TRUE(version.starts_with("strview 1.0\nCopyright (c) 2026-2027 the strview developers\n")) << version;
+    EXPECT_NE(version.find("MIT licence"), std::string::npos) << version;
     EXPECT_FALSE(answerWithoutWindow(parseCommandLine({"a.str"}), "1.0"));
 }
 
@@ -588,7 +590,7 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
          "Saved empty.str: 640 x 0 pixels, 15-bit", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Session::save(command(c.id), c.file, c.picture), c.said);
+        EXPECT_EQ(Session::save(command(c.id), c.file, c.picture, {}), c.said);
         EXPECT_EQ(fs::file_size(c.file), c.size) << c.said;
     }
     // The empty STR file opens again as the empty picture.
@@ -598,7 +600,7 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(session.picture().height(), 0);
 
     // An empty bitmap could not be read back: refused, and no file is made.
-    EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture()); }),
+    EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
               "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
 }
@@ -630,7 +632,7 @@ TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
                                                           .block = fixture::Bytes(768 * 2, 7)}.build());
     const fixture::Bytes before = test::readFile(wad);
     try {
-        Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2));
+        Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2), {});
         FAIL() << "saved";
     } catch (const std::exception&) {
         EXPECT_EQ(failureText(std::current_exception()),
@@ -713,7 +715,8 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     const DialogFolders::Offer offer = session.folders().offer(*command(CommandId::openStr).dialog);
     EXPECT_EQ(utf8Name(offer.folder), utf8Name(folder));
     EXPECT_EQ(utf8Name(offer.fileName), name);
-    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture()),
+    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
+                            session.origin()),
               "Saved " + name + ".bmp: 640 x 2 pixels, 24-bit");
 }
 

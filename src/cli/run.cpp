@@ -9,8 +9,10 @@
 #include "core/errors.h"
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "core/licence.h"
 #include "core/path_text.h"
 #include "core/standard_streams.h"
+#include "core/usable_cores.h"
 #include "formats/registry.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ unsigned jobsFor(const Request& request)
 {
     if (request.jobs > 0)
         return request.jobs;
-    return std::max(1u, std::thread::hardware_concurrency());
+    return usableCores();
 }
 
 // The threads each file's writer may compress on (PNG): the jobs that the
@@ -37,7 +39,7 @@ unsigned jobsFor(const Request& request)
 unsigned workersPerFile(const Request& request, std::size_t files)
 {
     const unsigned jobs = jobsFor(request);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     const auto atOnce = static_cast<unsigned>(std::clamp<std::size_t>(files, 1, jobs));
     return std::max(1u, std::min(jobs, cores) / atOnce);
 }
@@ -112,23 +114,25 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
                           unsigned workers, std::optional<PageRange> pages)
 {
-    // What is there is what a write would replace: through a link, the file it
-    // points to, so a dangling link is written through as without -n.
-    std::error_code exists;
-    if (request.noClobber && !output.isStandardStream() && fs::exists(output.path, exists))
+    // A link counts as a file there, even one that points nowhere: writing
+    // through it makes a file wherever it points, which -f must ask for.
+    if (request.noClobber && !output.isStandardStream() && pathExists(output.path))
         return {};
     if (!request.from)
         requireBytesOfItsKind(input);
     std::error_code ec;
-    if (!output.isStandardStream() && fs::exists(output.path, ec)) {
+    if (!output.isStandardStream() && pathExists(output.path)) {
         if (!input.isStandardStream() && fs::equivalent(input.path, output.path, ec))
             throw Error(Refusal::outputIsInput, output.path);
         if (!request.force)
             throw outputExists(output.path);
     }
     Warnings warnings(request.strict);
+    // With -q and no --strict no warning is told or fails a file: none is
+    // looked for (counting an STR's bit 15 reads every pixel once more).
+    const bool wanted = !request.quiet || request.strict;
     convertFile(input, output,
-                {.dither = request.dither, .warnings = &warnings, .workers = workers, .pages = pages,
+                {.dither = request.dither, .warnings = wanted ? &warnings : nullptr, .workers = workers, .pages = pages,
                  .anySize = request.anySize});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
@@ -387,8 +391,9 @@ int dispatch(const Request& request)
     case Mode::help:
         return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
     case Mode::version:
-        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n") ? kExitSuccess
-                                                                                              : kExitFailure;
+        return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n" + kLicenceNotice)
+                   ? kExitSuccess
+                   : kExitFailure;
     case Mode::convertOne: return convertOne(request);
     case Mode::convertMany: return convertMany(request);
     case Mode::convertStream: return convertStream(request);

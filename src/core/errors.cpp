@@ -13,6 +13,7 @@ std::string ioMessage(int code)
     case io_code::tooManyOpenFiles: return "Too many open files";
     case io_code::accessDenied: return "File access denied";
     case io_code::inUse: return "File is in use by another program";
+    case io_code::beingWritten: return "File is being written by another program";
     case io_code::readBeyondEnd: return "Read beyond end of file";
     case io_code::diskFull: return "Disk full";
     case io_code::fileTooLarge: return "File too large";
@@ -46,6 +47,8 @@ std::string refusalText(Refusal reason, const std::string& notice)
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";
     case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
     case Refusal::noSuchWad: return "There is no such WAD file: a picture goes into the block of an existing one";
+    case Refusal::plantedLink:
+        return "The file is a link that another user made in a shared folder; it is not written through";
     case Refusal::notice: return notice;
     }
     return "Refused";
@@ -147,6 +150,8 @@ std::string Error::describe() const
     // Windows' sharing violation reads as a sentence about the file itself.
     if (carriesIoCode(kind_) && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
+    if (carriesIoCode(kind_) && payload_.code == io_code::beingWritten && !path_.empty())
+        return utf8Name(path_) + " is being written by another program";
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;

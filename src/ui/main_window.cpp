@@ -408,7 +408,7 @@ void MainWindow::open(const OpenRequest& request)
 
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    tell(qText(Session::save(command, path, view_->picture())), kSavedMs);
+    tell(qText(Session::save(command, path, view_->picture(), session_.origin())), kSavedMs);
 }
 
 void MainWindow::showOpened()

@@ -2,7 +2,6 @@
 
 #include "core/byte_source.h"
 #include "core/file.h"
-#include "core/pixel_budget.h"
 #include "formats/transfer.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -40,19 +39,21 @@ FileKind kindForOpenBitmap(const std::filesystem::path& file)
     return FileKind::bmp;
 }
 
-// The picture of a file, read straight into its memory. A file of a few bytes
-// that claims hundreds of millions of pixels is refused before that memory is
-// taken, as strconv and the plug-ins refuse it.
-OpenedPicture readWithinBudget(FileKind kind, const std::filesystem::path& file)
+// The picture of a file, read straight into its memory, and the bytes the
+// file held. A file of a few bytes that claims hundreds of millions of pixels
+// is refused (at the registry's door) before that memory is taken, as strconv
+// and the plug-ins refuse it.
+struct BudgetedPicture {
+    OpenedPicture opened;
+    std::uint64_t fileBytes = 0;
+};
+BudgetedPicture readWithinBudget(FileKind kind, const std::filesystem::path& file)
 {
     const std::unique_ptr<PictureReader> reader = openReader(kind, file);
-    const PictureInfo& info = reader->info();
     std::error_code failed;
     const std::uintmax_t bytes = std::filesystem::file_size(file, failed);
-    if (!failed)
-        requirePixelBudget(info.width, info.height, bytes, file);
     Picture picture = readWholePicture(*reader);
-    return {std::move(picture), info};
+    return {{std::move(picture), reader->info()}, failed ? 0 : bytes};
 }
 
 }  // namespace
@@ -60,10 +61,11 @@ OpenedPicture readWithinBudget(FileKind kind, const std::filesystem::path& file)
 Session::Read Session::read(const OpenRequest& request)
 {
     const bool byContent = request.command && request.command->id == CommandId::openBitmap;
-    OpenedPicture opened = readWithinBudget(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
+    BudgetedPicture read = readWithinBudget(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
     const bool tellsOffset = request.command && request.command->tellsOffset;
-    return Read{std::move(opened.picture), PictureOrigin{request.file, tellsOffset ? opened.info.stored : std::nullopt,
-                                                         request.command && request.command->stacksPages}};
+    return Read{std::move(read.opened.picture),
+                PictureOrigin{request.file, tellsOffset ? read.opened.info.stored : std::nullopt,
+                              request.command && request.command->stacksPages, read.fileBytes}};
 }
 
 void Session::take(Read read, const OpenRequest& request)
@@ -92,10 +94,16 @@ Session::Reload Session::reloadFollowed()
     return Reload::shown;
 }
 
-std::string Session::save(const Command& command, const std::filesystem::path& file, const Picture& picture)
+std::string Session::save(const Command& command, const std::filesystem::path& file, const Picture& picture,
+                          const PictureOrigin& origin)
 {
+    WriterOptions options{.emptyAsEmptyFile = true};
+    // A picture of a file is answerable to that file's bytes: 54 bytes of
+    // BMP don't become a gigabyte of STR.
+    if (!origin.file.empty())
+        options.source = WriterOptions::Source{origin.file, origin.fileBytes};
     const std::unique_ptr<PictureWriter> writer =
-        createWriter(command.kind, file, picture.width(), picture.height(), WriterOptions{.emptyAsEmptyFile = true});
+        createWriter(command.kind, file, picture.width(), picture.height(), options);
     writeWholePicture(picture, *writer);
     // What the file now holds, as its writer wrote it: an STR file is 640
     // wide whatever the picture's width.

@@ -57,8 +57,11 @@ public:
     // Writes a picture (the one the view shows) by the save command's rules
     // (an empty picture goes into an STR file as an empty file, as Save as
     // Str always did; a bitmap refuses it) and gives what the status bar
-    // then says.
-    static std::string save(const Command& command, const std::filesystem::path& file, const Picture& picture);
+    // then says. A file that would hold far more pixels than the bytes of
+    // the picture's origin describe (an STR's rows padded to 640 columns) is
+    // refused before anything is written (core/pixel_budget.h).
+    static std::string save(const Command& command, const std::filesystem::path& file, const Picture& picture,
+                            const PictureOrigin& origin);
 
     // The shown file's picture as the window changed it, once the file on
     // disk holds the same (a texture page written: viewer/page_edits.h); the
