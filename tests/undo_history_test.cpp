@@ -258,7 +258,7 @@ TEST(UndoableWrites, APagePutIntoAWadKeepsThatPagesRowsAndIsNamedAfterIt)
     const Command& saveInWad = fileMenuCommands()[5];
     ASSERT_EQ(saveInWad.id, CommandId::saveInWad);
     recordedWrite(history, wad, commandNameOf(saveInWad.caption), wholeFileWhat(wad),
-                  [&] { return Session::save(saveInWad, wad, other); });
+                  [&] { return Session::save(saveInWad, wad, other, session.origin()); });
     EXPECT_EQ(undidText(history.undo()), "Undid Save in WAD: level.wad");
     EXPECT_TRUE(test::readFile(wad) == beforeSave);
 }

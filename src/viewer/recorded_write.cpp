@@ -1,7 +1,11 @@
 #include "viewer/recorded_write.h"
 
+#include "core/write_turn.h"
+#include "formats/file_kind.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
+
+#include <optional>
 
 namespace strview {
 
@@ -24,6 +28,11 @@ std::string commandNameOf(const char* caption)
 std::string recordedWrite(UndoHistory& history, const std::filesystem::path& file, std::string command,
                           std::string what, const std::function<std::string()>& write)
 {
+    // A WAD's writers take turns (core/write_turn.h): the bytes kept are those
+    // the write replaced, and no other program's change comes between.
+    std::optional<WriteTurn> turn;
+    if (kindOfName(file) == FileKind::wad)
+        turn.emplace(file);
     UndoHistory::Before before = history.before(file);
     std::string said = write();
     const std::string note =

@@ -3,6 +3,8 @@
 #include "core/errors.h"
 #include "core/file.h"
 #include "core/replacing_file.h"
+#include "core/write_turn.h"
+#include "formats/file_kind.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
 
@@ -155,6 +157,11 @@ UndoHistory::Change UndoHistory::apply(const Change& change, const std::filesyst
     const auto refuse = [&] {
         throw Error::notice(file, uiText(refusal, {fileNameOf(file), step.command}));
     };
+    // A WAD's writers take turns (core/write_turn.h): none may come between
+    // the check of the file and the rename over it.
+    std::optional<WriteTurn> turn;
+    if (kindOfName(file) == FileKind::wad)
+        turn.emplace(file);
     File current = File::openExisting(file, File::Access::ReadOnly);
     const std::uint64_t size = current.size();
     if (size != change.from.size)
