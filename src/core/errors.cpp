@@ -201,7 +201,7 @@ std::string Error::describe() const
     const KindEntry& entry = entryOf(kind_);
     if (entry.carriesIoCode && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
-    if (carriesIoCode(kind_) && payload_.code == io_code::beingWritten && !path_.empty())
+    if (entry.carriesIoCode && payload_.code == io_code::beingWritten && !path_.empty())
         return utf8Name(path_) + " is being written by another program";
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
