@@ -393,8 +393,22 @@ TEST(OpenBitmap, AbsurdPicturesAreRefusedBeforeAnythingIsMade)
         {"an OS/2 header's largest sizes, 32 bits",
          {.headerSize = 12, .width = 65535, .height = 65535, .bitsPerPixel = 32}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file.build())).picture; }), kOutOfResources) << c.name;
+    // The limit holds however the budget of a picture far larger than its
+    // file (core/pixel_budget.h) is lifted; unlifted, that budget refuses
+    // them first.
+    for (const Case& c : cases) {
+        EXPECT_EQ(messageOf([&] {
+                      readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file.build()), {.anySize = true});
+                  }),
+                  kOutOfResources)
+            << c.name;
+        try {
+            readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file.build()));
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.kind() == Fault::overBudget || e.kind() == Fault::outOfResources) << c.name;
+        }
+    }
 }
 
 TEST(OpenBitmap, AFileThatCantBeOpenedNamesIt)
@@ -524,7 +538,8 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
         {"badrle4bis.bmp", "opens"},        {"badrle4ter.bmp", "opens"},
         {"badrlebis.bmp", "opens"},         {"badrleter.bmp", "opens"},
         {"badwidth.bmp", kNotValid},        {"pal8badindex.bmp", "opens"},
-        {"reallybig.bmp", kOutOfResources}, {"rgb16-880.bmp", "opens"},
+        {"reallybig.bmp", "The picture is 3000000 x 2000000 pixels, more than a 24630-byte file holds: at most "
+                           "100884480 pixels (4096 a byte)"}, {"rgb16-880.bmp", "opens"},
         {"rletopdown.bmp", kNotValid},      {"shortfile.bmp", "opens"},
     };
     EXPECT_EQ(test::listFolder(kData / "bmpsuite" / "b").size(), expected.size());

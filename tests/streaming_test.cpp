@@ -312,7 +312,8 @@ TEST(Piping, EachWriterTakesWhatItsReaderOpensAndNoMore)
             writer->writeBand();
             writer->commit();
         }
-        const auto reader = openReader(c.kind, path);
+        // A file of one row written holds far fewer bytes than its picture.
+        const auto reader = openReader(c.kind, path, {.anySize = true});
         EXPECT_EQ(reader->info().width, c.width);
         EXPECT_EQ(reader->info().height, c.height);
         std::filesystem::remove(path);

@@ -217,7 +217,9 @@ TEST(CommandLineRules, ArgumentsAskForAWindowAFileHelpOrVersion)
     EXPECT_EQ(usage->text, "strview: unknown option --bogus\nUsage: strview [--help] [--version] [FILE]\n");
     EXPECT_TRUE(usage->toStandardError);
     EXPECT_EQ(usage->status, 2);
-    EXPECT_EQ(answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text, "strview 1.0\n");
+    const std::string version = answerWithoutWindow(parseCommandLine({"--version"}), "1.0")->text;
+    EXPECT_TRUE(version.starts_with("strview 1.0\nCopyright (c) 2026-2027 the strview developers\n")) << version;
+    EXPECT_NE(version.find("MIT licence"), std::string::npos) << version;
     EXPECT_FALSE(answerWithoutWindow(parseCommandLine({"a.str"}), "1.0"));
 }
 
@@ -589,7 +591,7 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
          "Saved empty.str: 640 x 0 pixels, 15-bit", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Session::save(command(c.id), c.file, c.picture), c.said);
+        EXPECT_EQ(Session::save(command(c.id), c.file, c.picture, {}), c.said);
         EXPECT_EQ(fs::file_size(c.file), c.size) << c.said;
     }
     // The empty STR file opens again as the empty picture.
@@ -599,9 +601,35 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(session.picture().height(), 0);
 
     // An empty bitmap could not be read back: refused, and no file is made.
-    EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture()); }),
+    EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
               "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
+}
+
+// Save as Str pads every row to 640 columns: a picture of 1 x 838,860 from
+// 54 bytes of BMP would become a gigabyte. Refused before a byte is written,
+// naming the sizes, an existing file kept; the
+// same picture goes to a bitmap, which pads nothing.
+TEST_F(SessionRules, SaveAsStrOfANarrowPictureFarLargerThanItsFileIsRefused)
+{
+    Session session;
+    session.open(*requestForNamedFile(write("thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build())));
+    ASSERT_EQ(session.picture().height(), 838860);
+    const fs::path kept = write("kept.str", fixture::strFile(2));
+    for (const fs::path& file : {dir / "thin.str", kept}) {
+        try {
+            Session::save(command(CommandId::saveAsStr), file, session.picture(), session.origin());
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception&) {
+            EXPECT_EQ(failureText(std::current_exception()),
+                      "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
+                      "pixels (4096 a byte)");
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "thin.str"));
+    EXPECT_TRUE(test::readFile(kept) == fixture::strFile(2));
+    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), dir / "thin-24.bmp", session.picture(), session.origin()),
+              "Saved thin-24.bmp: 1 x 838860 pixels, 24-bit");
 }
 
 TEST_F(SessionRules, OpenBitmapReadsAPngByItsContent)
@@ -631,7 +659,7 @@ TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
                                                           .block = fixture::Bytes(768 * 2, 7)}.build());
     const fixture::Bytes before = test::readFile(wad);
     try {
-        Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2));
+        Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2), {});
         FAIL() << "saved";
     } catch (const std::exception&) {
         EXPECT_EQ(failureText(std::current_exception()),
@@ -714,7 +742,8 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     const DialogFolders::Offer offer = session.folders().offer(*command(CommandId::openStr).dialog);
     EXPECT_EQ(utf8Name(offer.folder), utf8Name(folder));
     EXPECT_EQ(utf8Name(offer.fileName), name);
-    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture()),
+    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
+                            session.origin()),
               "Saved " + name + ".bmp: 640 x 2 pixels, 24-bit");
 }
 

@@ -21,7 +21,9 @@ std::string formField(const PixelForm& form)
 
 std::string describeFile(const std::filesystem::path& path, FileKind kind)
 {
-    const auto reader = openInput({path, kind});
+    // Only the header is told: a picture far larger than its file is
+    // described, never made.
+    const auto reader = openInput({path, kind}, nullptr, /*anySize=*/true);
     const PictureInfo& info = reader->info();
     std::string line = utf8Name(path) + '\t' + std::string(extensionOf(kind)) + '\t' + std::to_string(info.width) +
                        '\t' + std::to_string(info.height) + '\t' + formField(info.form);

@@ -3,24 +3,42 @@
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
 #include "core/file.h"
-#include "core/pixel_budget.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/transfer.h"
 
 namespace strview {
 
-std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes)
+namespace {
+
+// A refusal of the budget in strconv's words, naming the option that lifts it.
+template <typename Action>
+decltype(auto) withinBudget(Action&& action)
+{
+    try {
+        return std::forward<Action>(action)();
+    } catch (const Error& e) {
+        if (e.kind() == Fault::overBudget)
+            throw overBudget(e);
+        throw;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes, bool anySize)
 {
     return onFile(input.path, [&]() -> std::unique_ptr<PictureReader> {
         std::unique_ptr<PictureReader> reader;
+        const ReaderOptions options{.anySize = anySize};
         if (input.isStandardStream()) {
             auto spool = readStandardInput();
             if (fileBytes)
                 *fileBytes = spool->size();
-            reader = openReader(input.kind, std::move(spool));
+            reader = withinBudget([&] { return openReader(input.kind, std::move(spool), options); });
         } else {
-            reader = openReader(input.kind, input.path);
+            reader = withinBudget([&] { return openReader(input.kind, input.path, options); });
             if (fileBytes) {
                 // What the reader found there; a device or a file gone since
                 // counts as none, which the budget's floor still allows.
@@ -149,20 +167,17 @@ std::unique_ptr<PictureReader> pagesRead(std::unique_ptr<PictureReader> reader, 
 void convertFile(const PictureFile& input, const PictureFile& output, const ConversionOptions& options)
 {
     std::uint64_t inputBytes = 0;
-    const auto reader = pagesRead(openInput(input, &inputBytes), input, options);
+    const auto reader = pagesRead(openInput(input, &inputBytes, options.anySize), input, options);
     const PictureInfo& info = reader->info();
-    if (!options.anySize && !withinPixelBudget(info.width, info.height, inputBytes)) {
-        try {
-            requirePixelBudget(info.width, info.height, inputBytes, input.path);
-        } catch (const Error& e) {
-            throw overBudget(e);
-        }
-    }
     if (options.warnings)
         warnOfInput(info, input, output.kind, *options.warnings);
     const auto create = [&] {
         try {
-            return createWriter(output.kind, destinationOf(output), info.width, info.height, {options.workers});
+            WriterOptions writing{.workers = options.workers};
+            if (!options.anySize)
+                writing.source = WriterOptions::Source{input.path, inputBytes};
+            return withinBudget(
+                [&] { return createWriter(output.kind, destinationOf(output), info.width, info.height, writing); });
         } catch (const Error& e) {
             // A writer that refuses an empty picture: the input has none to give.
             if (e.kind() == Fault::noPicture)
@@ -206,11 +221,10 @@ void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& 
                               }),
                        wad);
     for (const PagePicture& page : pages) {
-        const auto reader = openInput(page.picture);
+        const auto reader = openInput(page.picture, nullptr, options.anySize);
         const PictureInfo& info = reader->info();
         const int rows = rowsOfPage(page.page, block.height);
-        if (info.width != kPageSide || info.height != rows)
-            throw pageMismatch(page.picture.path, info.width, info.height, page.page, rows, wad);
+        requirePageSize(page.picture.path, info.width, info.height, page.page, block.height, wad);
         if (options.warnings)
             warnOfInput(info, page.picture, FileKind::wad, *options.warnings);
         const auto pageWriter = writeRowWindow(whole, firstRowOfPage(page.page), rows);

@@ -26,9 +26,12 @@ struct PictureFile {
 
 // The input's reader, its failures naming the input. Standard input is read
 // to its end first, into a file of its own that vanishes with the program:
-// from there it is one more file to the readers.
-// The bytes the input holds go to `fileBytes` when it is given.
-std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes = nullptr);
+// from there it is one more file to the readers. A picture far larger than
+// its file (core/pixel_budget.h) is refused, with the option that converts
+// it all the same, unless `anySize`. The bytes the input holds go to
+// `fileBytes` when it is given.
+std::unique_ptr<PictureReader> openInput(const PictureFile& input, std::uint64_t* fileBytes = nullptr,
+                                         bool anySize = false);
 
 // How a conversion goes beyond the window's: error diffusion, where its
 // warnings go (none told without a sink; with a strict one, each fails the
@@ -41,8 +44,9 @@ struct ConversionOptions {
     unsigned workers = 1;
     // Only these texture pages of a WAD input, one under the other.
     std::optional<PageRange> pages;
-    // A picture far larger than its file (core/pixel_budget.h) is converted
-    // all the same.
+    // A picture far larger than its file (core/pixel_budget.h), or an output
+    // far larger than its input (an STR's rows padded to 640 columns), is
+    // converted all the same.
     bool anySize = false;
 };
 

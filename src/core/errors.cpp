@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/path_text.h"
 
+#include <array>
 #include <new>
 
 namespace strview {
@@ -13,6 +14,7 @@ std::string ioMessage(int code)
     case io_code::tooManyOpenFiles: return "Too many open files";
     case io_code::accessDenied: return "File access denied";
     case io_code::inUse: return "File is in use by another program";
+    case io_code::beingWritten: return "File is being written by another program";
     case io_code::readBeyondEnd: return "Read beyond end of file";
     case io_code::diskFull: return "Disk full";
     case io_code::fileTooLarge: return "File too large";
@@ -46,17 +48,56 @@ std::string refusalText(Refusal reason, const std::string& notice)
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";
     case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
     case Refusal::noSuchWad: return "There is no such WAD file: a picture goes into the block of an existing one";
+    case Refusal::plantedLink:
+        return "The file is a link that another user made in a shared folder; it is not written through";
     case Refusal::notice: return notice;
     }
     return "Refused";
 }
 
-// The kinds whose payload code is an I/O code: a file operation's failure,
-// also as the BMP reader's and writer's own words for it.
-bool carriesIoCode(Fault kind)
+// What describe() does with a kind, beside its message: each kind's own
+// entry, so that a kind added to Fault must be given one.
+struct KindEntry {
+    Fault kind;
+    // The payload's code is an I/O code: a file operation's failure, also as
+    // the BMP reader's and writer's own words for it.
+    bool carriesIoCode;
+    // The message is made of the detail, or the detail is part of it: it is
+    // not told again in brackets.
+    bool messageHoldsDetail;
+};
+
+constexpr std::array<KindEntry, kFaultKinds> kKindEntries{{
+    {Fault::io, true, false},
+    {Fault::cannotOpen, true, false},
+    {Fault::cannotCreate, true, false},
+    {Fault::streamRead, true, false},
+    {Fault::streamWrite, true, false},
+    {Fault::bitmapNotValid, false, false},
+    {Fault::unsupported, false, true},
+    {Fault::pngNotValid, false, false},
+    {Fault::outOfResources, false, false},
+    {Fault::outOfMemory, false, false},
+    {Fault::noPicture, false, false},
+    {Fault::wadMismatch, false, true},
+    {Fault::refused, false, true},
+    {Fault::tooLarge, false, true},
+    {Fault::overBudget, false, true},
+    {Fault::pageMismatch, false, true},
+}};
+
+constexpr bool entriesInOrder()
 {
-    return kind == Fault::io || kind == Fault::cannotOpen || kind == Fault::cannotCreate ||
-           kind == Fault::streamRead || kind == Fault::streamWrite;
+    for (std::size_t i = 0; i < kKindEntries.size(); ++i)
+        if (static_cast<std::size_t>(kKindEntries[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(entriesInOrder(), "one entry for each kind of failure, in the order of Fault");
+
+const KindEntry& entryOf(Fault kind)
+{
+    return kKindEntries[static_cast<std::size_t>(kind)];
 }
 
 std::string sizeText(std::int64_t width, std::int64_t height)
@@ -89,6 +130,11 @@ std::string Error::messageFor(Fault kind, const std::filesystem::path& path, con
     case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.detail);
     case Fault::tooLarge:
     case Fault::overBudget: return payload.detail;
+    case Fault::pageMismatch: {
+        const auto& [width, height, page, pageRows] = payload.sizes;
+        return "The picture is " + sizeText(width, height) + " pixels, but page " + std::to_string(page) + " of " +
+               payload.detail + " holds 256 x " + std::to_string(pageRows);
+    }
     }
     return "Unknown failure";
 }
@@ -129,6 +175,13 @@ Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::in
     return Error(Fault::wadMismatch, std::move(path), 0, Payload{0, {}, {width, height, blockWidth, blockRows}});
 }
 
+Error Error::pageMismatch(std::filesystem::path picture, std::int64_t width, std::int64_t height, int page,
+                          std::int64_t pageRows, const std::filesystem::path& wad)
+{
+    return Error(Fault::pageMismatch, std::move(picture), 0,
+                 Payload{0, utf8Name(wad.filename()), {width, height, page, pageRows}});
+}
+
 Error Error::as(Fault kind) const
 {
     return Error(kind, path_, systemError_, payload_);
@@ -145,14 +198,16 @@ Error Error::on(const std::filesystem::path& path) const
 std::string Error::describe() const
 {
     // Windows' sharing violation reads as a sentence about the file itself.
-    if (carriesIoCode(kind_) && payload_.code == io_code::inUse && !path_.empty())
+    const KindEntry& entry = entryOf(kind_);
+    if (entry.carriesIoCode && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
+    if (entry.carriesIoCode && payload_.code == io_code::beingWritten && !path_.empty())
+        return utf8Name(path_) + " is being written by another program";
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;
-    // The kinds whose message is the detail have said it already.
-    if (!payload_.detail.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge &&
-        kind_ != Fault::overBudget && kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
+    // The kinds whose message holds the detail have said it already.
+    if (!payload_.detail.empty() && !entry.messageHoldsDetail) {
         // Appended piece by piece: GCC 12 warns of overlapping copies in a
         // chain of + that cannot happen.
         text += " (";

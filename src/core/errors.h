@@ -33,7 +33,11 @@ enum class Fault {
     tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
     overBudget,      // a picture far larger than the bytes that describe it (detail: the
                      // sizes and the limit, core/pixel_budget.h)
+    pageMismatch,    // a picture of another size than the texture page it is to go over
+                     // (sizes: the picture's, the page's number and rows; detail: the WAD's name)
 };
+// Every kind, for the tables that hold an entry for each.
+inline constexpr int kFaultKinds = static_cast<int>(Fault::pageMismatch) + 1;
 
 // BMP files of variants that exist but that the program doesn't read.
 // message() tells them as any bitmap that can't be opened; describe() names
@@ -53,6 +57,7 @@ enum class Refusal {
     noWholeRow,         // an STR file of less than one row, where a picture is needed
     tooLargeForStream,  // a stream longer than its reader will hold
     noSuchWad,          // a picture to go into a WAD file that isn't there
+    plantedLink,        // a link another user made in a shared folder, to be written through
     notice,             // a text made by the caller's own catalogue (Error::notice): a
                         // program's words, which may name its options, formats and other files
 };
@@ -70,6 +75,9 @@ inline constexpr int inUse = 1032;
 // (EFBIG, ERROR_FILE_TOO_LARGE): not a full disk, which room elsewhere would
 // not cure either. Out of the system's range as inUse.
 inline constexpr int fileTooLarge = 1027;
+// Another writer has the file's turn (core/write_turn.h) and kept it past
+// the wait. Out of the system's range as inUse.
+inline constexpr int beingWritten = 1034;
 inline constexpr int readBeyondEnd = 100;
 inline constexpr int diskFull = 101;
 inline constexpr int invalidNumericInput = 106;
@@ -95,6 +103,11 @@ public:
     // of blockWidth x blockRows pixels.
     static Error wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
                              std::int64_t blockWidth, std::int64_t blockRows);
+    // Fault::pageMismatch: a width x height picture (of the file `picture`,
+    // or of none: the clipboard's) for page `page` of the WAD file `wad`,
+    // which holds 256 x pageRows pixels.
+    static Error pageMismatch(std::filesystem::path picture, std::int64_t width, std::int64_t height, int page,
+                              std::int64_t pageRows, const std::filesystem::path& wad);
 
     Fault kind() const noexcept { return kind_; }
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -122,7 +135,7 @@ private:
     struct Payload {
         int code = 0;                         // the I/O code, Unsupported or Refusal
         std::string detail;                   // see the constructor; Refusal::notice: its text
-        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
+        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch, Fault::pageMismatch
     };
     Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);
     static std::string messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload);

@@ -22,16 +22,39 @@ bool withinPixelBudget(std::int64_t width, std::int64_t height, std::uint64_t fi
     return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= pixelBudgetFor(fileBytes);
 }
 
+namespace {
+
+// "more than a 54-byte file holds: at most 4194304 pixels (4096 a byte)"
+std::string limitText(std::uint64_t fileBytes)
+{
+    return "more than a " + std::to_string(fileBytes) + "-byte file holds: at most " +
+           std::to_string(pixelBudgetFor(fileBytes)) + " pixels (" + std::to_string(kPixelsPerFileByte) + " a byte)";
+}
+
+std::string sizeText(std::int64_t width, std::int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace
+
 void requirePixelBudget(std::int64_t width, std::int64_t height, std::uint64_t fileBytes,
                         const std::filesystem::path& file)
 {
     if (withinPixelBudget(width, height, fileBytes))
         return;
     throw Error(Fault::overBudget, file, 0, 0,
-                "The picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than a " +
-                    std::to_string(fileBytes) + "-byte file holds: at most " +
-                    std::to_string(pixelBudgetFor(fileBytes)) + " pixels (" + std::to_string(kPixelsPerFileByte) +
-                    " a byte)");
+                "The picture is " + sizeText(width, height) + " pixels, " + limitText(fileBytes));
+}
+
+void requireWrittenPixelBudget(std::string_view kindName, std::int64_t width, std::int64_t height,
+                               std::uint64_t fileBytes, const std::filesystem::path& file)
+{
+    if (withinPixelBudget(width, height, fileBytes))
+        return;
+    throw Error(Fault::overBudget, file, 0, 0,
+                "The " + std::string(kindName) + " file would be " + sizeText(width, height) + " pixels, " +
+                    limitText(fileBytes));
 }
 
 }  // namespace strview

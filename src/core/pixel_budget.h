@@ -11,11 +11,19 @@
 // of a few bytes still opens) is refused before any pixel is made, unless the
 // user lifts the limit, as image libraries let their users do.
 //
-// Any caller that turns a file into pixels asks here (strconv, the
-// thumbnailer, the plug-ins): one rule, one message.
+// What is written counts as what is read: a file written from a picture
+// (an STR's rows padded to 640 columns included) may hold no more pixels
+// than the file the picture came from is taken to describe, so that 54
+// bytes of BMP don't become a gigabyte of STR.
+//
+// The registry asks here at its door (formats/registry.h): every reader it
+// opens, and every writer given the file its picture came from. One rule,
+// one message.
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace strview {
 
@@ -34,5 +42,11 @@ bool withinPixelBudget(std::int64_t width, std::int64_t height, std::uint64_t fi
 // the limit doesn't call it.
 void requirePixelBudget(std::int64_t width, std::int64_t height, std::uint64_t fileBytes,
                         const std::filesystem::path& file = {});
+
+// Raises Fault::overBudget, naming `file` (the one the picture came from),
+// where a file of kind `kindName` ("STR") that would hold width x height
+// pixels exceeds the budget of a `fileBytes`-byte file.
+void requireWrittenPixelBudget(std::string_view kindName, std::int64_t width, std::int64_t height,
+                               std::uint64_t fileBytes, const std::filesystem::path& file = {});
 
 }  // namespace strview

@@ -20,6 +20,13 @@ namespace {
 
 }  // namespace
 
+void requireFollowable(const std::filesystem::path&, const std::filesystem::path&)
+{
+    // No folder here is shared the way a sticky one is: making a link takes
+    // a privilege, and a folder's access list, not a sticky bit, says who
+    // may replace what in it.
+}
+
 void checkTarget(const std::filesystem::path& target)
 {
     const std::wstring path = systemPath(target);

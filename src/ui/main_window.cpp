@@ -261,15 +261,23 @@ void MainWindow::run(const Command& command)
     const std::optional<std::filesystem::path> chosen = dialogs_[command.dialog->index].choose();
     if (!chosen)
         return;
-    if (command.opens)
+    if (command.opens) {
         strview::runFileWork(this, [&] { shown_.open(OpenRequest{command.kind, &command, *chosen}); });
-    else
-        strview::runFileWork(this, [&] { save(command, *chosen); });
+        return;
+    }
+    // Save in WAD over a file another program wrote into since it was
+    // opened asks first.
+    std::optional<WriteTurn> turn;
+    if (command.id == CommandId::saveInWad &&
+        !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
+        return;
+    strview::runFileWork(this, [&] { save(command, *chosen); });
 }
 
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    tellFor(qText(Session::save(command, path, view_->picture())), kToldSavedMs);
+    tellFor(qText(Session::save(command, path, view_->picture(), session_.origin())), kToldSavedMs);
+    session_.wroteShown(path);
 }
 
 void MainWindow::showPicture(const Picture& picture, const PictureOrigin& origin)

@@ -218,6 +218,9 @@ void PageCommands::replacePage()
         return;
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::replacePage(*parts_.session, *page, chosen); }))
         showWritten(said);
@@ -242,9 +245,18 @@ void PageCommands::pastePage()
     if (!page || !wadShown() || !clipboardHasImage())
         return;
     const QImage image = QApplication::clipboard()->image();
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::pastePage(*parts_.session, *page, pictureOf(image)); }))
         showWritten(said);
+}
+
+bool PageCommands::askBeforePageWrite(std::optional<WriteTurn>& turn, int page)
+{
+    const std::filesystem::path wad = parts_.session->origin().file;
+    return takeTurnAndAsk(parts_.window, turn, wad, [&] { return parts_.session->questionBeforeWrite(wad, page); });
 }
 
 void PageCommands::showWritten(const std::string& said)

@@ -1,5 +1,6 @@
 #include "viewer/command_line.h"
 
+#include "core/licence.h"
 #include "viewer/commands.h"
 #include "viewer/scroll_keys.h"
 #include "viewer/text.h"
@@ -101,7 +102,7 @@ std::string helpText()
 
 std::string versionText(const char* version)
 {
-    return std::string("strview ") + version + "\n";
+    return std::string("strview ") + version + "\n" + kLicenceNotice;
 }
 
 std::string usageText()

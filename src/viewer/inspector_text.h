@@ -23,6 +23,9 @@ struct PictureOrigin {
     // A WAD block: texture pages of 256 x 256 stacked one under the other,
     // so that page N holds rows 256 N to 256 N + 255.
     bool stackedPages = false;
+    // The bytes the file held when it was read: what a save may write counts
+    // against them (core/pixel_budget.h).
+    std::uint64_t fileBytes = 0;
 };
 
 // The pixel as the picture stores it: the palette index of the forms with a

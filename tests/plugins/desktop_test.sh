@@ -20,7 +20,8 @@ foreign() {
   if [ -n "$preload" ]; then LD_PRELOAD=$preload "$@"; else "$@"; fi
 }
 
-data=$(cd "$(dirname "$0")/../../data" && pwd)
+# The desktop's files as configure made them from the formats' names.
+data=$build/data
 # What the plug-ins' folder installs (the rest is the other install tests').
 install_into_prefix foreign "$cmake" --install "$build/src/plugins"
 require_programs strview-thumbnailer

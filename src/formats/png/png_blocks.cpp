@@ -1,5 +1,7 @@
 #include "formats/png/png_blocks.h"
 
+#include "core/pixel_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -75,8 +77,7 @@ std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::u
 // after are the file's rows (red first) filtered.
 void swapRedBlue(std::uint8_t* p, std::size_t n)
 {
-    for (std::size_t i = 0; i + 2 < n; i += 3)
-        std::swap(p[i], p[i + 2]);
+    rowConversions().swapRedBlue(p, n / kBytesPerPixel);
 }
 
 }  // namespace

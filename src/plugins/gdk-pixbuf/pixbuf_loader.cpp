@@ -9,6 +9,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "core/errors.h"
+#include "formats/format_names.h"
 #include "formats/registry.h"
 #include "plugins/common/rgb_rows.h"
 #include "plugins/common/streamed_rows.h"
@@ -23,18 +24,20 @@ namespace {
 
 using namespace strview;
 
+// The names are the formats' own (formats/format_names.h), as the desktop's
+// files give them.
 #ifdef STRVIEW_PIXBUF_WAD
 constexpr FileKind kKind = FileKind::wad;
 constexpr const char* kName = "tomb-raider-wad";
-constexpr const char* kDescription = "Tomb Raider WAD texture block";
-constexpr const char* kMimeType = "application/x-tomb-raider-wad";
-constexpr const char* kExtension = "wad";
+constexpr const char* kDescription = STRVIEW_WAD_DESCRIPTION;
+constexpr const char* kMimeType = STRVIEW_WAD_MIME_TYPE;
+constexpr const char* kExtension = STRVIEW_WAD_EXTENSION;
 #else
 constexpr FileKind kKind = FileKind::str;
 constexpr const char* kName = "tomb-raider-str";
-constexpr const char* kDescription = "Tomb Raider STR picture";
-constexpr const char* kMimeType = "application/x-tomb-raider-str";
-constexpr const char* kExtension = "str";
+constexpr const char* kDescription = STRVIEW_STR_DESCRIPTION;
+constexpr const char* kMimeType = STRVIEW_STR_MIME_TYPE;
+constexpr const char* kExtension = STRVIEW_STR_EXTENSION;
 #endif
 
 // What the caller of an incremental load wants told, and what came so far:

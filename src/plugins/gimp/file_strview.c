@@ -6,6 +6,8 @@
 
 #include "picture_bridge.h"
 
+#include "formats/format_names.h"
+
 #include <libgimp/gimp.h>
 
 #include <string.h>
@@ -24,13 +26,13 @@ typedef struct {
 /* STR files carry no mark of their own, and a WAD file's table is checked by
  * its reader when it is opened: both are known by their extension. */
 static const FileType file_types[] = {
-    {"file-str-load", "file-str-save", "str", "application/x-tomb-raider-str", "Tomb Raider STR file",
+    {"file-str-load", "file-str-save", STRVIEW_STR_EXTENSION, STRVIEW_STR_MIME_TYPE, STRVIEW_STR_DESCRIPTION,
      "Opens an STR file: 640 pixels of 15-bit colour a row, as many rows as the file holds.",
      "Exports the image, its visible layers flattened, as an STR file of 640 pixels a row: a wider image "
      "loses its columns from 640 on, a narrower one is filled out with white. The old file is replaced "
      "only once the new one is complete.",
      STRVIEW_FILE_STR},
-    {"file-wad-load", "file-wad-save", "wad", "application/x-tomb-raider-wad", "Tomb Raider WAD",
+    {"file-wad-load", "file-wad-save", STRVIEW_WAD_EXTENSION, STRVIEW_WAD_MIME_TYPE, STRVIEW_WAD_DESCRIPTION,
      "Opens the pixel block of a WAD file as one RGB layer, 256 pixels wide.",
      "Writes the image, its visible layers flattened, over the pixel block of an existing WAD file. The "
      "image must be 256 pixels wide and as many rows high as the block holds. An image whose layers are all "
@@ -47,7 +49,7 @@ static const FileType file_types[] = {
  * GIMP 2.10 asks a file plug-in for no options before it opens a file, and a
  * dialog on every open would cost every user a click for what some want. */
 static const char pages_load_procedure[] = "file-wad-pages-load";
-static const char pages_label[] = "Tomb Raider WAD, one layer per page";
+static const char pages_label[] = STRVIEW_WAD_DESCRIPTION ", one layer per page";
 static const char pages_help[] =
     "Opens the pixel block of a WAD file with a layer for each 256 x 256 texture page, named \"page 00\", "
     "\"page 01\" and so on, page N placed 256 N rows down, so that together they show the block as one tall "

@@ -1,12 +1,13 @@
 #include "picture_bridge.h"
 
-#include "convert/notices.h"
 #include "core/errors.h"
 #include "core/interrupt_cleanup.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/texture_pages.h"
 #include "formats/transfer.h"
+#include "formats/warnings.h"
 #include "plugins/common/rgb_rows.h"
 
 #include <algorithm>
@@ -142,13 +143,10 @@ std::string layerName(const char* name)
     return "The layer \"" + std::string(name) + "\"";
 }
 
-std::string size(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLayer> layers)
 {
+    // Held from the first read of the table to the rename.
+    const WriteTurn turn(wad);
     const PictureInfo block = inExistingWad(wad, [&] { return openReader(FileKind::wad, wad)->info(); });
     const int pages = pageCount(block.height);
     // Every layer is checked before a byte is written.
@@ -166,11 +164,7 @@ void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLaye
             throw Error::notice(wad, layerName(layer.name) + " and the layer \"" + owner + "\" are both page " +
                                          std::to_string(page));
         owner = layer.name;
-        const int rows = rowsOfPage(page, block.height);
-        if (layer.source.width != block.width || layer.source.height != rows)
-            throw Error::notice(wad, layerName(layer.name) + " is " + size(layer.source.width, layer.source.height) +
-                                         " pixels, but page " + std::to_string(page) + " holds " +
-                                         size(block.width, rows));
+        requirePageSize({}, layer.source.width, layer.source.height, page, block.height, wad);
         // Where the page shows in the image is where it goes: a layer moved
         // off its place would be written somewhere else than it is seen.
         if (layer.left != 0 || layer.top != firstRowOfPage(page))
