@@ -149,8 +149,9 @@ QByteArray plainStr(int rows, std::uint8_t fill = 0, std::size_t trailing = 0)
 QByteArray strWithWord(int rows, int x, int y, quint16 word)
 {
     fixture::Bytes bytes = fixture::strFile(rows, 0, fixture::filled(0));
-    bytes[y * fixture::kStrRowBytes + 2 * x] = static_cast<std::uint8_t>(word);
-    bytes[y * fixture::kStrRowBytes + 2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+    const auto at = static_cast<std::size_t>(y) * fixture::kStrRowBytes + 2 * static_cast<std::size_t>(x);
+    bytes[at] = static_cast<std::uint8_t>(word);
+    bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
     return asByteArray(bytes);
 }
 
@@ -158,8 +159,8 @@ QByteArray strWithWord(int rows, int x, int y, quint16 word)
 // red, green, blue at (x, y).
 QByteArray wadWithPixel(int rows, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    fixture::Bytes block(fixture::kWadRowBytes * rows);
-    const std::size_t at = y * fixture::kWadRowBytes + 3 * x;
+    fixture::Bytes block(fixture::kWadRowBytes * static_cast<std::size_t>(rows));
+    const std::size_t at = static_cast<std::size_t>(y) * fixture::kWadRowBytes + 3 * static_cast<std::size_t>(x);
     block[at] = r;
     block[at + 1] = g;
     block[at + 2] = b;
@@ -1766,7 +1767,7 @@ private slots:
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 300));
         QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
-        for (const QString name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
+        for (const QString& name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
             QStringList filters;
             QString offered;
             whenModal<QFileDialog>([&](QFileDialog* d) {
