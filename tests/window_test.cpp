@@ -330,6 +330,8 @@ private:
 
     QString settingsFile() const { return settingsDir.filePath(QStringLiteral("strview/strview.ini")); }
     QAction* viewAction(const char* name) const { return part<QAction>(*form, name); }
+    // A File menu item by its object name (OpenStr1 ...), as a table names it.
+    QAction* menuItem(const QString& name) const { return part<QAction>(*form, qPrintable(name)); }
     QMenu* viewMenu() const { return part<QMenu>(*form, "viewMenu"); }
     // What the status bar says for a while, over its usual texts.
     QString statusMessage() const { return ui->StatusBar1->currentMessage(); }
@@ -486,28 +488,39 @@ private slots:
         }
     }
 
+    void dialogsHaveTheirFiltersAndExtensions_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QFileDialog::AcceptMode>("mode");
+        const auto row = [](const char* item, const char* dialog, const char* filter, const char* suffix,
+                            QFileDialog::AcceptMode mode) {
+            QTest::newRow(dialog) << QString::fromLatin1(item) << QString::fromLatin1(dialog)
+                                  << QString::fromLatin1(filter) << QString::fromLatin1(suffix) << mode;
+        };
+        row("OpenStr1", "OpenDialog1", "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen);
+        row("SaveasBitmap1", "SaveDialog1", "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave);
+        row("OpenBitmap2", "OpenDialog2", "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen);
+        row("SaveasStr1", "SaveDialog2", "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave);
+        row("OpenWAD1", "OpenDialog3", "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen);
+        row("SaveinWAD1", "SaveDialog3", "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave);
+    }
+
     void dialogsHaveTheirFiltersAndExtensions()
     {
-        const struct {
-            FileDialog* dialog;
-            QString filter;
-            QString suffix;
-            QFileDialog::AcceptMode mode;
-        } cases[] = {
-            {dialogOf(ui->OpenStr1, "OpenDialog1"), "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveasBitmap1, "SaveDialog1"), "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
-            {dialogOf(ui->OpenBitmap2, "OpenDialog2"), "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveasStr1, "SaveDialog2"), "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
-            {dialogOf(ui->OpenWAD1, "OpenDialog3"), "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveinWAD1, "SaveDialog3"), "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
-        };
-        for (const auto& c : cases) {
-            QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
-            QCOMPARE(c.dialog->defaultSuffix(), c.suffix);
-            QCOMPARE(c.dialog->acceptMode(), c.mode);
-            QVERIFY(!c.dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            QVERIFY(c.dialog->isSizeGripEnabled());
-        }
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(QFileDialog::AcceptMode, mode);
+        FileDialog* made = dialogOf(menuItem(item), qPrintable(dialog));
+        QCOMPARE(made->nameFilters(), QStringList(filter));
+        QCOMPARE(made->defaultSuffix(), suffix);
+        QCOMPARE(made->acceptMode(), mode);
+        QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(made->isSizeGripEnabled());
     }
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
@@ -561,50 +574,56 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(640, 50));
     }
 
+    void failuresShowTheErrorBoxAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.str" << "File not found.";
+        QTest::newRow("no folder") << "nofolder/a.str" << "Invalid filename.";
+    }
+
     void failuresShowTheErrorBoxAndChangeNothing()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
 
-        const struct {
-            QString typed;
-            QString message;
-        } cases[] = {
-            {file("missing.str"), "File not found."},
-            {file("nofolder/a.str"), "Invalid filename."},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            whenModal<QFileDialog>([&](QFileDialog* d) {
-                typeFileName(d, c.typed);
-                readErrorBox(seen);
-            });
-            clickMenuItem(ui->OpenStr1);
-            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-            QCOMPARE(seen.text, c.message);
-            QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(seen.pointerWasNormal);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file(typed));
+            readErrorBox(seen);
+        });
+        clickMenuItem(ui->OpenStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, message);
+        QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(seen.pointerWasNormal);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void cancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char* item : {"OpenStr1", "SaveasStr1", "OpenBitmap2", "SaveasBitmap1", "OpenWAD1", "SaveinWAD1"})
+            QTest::newRow(item) << QString::fromLatin1(item);
     }
 
     void cancellingChangesNothing()
     {
+        QFETCH(QString, item);
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
-        for (QAction* item : {ui->OpenStr1, ui->SaveasStr1, ui->OpenBitmap2, ui->SaveasBitmap1,
-                              ui->OpenWAD1, ui->SaveinWAD1}) {
-            whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-            clickMenuItem(item);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        clickMenuItem(menuItem(item));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), filesBefore);
     }
 
@@ -723,42 +742,61 @@ private slots:
         QCOMPARE(back.readAll(), wad);
     }
 
+    void droppedFilesOpenAsFromTheirMenuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QSize>("size");
+        // Extensions are told apart whatever their case.
+        QTest::newRow("STR") << "drop/Cave.STR" << strWithWord(3, 0, 0, 0x7FFF) << "OpenStr1" << QSize(640, 3);
+        QTest::newRow("wad") << "drop/level.wad" << wadWithPixel(2, 0, 0, 1, 2, 3) << "OpenWAD1" << QSize(256, 2);
+        QTest::newRow("Bmp") << "drop/tiles.Bmp" << bmp8WithPalette() << "OpenBitmap2" << QSize(4, 2);
+    }
+
     void droppedFilesOpenAsFromTheirMenuItems()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, item);
+        QFETCH(QSize, size);
         QDir(dir->path()).mkdir(QStringLiteral("drop"));
-        const struct {
-            QString name;
-            QByteArray bytes;
-            QAction* item;
-            QSize size;
-        } cases[] = {
-            // Extensions are told apart whatever their case.
-            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), ui->OpenStr1, {640, 3}},
-            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), ui->OpenWAD1, {256, 2}},
-            {"drop/tiles.Bmp", bmp8WithPalette(), ui->OpenBitmap2, {4, 2}},
-        };
-        for (const auto& c : cases) {
-            writeFile(file(c.name), c.bytes);
-            const Picture before = ui->Image1->picture();
-            const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
-            QVERIFY(result.enterAccepted && result.dropAccepted);
-            QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
-            // The file opens once the drop is over.
-            QTRY_COMPARE(ui->Image1->size(), c.size);
-            QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
-            QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
-            QCOMPARE(form->windowTitle(),
-                     QFileInfo(c.name).fileName() + " - " + titleWithoutFile());
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-            // The item's dialog now offers the dropped file; no other dialog does.
-            const auto offered = offeredBy(c.item);
-            QCOMPARE(offered.first, QDir(file("drop")).absolutePath());
-            QCOMPARE(offered.second, QFileInfo(c.name).fileName());
-        }
+        // Over a picture already shown.
+        writeFile(file("first.str"), plainStr(1));
+        openStr(file("first.str"));
+        writeFile(file(name), bytes);
+        const Picture before = ui->Image1->picture();
+        const DropResult result = dropOn(*form, fileUrls({file(name)}));
+        QVERIFY(result.enterAccepted && result.dropAccepted);
+        QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
+        // The file opens once the drop is over.
+        QTRY_COMPARE(ui->Image1->size(), size);
+        QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), size);
+        QCOMPARE(form->windowTitle(), QFileInfo(name).fileName() + " - " + titleWithoutFile());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        // The item's dialog now offers the dropped file.
+        const auto offered = offeredBy(menuItem(item));
+        QCOMPARE(offered.first, QDir(file("drop")).absolutePath());
+        QCOMPARE(offered.second, QFileInfo(name).fileName());
+    }
+
+    void refusedDropsSayWhyAndChangeNothing_data()
+    {
+        // Files of the test's folder, or one URL that names no local file.
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another extension") << QStringList{"photo.jpg"} << QString();
+        QTest::newRow("no extension") << QStringList{"noextension"} << QString();
+        QTest::newRow("two files") << QStringList{"good.str", "other.str"} << QString();
+        QTest::newRow("a folder") << QStringList{"folder.str"} << QString();
+        QTest::newRow("not a local file") << QStringList() << "https://example.org/level.wad";
     }
 
     void refusedDropsSayWhyAndChangeNothing()
     {
+        QFETCH(QStringList, files);
+        QFETCH(QString, url);
         writeFile(file("good.str"), plainStr(2));
         writeFile(file("other.str"), plainStr(2));
         writeBytes(file("photo.jpg"), 100);
@@ -769,59 +807,52 @@ private slots:
         const QString title = form->windowTitle();
         const QString shown = pictureText();
 
-        const struct {
-            const char* what;
-            QList<QUrl> urls;
-        } cases[] = {
-            {"another extension", fileUrls({file("photo.jpg")})},
-            {"no extension", fileUrls({file("noextension")})},
-            {"two files", fileUrls({file("good.str"), file("other.str")})},
-            {"a folder", fileUrls({file("folder.str")})},
-            {"not a local file", {QUrl(QStringLiteral("https://example.org/level.wad"))}},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            readErrorBox(seen);
-            const DropResult result = dropOn(*form, c.urls);
-            QVERIFY2(result.enterAccepted, c.what);
-            QVERIFY2(!result.dropAccepted, c.what);
-            QTRY_VERIFY2(seen.seen, c.what);
-            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY2(ui->Image1->picture().sharesPixelsWith(before), c.what);
-            QCOMPARE(form->windowTitle(), title);
-            QCOMPARE(pictureText(), shown);
-        }
+        QStringList paths;
+        for (const QString& name : files)
+            paths << file(name);
+        const QList<QUrl> urls = url.isEmpty() ? fileUrls(paths) : QList<QUrl>{QUrl(url)};
+        SeenBox seen;
+        readErrorBox(seen);
+        const DropResult result = dropOn(*form, urls);
+        QVERIFY(result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QTRY_VERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(pictureText(), shown);
         // The Open Str dialog still offers the file it opened.
         QCOMPARE(offeredBy(ui->OpenStr1).second, QStringLiteral("good.str"));
     }
 
+    void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.str" << "File not found.";
+        QTest::newRow("short WAD") << "short.wad" << "Read beyond end of file.";
+        QTest::newRow("broken bitmap") << "broken.bmp" << "Bitmap image is not valid.";
+    }
+
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         writeFile(file("good.str"), plainStr(2));
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
 
-        const struct {
-            QString name;
-            QString message;
-        } cases[] = {
-            {"missing.str", "File not found."},
-            {"short.wad", "Read beyond end of file."},
-            {"broken.bmp", "Bitmap image is not valid."},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            readErrorBox(seen);
-            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
-            QTRY_VERIFY(seen.seen);
-            QCOMPARE(seen.text, c.message);
-            QVERIFY(seen.pointerWasNormal);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        SeenBox seen;
+        readErrorBox(seen);
+        QVERIFY(dropOn(*form, fileUrls({file(name)})).dropAccepted);
+        QTRY_VERIFY(seen.seen);
+        QCOMPARE(seen.text, message);
+        QVERIFY(seen.pointerWasNormal);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         // A failed drop is not offered by the dialog next time.
         QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
