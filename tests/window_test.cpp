@@ -857,40 +857,47 @@ private slots:
         QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
+    void statusBarTellsThePictureAndThePixelUnderTheMouse_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("pixelTold");
+        // Bit 15 is in the stored word but in no colour; green 16 of 31 is 132 of 255.
+        QTest::newRow("STR") << "one.str" << strWithWord(3, 3, 2, 0xFE00) << QPoint(3, 2)
+                             << "640 x 3 pixels, 15-bit, one.str"
+                             << "x 3, y 2 | R 255, G 132, B 0 | word 0xFE00 | file offset 2566 (0xA06)";
+        // The block starts at 28, after two entries; the file stores red, green, blue.
+        QTest::newRow("WAD") << "two.wad" << wadWithPixel(2, 5, 1, 10, 20, 30) << QPoint(5, 1)
+                             << "256 x 2 pixels, 24-bit, two.wad"
+                             << "x 5, y 1 | R 10, G 20, B 30 | value 0x0A141E | file offset 811 (0x32B)";
+        QTest::newRow("BMP") << "three.bmp" << bmp8WithPalette() << QPoint(2, 0)
+                             << "4 x 2 pixels, 8-bit, 8-colour table, three.bmp"
+                             << "x 2, y 0 | R 200, G 100, B 50 | index 7";
+    }
+
     void statusBarTellsThePictureAndThePixelUnderTheMouse()
     {
-        const struct {
-            QString name;
-            QByteArray bytes;
-            QPoint pixel;
-            QString picture;
-            QString pixelText;
-        } cases[] = {
-            // Bit 15 is in the stored word but in no colour; green 16 of 31 is 132 of 255.
-            {"one.str", strWithWord(3, 3, 2, 0xFE00), {3, 2}, "640 x 3 pixels, 15-bit, one.str",
-             "x 3, y 2 | R 255, G 132, B 0 | word 0xFE00 | file offset 2566 (0xA06)"},
-            // The block starts at 28, after two entries; the file stores red, green, blue.
-            {"two.wad", wadWithPixel(2, 5, 1, 10, 20, 30), {5, 1}, "256 x 2 pixels, 24-bit, two.wad",
-             "x 5, y 1 | R 10, G 20, B 30 | value 0x0A141E | file offset 811 (0x32B)"},
-            {"three.bmp", bmp8WithPalette(), {2, 0}, "4 x 2 pixels, 8-bit, 8-colour table, three.bmp",
-             "x 2, y 0 | R 200, G 100, B 50 | index 7"},
-        };
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, picture);
+        QFETCH(QString, pixelTold);
         QCOMPARE(pictureText(), QString());
         const QSize narrowest = form->minimumSizeHint();
-        for (const auto& c : cases) {
-            writeFile(file(c.name), c.bytes);
-            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
-            QTRY_COMPARE(pictureText(), c.picture);
-            QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
+        writeFile(file(name), bytes);
+        QVERIFY(dropOn(*form, fileUrls({file(name)})).dropAccepted);
+        QTRY_COMPARE(pictureText(), picture);
+        QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(name));
 
-            QTest::mouseMove(ui->Image1, c.pixel);
-            QTRY_COMPARE(pixelText(), c.pixelText);
-            // However long the texts, they never make the window need more room.
-            QCOMPARE(form->minimumSizeHint(), narrowest);
-            // Below the picture's last row there is no pixel to tell of.
-            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
-            QTRY_COMPARE(pixelText(), QString());
-        }
+        QTest::mouseMove(ui->Image1, pixel);
+        QTRY_COMPARE(pixelText(), pixelTold);
+        // However long the texts, they never make the window need more room.
+        QCOMPARE(form->minimumSizeHint(), narrowest);
+        // Below the picture's last row there is no pixel to tell of.
+        QTest::mouseMove(ui->Image1, QPoint(pixel.x(), ui->Image1->picture().height()));
+        QTRY_COMPARE(pixelText(), QString());
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
@@ -957,45 +964,46 @@ private slots:
         QCOMPARE(offered.second, QStringLiteral("Start.STR"));
     }
 
+    void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows_data()
+    {
+        // The box names the file, which the command line may have named long ago.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.wad" << ": File not found.";
+        QTest::newRow("another extension") << "photo.jpg" << ": strview opens .str, .wad, .bmp and .png files.";
+    }
+
     void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
         writeBytes(file("photo.jpg"), 100);
-        const struct {
-            QString name;
-            QString message;
-        } cases[] = {
-            // The box names the file, which the command line may have named long ago.
-            {file("missing.wad"), "Cannot open " + file("missing.wad") + ": File not found."},
-            {file("photo.jpg"), "Cannot open " + file("photo.jpg") + ": strview opens .str, .wad, .bmp and .png files."},
-        };
-        for (const auto& c : cases) {
-            form.reset();
-            SeenBox seen;
-            bool windowWasShown = false;
-            QPoint boxCentre, windowCentre;
-            whenModal<QMessageBox>([&](QMessageBox* box) {
-                windowWasShown = form->isVisible();
-                boxCentre = box->frameGeometry().center();
-                windowCentre = form->frameGeometry().center();
-                seen.text = box->text();
-                seen.icon = box->icon();
-                seen.seen = true;
-                QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-            });
-            restartWith(c.name);
-            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-            QVERIFY(windowWasShown);
-            // Centred on the window as it shows, maximized.
-            QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
-                     qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
-            QCOMPARE(seen.text, c.message);
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(ui->Image1->picture().isEmpty());
-            QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(form->windowTitle(), titleWithoutFile());
-            // No dialog takes the file that failed.
-            QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
-        }
+        form.reset();
+        SeenBox seen;
+        bool windowWasShown = false;
+        QPoint boxCentre, windowCentre;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            windowWasShown = form->isVisible();
+            boxCentre = box->frameGeometry().center();
+            windowCentre = form->frameGeometry().center();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.seen = true;
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        });
+        restartWith(file(name));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY(windowWasShown);
+        // Centred on the window as it shows, maximized.
+        QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
+        QCOMPARE(seen.text, "Cannot open " + file(name) + reason);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(ui->Image1->picture().isEmpty());
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(form->windowTitle(), titleWithoutFile());
+        // No dialog takes the file that failed.
+        QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
     void aDialogThatRemembersNothingOpensInTheFolderOfTheLastChoice()
@@ -1300,36 +1308,36 @@ private slots:
         QCOMPARE(statusMessage(), QString());
     }
 
+    void fitToViewShowsTheWholePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tall") << QSize(256, 2048) << "Zoom 1:5.61";   // 365 rows of the viewport for 2048
+        QTest::newRow("wide") << QSize(2000, 100) << "Zoom 1:3.42";   // 585 columns for 2000
+        QTest::newRow("small") << QSize(40, 30) << "Zoom 12.17:1";    // 365 rows for 30
+        QTest::newRow("tiny") << QSize(4, 2) << "Zoom 16:1";          // no further than the last step
+    }
+
     void fitToViewShowsTheWholePicture()
     {
-        const struct {
-            QSize picture;
-            QString text;
-        } cases[] = {
-            {{256, 2048}, "Zoom 1:5.61"},  // 365 rows of the viewport for 2048
-            {{2000, 100}, "Zoom 1:3.42"},  // 585 columns for 2000
-            {{40, 30}, "Zoom 12.17:1"},    // 365 rows for 30
-            {{4, 2}, "Zoom 16:1"},         // no further than the last step
-        };
+        QFETCH(QSize, picture);
+        QFETCH(QString, text);
         activate();
-        for (const auto& c : cases) {
-            ui->Image1->show(Picture::blank(PixelForm::bgr24(), c.picture.width(), c.picture.height()));
-            press(Qt::Key_F);
-            QCOMPARE(zoomText(), c.text);
-            const QSize room = ui->ScrollBox1->maximumViewportSize();
-            QCOMPARE(room, QSize(585, 365));
-            QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
-            // The largest such zoom: one screen pixel more would not fit.
-            const Zoom z = ui->Image1->zoom();
-            QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
-            QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
-            QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
-            QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(c.picture.width())), int(z.scaled(c.picture.height()))));
-            // Zooming in goes on from the fitted ratio to the next step.
-            press(Qt::Key_Plus, Qt::ControlModifier);
-            QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
-            press(Qt::Key_0, Qt::ControlModifier);
-        }
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), picture.width(), picture.height()));
+        press(Qt::Key_F);
+        QCOMPARE(zoomText(), text);
+        const QSize room = ui->ScrollBox1->maximumViewportSize();
+        QCOMPARE(room, QSize(585, 365));
+        QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
+        // The largest such zoom: one screen pixel more would not fit.
+        const Zoom z = ui->Image1->zoom();
+        QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
+        QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
+        QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(picture.width())), int(z.scaled(picture.height()))));
+        // Zooming in goes on from the fitted ratio to the next step.
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
     }
 
     void aPngOpensByDropAndCommandLineAndGoesIntoAWad()
@@ -1563,8 +1571,25 @@ private slots:
         QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
     }
 
+    void draggingPansByTheDraggedDistance_data()
+    {
+        QTest::addColumn<int>("zoomSteps");  // Ctrl+Plus presses from 1:1
+        QTest::addColumn<QPoint>("scrolled");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("up and left") << 0 << QPoint(0, 0) << QPoint(-40, -30) << QPoint(40, 30);
+        QTest::newRow("down and right") << 0 << QPoint(40, 300) << QPoint(25, 100) << QPoint(15, 200);
+        // 4:1: screen pixels, not the picture's.
+        QTest::newRow("at 4:1") << 2 << QPoint(1000, 1000) << QPoint(-37, 55) << QPoint(1037, 945);
+        QTest::newRow("past the corner") << 2 << QPoint(1000, 1000) << QPoint(3000, 3000) << QPoint(0, 0);
+    }
+
     void draggingPansByTheDraggedDistance()
     {
+        QFETCH(int, zoomSteps);
+        QFETCH(QPoint, scrolled);
+        QFETCH(QPoint, by);
+        QFETCH(QPoint, expected);
         writeFile(file("tall.str"), plainStr(1000));
         QVERIFY(dropOn(*form, fileUrls({file("tall.str")})).dropAccepted);
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 1000));
@@ -1574,27 +1599,13 @@ private slots:
         QTRY_VERIFY(across->isVisible() && down->isVisible());
         QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
 
-        const struct {
-            int zoomSteps;  // Ctrl+Plus presses from 1:1
-            QPoint scrolled;
-            QPoint by;
-            QPoint expected;
-        } cases[] = {
-            {0, {0, 0}, {-40, -30}, {40, 30}},
-            {0, {40, 300}, {25, 100}, {15, 200}},
-            {2, {1000, 1000}, {-37, 55}, {1037, 945}},  // 4:1: screen pixels, not the picture's
-            {2, {1000, 1000}, {3000, 3000}, {0, 0}},    // no further than the top-left
-        };
-        for (const auto& c : cases) {
-            press(Qt::Key_0, Qt::ControlModifier);
-            for (int i = 0; i < c.zoomSteps; ++i)
-                press(Qt::Key_Plus, Qt::ControlModifier);
-            across->setValue(c.scrolled.x());
-            down->setValue(c.scrolled.y());
-            dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), c.by);
-            QCOMPARE(QPoint(across->value(), down->value()), c.expected);
-            QCOMPARE(ui->Image1->pos(), -c.expected);
-        }
+        for (int i = 0; i < zoomSteps; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        across->setValue(scrolled.x());
+        down->setValue(scrolled.y());
+        dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), by);
+        QCOMPARE(QPoint(across->value(), down->value()), expected);
+        QCOMPARE(ui->Image1->pos(), -expected);
     }
 
     void zoomAndFitDoNothingWithoutAPicture()
