@@ -1006,6 +1006,31 @@ private slots:
         QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
+    void theErrorBoxStaysCentredOnAWindowMaximizedLate()
+    {
+        // A window manager that maximizes the window a moment after it
+        // shows: the box, already up, follows it.
+        writeBytes(file("photo.jpg"), 100);
+        form->showNormal();
+        QTRY_VERIFY(!form->isMaximized());
+        QPoint before, after, windowCentre;
+        bool seen = false;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            before = box->frameGeometry().center();
+            form->setGeometry(QRect(20, 20, 700, 500));
+            QTRY_COMPARE(form->geometry(), QRect(20, 20, 700, 500));
+            after = box->frameGeometry().center();
+            windowCentre = form->frameGeometry().center();
+            seen = true;
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        });
+        QTimer::singleShot(0, form.get(), [this] { form->openNamed(toPath(file("photo.jpg"))); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
+        QVERIFY(before != after);
+        QVERIFY2((after - windowCentre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(after.x() - windowCentre.x()).arg(after.y() - windowCentre.y())));
+    }
+
     void aDialogThatRemembersNothingOpensInTheFolderOfTheLastChoice()
     {
         for (const char* folder : {"a", "b", "c"})
@@ -1608,17 +1633,28 @@ private slots:
         QCOMPARE(ui->Image1->pos(), -expected);
     }
 
+    void zoomAndFitDoNothingWithoutAPicture_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("zoom in") << int{Qt::Key_Plus} << int{Qt::ControlModifier};
+        QTest::newRow("fit") << int{Qt::Key_F} << int{Qt::NoModifier};
+        QTest::newRow("zoom out") << int{Qt::Key_Minus} << int{Qt::ControlModifier};
+    }
+
     void zoomAndFitDoNothingWithoutAPicture()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         activate();
-        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier},
-                                             std::pair{Qt::Key_F, Qt::NoModifier},
-                                             std::pair{Qt::Key_Minus, Qt::ControlModifier}}) {
-            press(key, modifiers);
-            QVERIFY(ui->Image1->zoom() == Zoom{});
-            QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(zoomText(), QString());
-        }
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(ui->Image1->zoom() == Zoom{});
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(zoomText(), QString());
+    }
+
+    void anEmptyPictureHasNoZoomAndTheZoomComesBackWithTheNext()
+    {
         // An empty STR file shows nothing to zoom either, and the zoom set
         // before it comes back with the next picture.
         writeFile(file("a.str"), plainStr(50));
