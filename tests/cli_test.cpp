@@ -864,13 +864,12 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
     }
     EXPECT_EQ(test::readFile(dir / "b.bmp").size(), 54u + 3 * 1920);
 
-    // A link to a file not there yet names no existing output: -n writes
-    // through it as a plain run does, and a link to a file that is there
-    // names an existing one.
+    // A link is an output there, even one to a file not there yet: -n
+    // skips it, as it skips a link to a file that is there.
     fs::create_symlink("made.bmp", dir / "dangling.bmp");
     EXPECT_EQ(strconv(dir.path(), {"-n", "a.str", "dangling.bmp"}).status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.bmp"));
-    EXPECT_EQ(test::readFile(dir / "made.bmp").size(), 54u + 2 * 1920);
+    EXPECT_FALSE(fs::exists(dir / "made.bmp"));
     test::writeFile(dir / "made.bmp", Bytes{4, 5});
     EXPECT_EQ(strconv(dir.path(), {"-n", "b.str", "dangling.bmp"}).status, 0);
     EXPECT_EQ(test::readFile(dir / "made.bmp"), (Bytes{4, 5}));
