@@ -1016,6 +1016,7 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
         {"narrow.bmp", fixture::bmp24File(320, 2), "narrow.str",
          "the picture is 320 pixels wide; it is padded with white to 640"},
         {"block.wad", fixture::wadFile(1, 2), "block.str", "the picture is 256 pixels wide; it is padded with white to 640"},
+        {"one.bmp", fixture::bmp24File(1, 2), "one.str", "the picture is 1 pixel wide; it is padded with white to 640"},
         {"partial.str", Bytes(1280 * 2 + 1, 0), "partial.bmp", "the last 1 byte makes no whole row and is dropped"},
         {"partial7.str", Bytes(1280 + 7, 0), "partial7.png", "the last 7 bytes make no whole row and are dropped"},
         {"short.bmp", shortBmp, "short.str", "the pixel data stop short: 2 of 4 rows are missing and read as black"},

@@ -30,12 +30,11 @@ void Warnings::add(const std::filesystem::path& file, const std::string& what, b
 
 void Warnings::columnsChanged(const std::filesystem::path& file, int width, int strWidth)
 {
+    const std::string wide = "the picture is " + std::to_string(width) + (width == 1 ? " pixel" : " pixels") + " wide";
     if (width > strWidth)
-        add(file, "the picture is " + std::to_string(width) + " pixels wide; its columns from " +
-                      std::to_string(strWidth) + " on are cut off");
+        add(file, wide + "; its columns from " + std::to_string(strWidth) + " on are cut off");
     else
-        add(file, "the picture is " + std::to_string(width) + " pixels wide; it is padded with white to " +
-                      std::to_string(strWidth));
+        add(file, wide + "; it is padded with white to " + std::to_string(strWidth));
 }
 
 void Warnings::partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes)
