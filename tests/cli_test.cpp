@@ -1504,6 +1504,38 @@ TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
     }
 }
 
+// --info on a sparse STR file reads only where the file holds data: the
+// words with bit 15 set are counted wherever they lie, the holes between
+// them read as the zeros they are.
+TEST(StrconvInfo, ASparseStrIsCountedWithoutReadingItsHoles)
+{
+    TempDir dir;
+    const fs::path path = dir / "sparse.str";
+    constexpr std::uint64_t kSize = 1280ull * 100000;  // 128 MB, nearly all hole
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(out);
+        // Set words at the start, across a band's end, in a lone row and in the last word.
+        const std::pair<std::uint64_t, int> words[] = {{0, 3}, {(1 << 20) - 2, 2}, {1280ull * 77777 + 640, 1},
+                                                       {kSize - 2, 1}};
+        int expected = 0;
+        for (const auto& [at, count] : words) {
+            std::fseek(out, static_cast<long>(at), SEEK_SET);
+            for (int i = 0; i < count; ++i) {
+                const unsigned char word[] = {0x00, 0x80};
+                std::fwrite(word, 1, 2, out);
+            }
+            expected += count;
+        }
+        std::fclose(out);
+        fs::resize_file(path, kSize);
+        ASSERT_EQ(expected, 7);
+    }
+    const Result run = strconv(dir.path(), {"--info", "sparse.str"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "sparse.str\tstr\t640\t100000\t15-bit\t7\n");
+}
+
 // Writers of one WAD file take turns. A stand-in for another writer, in a
 // process of its own: it takes the file's turn (and, asked to, replaces the
 // file as a writer does, its rename included) and holds it until it is let
