@@ -95,6 +95,12 @@ FileKind inputKindOf(const Request& request, const fs::path& path)
     return request.from ? *request.from : requireKind(path);
 }
 
+// With --strict each warning fails its file, saying so.
+std::optional<std::string> strictWarnings(const Request& request)
+{
+    return request.strict ? std::optional<std::string>("--strict") : std::nullopt;
+}
+
 // Warnings of one file (none told with -q, each a failure with --strict) and
 // -v's line, for standard error once the file is done.
 ItemOutput notesOf(const Request& request, const Warnings& warnings, std::optional<std::string> verbose)
@@ -130,7 +136,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
         if (!request.force)
             throw outputExists(output.path);
     }
-    Warnings warnings(request.strict);
+    Warnings warnings(strictWarnings(request));
     // With -q and no --strict no warning is told or fails a file: none is
     // looked for (counting an STR's bit 15 reads every pixel once more).
     const bool wanted = !request.quiet || request.strict;
@@ -418,7 +424,7 @@ int intoWad(const Request& request)
             if (!request.from)
                 requireBytesOfItsKind(page.picture);
         requireWadTarget(request.wad, pictures.front().picture.path);
-        Warnings warnings(request.strict);
+        Warnings warnings(strictWarnings(request));
         ConversionOptions options;
         options.dither = request.dither;
         options.warnings = &warnings;
