@@ -651,8 +651,8 @@ TEST_F(SessionRules, SaveAsStrOfANarrowPictureFarLargerThanItsFileIsRefused)
             ADD_FAILURE() << "saved";
         } catch (const std::exception&) {
             EXPECT_EQ(failureText(std::current_exception()),
-                      "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
-                      "pixels (4096 a byte)");
+                      "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at "
+                      "most 4194304 pixels (4096 a byte)");
         }
     }
     EXPECT_FALSE(fs::exists(dir / "thin.str"));
