@@ -1753,7 +1753,7 @@ private slots:
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 300));
         QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
-        for (const QString name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
+        for (const QString& name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
             QStringList filters;
             QString offered;
             whenModal<QFileDialog>([&](QFileDialog* d) {
