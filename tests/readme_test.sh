@@ -30,6 +30,7 @@ skip_reason() {
     ./scripts/run* | ./scripts/test*) echo "builds and tests the tree: what runs this test" ;;
     ./scripts/build-debs*) echo "tests/package_test.sh builds and checks the packages" ;;
     ./scripts/build-windows*) echo "scripts/test builds and tests the Windows build" ;;
+    ./scripts/release*) echo "builds every artefact of a release, a committed tree's" ;;
     cmake\ -S* | cmake\ --build*) echo "the build under test is the one configured and built" ;;
     "strview "[!-]*) echo "opens a window" ;;
     *) return 1 ;;
@@ -39,6 +40,13 @@ skip_reason() {
 # The commands: each line of each ```sh block.
 awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0; next } inside && NF { print }' "$readme" >"$work/commands"
 [ -s "$work/commands" ] || fail "no sh code blocks found in $readme"
+# A newcomer reads what strview is and sees it first, then finds the two
+# commands that build it and test it, before anything about packages.
+first_block=$(awk '/^```sh$/ { inside = 1; next } /^```/ { if (inside) exit; next } inside && NF { print $1 }' "$readme")
+[ "$first_block" = "$(printf './scripts/run\n./scripts/test')" ] ||
+  fail "the README's first commands are not ./scripts/run and ./scripts/test"
+awk '/^## / { exit } /^!\[/ { found = 1 } END { exit !found }' "$readme" ||
+  fail "the README shows no screenshot before its first section"
 
 # The files the commands name: STR pictures (640 x 480, one with bit 15 set in
 # its words), a folder of them, a WAD file of one texture page and a copy

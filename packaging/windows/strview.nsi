@@ -29,7 +29,7 @@ VIAddVersionKey "FileDescription" "strview ${VERSION} installer"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "CompanyName" "strview"
-VIAddVersionKey "LegalCopyright" "see the licences folder"
+VIAddVersionKey "LegalCopyright" "Copyright (c) 2026-2027 the strview developers, MIT licence"
 
 Page directory
 Page instfiles

@@ -2,6 +2,7 @@
 
 #include "core/colour.h"
 #include "core/little_endian.h"
+#include "core/pixel_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -67,58 +68,6 @@ struct MaskChannel {
     }
 };
 
-// Every 15-bit colour widened to blue, green, red: one look-up a pixel, in a
-// table of 128 KiB that stays in the cache.
-const std::uint32_t* widenTable() noexcept
-{
-    static_assert(std::endian::native == std::endian::little, "the table's words are stored as they sit in memory");
-    static const std::vector<std::uint32_t> table = [] {
-        std::vector<std::uint32_t> t(32768);
-        for (unsigned w = 0; w < 32768; ++w)
-            t[w] = widen5(w) | (static_cast<std::uint32_t>(widen5(w >> 5)) << 8) |
-                   (static_cast<std::uint32_t>(widen5(w >> 10)) << 16);
-        return t;
-    }();
-    return table.data();
-}
-
-void rgb15ToBgr24(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
-{
-    // Each pixel is stored as four bytes, the fourth overwritten by the next
-    // pixel: one plain store instead of three byte stores.
-    const std::uint32_t* widen = widenTable();
-    int i = 0;
-    for (; i + 1 < n; ++i) {
-        const std::uint32_t bgr = widen[load16(in + 2 * i) & 0x7FFF];
-        std::memcpy(out + 3 * i, &bgr, 4);
-    }
-    for (; i < n; ++i) {
-        const std::uint32_t bgr = widen[load16(in + 2 * i) & 0x7FFF];
-        std::memcpy(out + 3 * i, &bgr, 3);
-    }
-}
-
-// GCC builds this loop twice, plain and for AVX2, and picks one when the
-// program starts; vectorised it takes about a fifth of the time. The pick is
-// the ELF loader's (ifunc): Windows builds have the plain loop.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void bgr24ToRgb15(const std::uint8_t* __restrict in, std::uint8_t* __restrict out, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        store16(out + 2 * i, narrowToRgb15(in[3 * i], in[3 * i + 1], in[3 * i + 2]));
-}
-
-void rgb15ToXrgb32(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
-{
-    const std::uint32_t* widen = widenTable();
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t xrgb = widen[load16(in + 2 * i) & 0x7FFF] | 0xFF000000u;
-        std::memcpy(out + 4 * i, &xrgb, 4);
-    }
-}
-
 void bgr24ToXrgb32(const std::uint8_t* in, std::uint8_t* out, int n) noexcept
 {
     for (int i = 0; i < n; ++i) {
@@ -165,15 +114,15 @@ void convertRow(const PixelForm& from, TargetKind to, const std::uint8_t* source
         if (to == TargetKind::rgb15)
             return void(std::memcpy(out, in, 2 * static_cast<std::size_t>(n)));
         if (to == TargetKind::bgr24)
-            return rgb15ToBgr24(in, out, n);
-        return rgb15ToXrgb32(in, out, n);
+            return rowConversions().rgb15ToBgr24(in, out, static_cast<std::size_t>(n));
+        return rowConversions().rgb15ToXrgb32(in, out, static_cast<std::size_t>(n));
     }
     if (from.is24Bit()) {
         const std::uint8_t* in = sourceRow + 3 * static_cast<std::size_t>(x);
         if (to == TargetKind::bgr24)
             return void(std::memcpy(out, in, 3 * static_cast<std::size_t>(n)));
         if (to == TargetKind::rgb15)
-            return bgr24ToRgb15(in, out, n);
+            return rowConversions().bgr24ToRgb15(in, out, static_cast<std::size_t>(n));
         return bgr24ToXrgb32(in, out, n);
     }
     if (to == TargetKind::xrgb32 && from == PixelForm::xrgb32())
@@ -236,6 +185,59 @@ void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, i
     for (int y = 0; y < rows; ++y)
         convertRow(source.form(), kind, source.row(sourceY + y), sourceX, columns,
                    target.data + target.stride * static_cast<std::size_t>(y));
+}
+
+namespace {
+
+// Picks the target row's pixels from a converted source row.
+template <std::size_t kBytes>
+void gatherRow(const std::uint8_t* converted, std::span<const int> columns, int first, std::uint8_t* out) noexcept
+{
+    for (const int column : columns) {
+        std::memcpy(out, converted + static_cast<std::size_t>(column - first) * kBytes, kBytes);
+        out += kBytes;
+    }
+}
+
+bool ascendingWithin(std::span<const int> places, int length)
+{
+    return !places.empty() && places.front() >= 0 && places.back() < length &&
+           std::is_sorted(places.begin(), places.end());
+}
+
+}  // namespace
+
+void drawSampled(const PixelTarget& target, const Picture& source, std::span<const int> columns,
+                 std::span<const int> rows, std::vector<std::uint8_t>& scratch)
+{
+    if (columns.empty() || rows.empty())
+        return;
+    if (!ascendingWithin(columns, source.width()) || !ascendingWithin(rows, source.height()) ||
+        columns.size() > static_cast<std::size_t>(target.width) || rows.size() > static_cast<std::size_t>(target.height))
+        throw std::invalid_argument("sampled places must ascend inside the source and the target");
+    const TargetKind kind = targetKindOf(*target.form);
+    const std::size_t bytes = kind == TargetKind::xrgb32 ? 4 : kind == TargetKind::bgr24 ? 3 : 2;
+    const int first = columns.front();
+    const int converted = columns.back() - first + 1;
+    if (scratch.size() < static_cast<std::size_t>(converted) * bytes)
+        scratch.resize(static_cast<std::size_t>(converted) * bytes);
+    const std::size_t rowBytes = columns.size() * bytes;
+    int convertedRow = -1;
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+        std::uint8_t* out = target.data + target.stride * line;
+        if (rows[line] == convertedRow) {  // the next line of a magnified pixel row
+            std::memcpy(out, out - target.stride, rowBytes);
+            continue;
+        }
+        convertedRow = rows[line];
+        convertRow(source.form(), kind, source.row(convertedRow), first, converted, scratch.data());
+        if (bytes == 4)
+            gatherRow<4>(scratch.data(), columns, first, out);
+        else if (bytes == 3)
+            gatherRow<3>(scratch.data(), columns, first, out);
+        else
+            gatherRow<2>(scratch.data(), columns, first, out);
+    }
 }
 
 Bgr Picture::pixel(int x, int y) const

@@ -14,6 +14,7 @@ std::string ioMessage(int code)
     case io_code::tooManyOpenFiles: return "Too many open files";
     case io_code::accessDenied: return "File access denied";
     case io_code::inUse: return "File is in use by another program";
+    case io_code::beingWritten: return "File is being written by another program";
     case io_code::readBeyondEnd: return "Read beyond end of file";
     case io_code::diskFull: return "Disk full";
     case io_code::fileTooLarge: return "File too large";
@@ -47,6 +48,8 @@ std::string refusalText(Refusal reason, const std::string& notice)
     case Refusal::noWholeRow: return "The file holds no whole row of pixels";
     case Refusal::tooLargeForStream: return "The file is too large to read from a stream";
     case Refusal::noSuchWad: return "There is no such WAD file: a picture goes into the block of an existing one";
+    case Refusal::plantedLink:
+        return "The file is a link that another user made in a shared folder; it is not written through";
     case Refusal::notice: return notice;
     }
     return "Refused";
@@ -198,6 +201,8 @@ std::string Error::describe() const
     const KindEntry& entry = entryOf(kind_);
     if (entry.carriesIoCode && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
+    if (entry.carriesIoCode && payload_.code == io_code::beingWritten && !path_.empty())
+        return utf8Name(path_) + " is being written by another program";
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;

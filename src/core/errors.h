@@ -57,6 +57,7 @@ enum class Refusal {
     noWholeRow,         // an STR file of less than one row, where a picture is needed
     tooLargeForStream,  // a stream longer than its reader will hold
     noSuchWad,          // a picture to go into a WAD file that isn't there
+    plantedLink,        // a link another user made in a shared folder, to be written through
     notice,             // a text made by the caller's own catalogue (Error::notice): a
                         // program's words, which may name its options, formats and other files
 };
@@ -74,6 +75,9 @@ inline constexpr int inUse = 1032;
 // (EFBIG, ERROR_FILE_TOO_LARGE): not a full disk, which room elsewhere would
 // not cure either. Out of the system's range as inUse.
 inline constexpr int fileTooLarge = 1027;
+// Another writer has the file's turn (core/write_turn.h) and kept it past
+// the wait. Out of the system's range as inUse.
+inline constexpr int beingWritten = 1034;
 inline constexpr int readBeyondEnd = 100;
 inline constexpr int diskFull = 101;
 inline constexpr int invalidNumericInput = 106;

@@ -50,15 +50,21 @@ std::filesystem::path folderOf(const std::filesystem::path& target)
     return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
+}  // namespace
+
 // Writing through a link replaces what it points to, not the link; a link
-// to a file not there yet makes that file, and the link stays.
-std::filesystem::path resolveLink(const std::filesystem::path& target)
+// to a file not there yet makes that file, and the link stays. The link is
+// read here, not by the system's open, so the system's own guard of shared
+// folders never sees it: each link on the way is held to that guard's rule
+// here (replacing::requireFollowable()).
+std::filesystem::path replacedFile(const std::filesystem::path& target)
 {
     std::filesystem::path path = target;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!std::filesystem::is_symlink(path, ec))
             return path;
+        replacing::requireFollowable(path, target);
         const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
         if (ec)
             return path;
@@ -66,6 +72,8 @@ std::filesystem::path resolveLink(const std::filesystem::path& target)
     }
     throw ioError(io_code::invalidFilename, target, replacing::kTooManyLinks);
 }
+
+namespace {
 
 // The temporary name is ".NAME" + kMarker + kRandomChars letters and digits.
 constexpr char kMarker[] = ".strview-partial-";
@@ -154,7 +162,7 @@ void copyToStandardOutput(File& file)
 }  // namespace
 
 ReplacingFile::ReplacingFile(const Destination& destination)
-    : target_(destination.toStandardOutput ? destination.path : resolveLink(destination.path)),
+    : target_(destination.toStandardOutput ? destination.path : replacedFile(destination.path)),
       file_(File::kNoHandle, {}),
       toStandardOutput_(destination.toStandardOutput)
 {

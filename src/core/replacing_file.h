@@ -45,10 +45,21 @@ struct Destination {
     bool toStandardOutput = false;
 };
 
+// The file a write to `path` replaces: the file itself, or through a link
+// (and a chain of them) the file it points to, which a link to a file not
+// there yet makes. A link is followed only where the system lets the user
+// open one: in a shared folder (sticky and writable by all, as /tmp) only a
+// link of the user's own or of the folder's owner, the rule of Linux's
+// protected_symlinks; another is refused (Refusal::plantedLink), as it may
+// be one planted to have the user's program write over a file of its
+// choice. Windows has no such folders and follows every link.
+std::filesystem::path replacedFile(const std::filesystem::path& path);
+
 class ReplacingFile {
 public:
     // Fails as creating the target itself would: a missing folder gives
-    // "Invalid filename", a folder or a read-only file "File access denied".
+    // "Invalid filename", a folder or a read-only file "File access denied";
+    // a link as replacedFile() says.
     // The replacement keeps the permissions of the file it replaces, and its
     // owner and group where the program may set them.
     explicit ReplacingFile(const Destination& target);

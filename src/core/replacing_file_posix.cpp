@@ -83,6 +83,20 @@ struct ProcName {
 
 }  // namespace
 
+void requireFollowable(const std::filesystem::path& link, const std::filesystem::path& target)
+{
+    // The kernel's rule (fs.protected_symlinks), whatever the machine's
+    // setting: a link in a sticky folder that all may write is followed
+    // only when its owner is the user or the folder's owner.
+    struct stat own {}, folder {};
+    const auto parent = link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
+    if (::lstat(link.c_str(), &own) != 0 || ::stat(parent.c_str(), &folder) != 0)
+        return;  // gone or unreadable: the write that follows says so
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (shared && own.st_uid != ::geteuid() && own.st_uid != folder.st_uid)
+        throw Error(Refusal::plantedLink, target);
+}
+
 void checkTarget(const std::filesystem::path& target)
 {
     struct stat st {};

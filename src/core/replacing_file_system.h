@@ -14,6 +14,11 @@ namespace strview::replacing {
 // written: a folder, a read-only file, one another program holds.
 void checkTarget(const std::filesystem::path& target);
 
+// Refuses to follow the link `link` (on the way to `target`) in a folder
+// that is sticky and writable by all when neither the user nor the folder's
+// owner owns the link: Refusal::plantedLink, for `target`.
+void requireFollowable(const std::filesystem::path& link, const std::filesystem::path& target);
+
 // The system's error codes for a name already taken (EEXIST,
 // ERROR_FILE_EXISTS) and for a chain of links that never ends (ELOOP,
 // ERROR_CANT_RESOLVE_FILENAME).

@@ -1,6 +1,8 @@
 #include "viewer/command_line.h"
 
+#include "core/licence.h"
 #include "viewer/commands.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/text.h"
 
 namespace strview {
@@ -100,7 +102,7 @@ std::string helpText()
 
 std::string versionText(const char* version)
 {
-    return std::string("strview ") + version + "\n";
+    return std::string("strview ") + version + "\n" + kLicenceNotice;
 }
 
 std::string usageText()

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,23 @@ TEST(ThumbnailOutput, NeverTheInputNorAGameFile)
 }
 
 // The words as a file manager or a person gives them, through getopt_long.
+// --help reads as a terminal shows it: no line past 80 columns, none ending
+// short of the next word, which would have fitted on it.
+TEST(ThumbnailerCommandLine, HelpIsWrappedAtEightyColumns)
+{
+    std::istringstream help(helpText());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(help, line);)
+        lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(lines[i].size(), 80u) << lines[i];
+        if (i + 1 < lines.size() && !lines[i].empty() && !lines[i + 1].empty()) {
+            const std::string nextWord = lines[i + 1].substr(0, lines[i + 1].find(' '));
+            EXPECT_GT(lines[i].size() + 1 + nextWord.size(), 80u) << "ragged: " << lines[i];
+        }
+    }
+}
+
 TEST(ThumbnailerCommandLine, TakesTheSizeAnywhereAndRefusesWhatItDoesNotKnow)
 {
     const struct {

@@ -36,6 +36,7 @@ start_menu=$(linux_path "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Microsof
 [ -f "$programs/strconv.exe" ] || fail "no strconv.exe in $programs"
 [ -f "$programs/uninstall.exe" ] || fail "no uninstall.exe in $programs"
 [ -f "$programs/README.txt" ] && [ -d "$programs/licences" ] || fail "no README.txt and licences"
+grep -q "^Copyright (c) 2026-2027 the strview developers" "$programs/licences/strview.txt" || fail "no licence of strview in licences/strview.txt"
 uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\strview'
 "$wine" reg query "$uninstall" /v UninstallString | grep -q 'uninstall.exe' || fail "not listed under Apps"
 

@@ -23,6 +23,7 @@ done
 wrestool -x --raw --type=version "$exe" | iconv -f UTF-16LE -t UTF-8 -c | tr '\0' '\n' >"$scratch/version"
 grep -qx "$version" "$scratch/version" || fail "version $version not in its version information"
 grep -qx "$(basename "$exe")" "$scratch/version" || fail "OriginalFilename is not $(basename "$exe")"
+grep -q "MIT licence" "$scratch/version" || fail "its version information names no licence"
 
 wrestool -x --raw --type=24 --name=1 "$exe" >"$scratch/manifest"
 for setting in 'level="asInvoker"' '<longPathAware[^>]*>true<' '<activeCodePage[^>]*>UTF-8<'; do

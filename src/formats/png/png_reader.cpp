@@ -4,6 +4,7 @@
 #include "formats/png/png_file.h"
 
 #include "core/picture.h"
+#include "core/pixel_rows.h"
 #include "formats/png/png_blocks.h"
 #include "formats/png/spng_context.h"
 
@@ -299,8 +300,7 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
         } else {
             // Decoded in place as red, green, blue, then turned around.
             checkRow(spng_decode_row(context_.get(), row, pixelBytes));
-            for (std::uint8_t* p = row; p < row + pixelBytes; p += 3)
-                std::swap(p[0], p[2]);
+            rowConversions().swapRedBlue(row, static_cast<std::size_t>(info_.width));
         }
         if (rowBytes_ > pixelBytes)
             row[pixelBytes] = 0;

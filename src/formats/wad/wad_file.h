@@ -96,6 +96,9 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // a crash at any moment leaves the old file or the new one, never a mixture.
 // The file keeps its length and every byte outside the block's whole rows.
 // A link is written through; a hard link to the file keeps the old bytes.
+// The writer holds the file's turn (core/write_turn.h) from before it reads
+// the table until it is gone: a caller that read the file before it holds
+// the turn from then.
 //
 // With `keepRowsNotWritten`, rows that no band writes keep their old bytes
 // (texture pages put back one or a few at a time: the writer is given only

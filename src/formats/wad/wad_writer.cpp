@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/picture.h"
 #include "core/replacing_file.h"
+#include "core/write_turn.h"
 #include "formats/wad/range_copy.h"
 #include "formats/wad/wad_layout.h"
 
@@ -32,7 +33,7 @@ void requireFit(int width, int height, const WadBlock& block, const std::filesys
 class WadWriter final : public PictureWriter {
 public:
     WadWriter(const std::filesystem::path& path, int width, int height, bool keepRowsNotWritten)
-        : keepRowsNotWritten_(keepRowsNotWritten)
+        : turn_(path), keepRowsNotWritten_(keepRowsNotWritten)
     {
         std::uint64_t oldSize = 0;
         {
@@ -101,6 +102,9 @@ public:
     }
 
 private:
+    // Held from before the table is read until the writer goes, after the
+    // rename: another writer's change can't fall between them.
+    WriteTurn turn_;
     const PixelForm form_ = PixelForm::bgr24();
     bool keepRowsNotWritten_;
     WadBlock block_;

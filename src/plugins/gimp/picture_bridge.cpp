@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/interrupt_cleanup.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/texture_pages.h"
@@ -144,6 +145,8 @@ std::string layerName(const char* name)
 
 void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLayer> layers)
 {
+    // Held from the first read of the table to the rename.
+    const WriteTurn turn(wad);
     const PictureInfo block = inExistingWad(wad, [&] { return openReader(FileKind::wad, wad)->info(); });
     const int pages = pageCount(block.height);
     // Every layer is checked before a byte is written.

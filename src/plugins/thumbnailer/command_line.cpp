@@ -14,9 +14,9 @@ std::string helpText()
     return std::string(kUsage) +
            "\nWrites the thumbnail of an STR or WAD file as a PNG file whose longer side is at\n"
            "most SIZE pixels (default " + std::to_string(kDefaultSize) + ", at most " +
-           std::to_string(kLargestSize) + "). INPUT is a path or a file: URI. OUTPUT is replaced only\n"
-           "once the PNG is complete, and never when it is INPUT itself or is named as an\n"
-           "STR or WAD file.\n";
+           std::to_string(kLargestSize) + "). INPUT is a path or a file: URI.\n"
+           "OUTPUT is replaced only once the PNG is complete, and never when it is INPUT\n"
+           "itself or is named as an STR or WAD file.\n";
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "core/interrupt_cleanup.h"
+#include "core/licence.h"
 #include "formats/registry.h"
 #include "plugins/thumbnailer/command_line.h"
 #include "plugins/thumbnailer/input_name.h"
@@ -45,7 +46,7 @@ int run(int argc, char** argv)
         return 0;
     }
     if (request.mode == thumbnail::Mode::version) {
-        std::printf("strview-thumbnailer %s\n", STRVIEW_VERSION);
+        std::printf("strview-thumbnailer %s\n%s", STRVIEW_VERSION, kLicenceNotice);
         return 0;
     }
     const int size = request.size;
