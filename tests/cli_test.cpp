@@ -662,8 +662,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 1) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 1) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(terminal.status, 1);
@@ -674,8 +674,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 0) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 0) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(typed.status, 1);
