@@ -2,6 +2,7 @@
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.
 #include "picture_files.h"
+#include "png_files.h"
 #include "test_support.h"
 #include "core/replacing_file.h"
 #include "core/write_turn.h"
@@ -1120,6 +1121,71 @@ TEST(Strconv, APictureFarLargerThanItsFileIsRefused)
     test::writeFile(dir / "floor.bmp", fixture::Bmp{.width = 2048, .height = 2048, .bitsPerPixel = 1,
                                                     .coloursUsed = 2, .palette = twoColours}.build());
     EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
+}
+
+// What is written counts as what is read: an STR file pads every row to 640
+// columns, so a narrow picture of a few bytes would become a file of a
+// gigabyte. Refused before anything is written, to a file (an existing one
+// kept as it was), down standard output or in a batch, with the sizes named;
+// --any-size writes it all the same.
+TEST(Strconv, AnOutputFarLargerThanItsInputIsRefused)
+{
+    TempDir dir;
+    // 54 bytes, no pixel data: 1 x 838,860 (the most rows an STR file takes)
+    // and 64 x 65,536 (the budget's floor exactly) read within the budget.
+    test::writeFile(dir / "thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build());
+    test::writeFile(dir / "narrow.bmp", fixture::Bmp{.width = 64, .height = 65536}.build());
+    // A real PNG of a few hundred bytes: 1 x 450,000 grey pixels, one bit each.
+    const Bytes png = fixture::pngFile({.width = 1, .height = 450000, .depth = 1, .colourType = 0},
+                                       std::vector<Bytes>(450000, Bytes{0x80}));
+    ASSERT_LT(png.size(), 1024u);
+    test::writeFile(dir / "thin.png", png);
+    const std::string limit =
+        " pixels, more than a 54-byte file holds: at most 4194304 pixels (4096 a byte); --any-size converts it all "
+        "the same\n";
+    const std::string pngLimit = " pixels, more than a " + std::to_string(png.size()) +
+                                 "-byte file holds: at most 4194304 pixels (4096 a byte); --any-size converts it "
+                                 "all the same\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"thin.bmp", "thin.str"}, "thin.bmp: The STR file would be 640 x 838860" + limit},
+        {{"narrow.bmp", "narrow.str"}, "narrow.bmp: The STR file would be 640 x 65536" + limit},
+        {{"thin.png", "thin.str"}, "thin.png: The STR file would be 640 x 450000" + pngLimit},
+        {{"--to", "str", "thin.bmp", "-"}, "thin.bmp: The STR file would be 640 x 838860" + limit},
+        {{"--to", "str", "-o", "out", "narrow.bmp"}, "narrow.bmp: The STR file would be 640 x 65536" + limit},
+    };
+    fs::create_directory(dir / "out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.size(), 0u) << "nothing down standard output";
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"narrow.bmp", "out", "thin.bmp", "thin.png"}))
+            << "nothing written";
+        EXPECT_TRUE(test::listFolder(dir / "out").empty());
+    }
+    // An existing output is kept as it was, even with -f.
+    test::writeFile(dir / "kept.str", fixture::strFile(2));
+    EXPECT_EQ(strconv(dir.path(), {"-f", "thin.bmp", "kept.str"}).status, 1);
+    EXPECT_TRUE(test::readFile(dir / "kept.str") == fixture::strFile(2));
+
+    // Just past the floor, and lifted: 1 x 6,554 is 640 x 6,554 in an STR file.
+    test::writeFile(dir / "past.bmp", fixture::Bmp{.width = 1, .height = 6554}.build());
+    const Result refused = strconv(dir.path(), {"-q", "past.bmp", "past.str"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "past.bmp: The STR file would be 640 x 6554" + limit);
+    EXPECT_FALSE(fs::exists(dir / "past.str"));
+    const Result lifted = strconv(dir.path(), {"-q", "--any-size", "past.bmp", "past.str"});
+    EXPECT_EQ(lifted.status, 0) << lifted.err;
+    EXPECT_EQ(fs::file_size(dir / "past.str"), 1280u * 6554);
+    // At the floor: written without it; and to BMP, which pads nothing.
+    test::writeFile(dir / "floor.bmp", fixture::Bmp{.width = 1, .height = 6553}.build());
+    EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
+    EXPECT_EQ(strconv(dir.path(), {"-q", "narrow.bmp", "narrow-24.bmp"}).status, 0);
 }
 
 TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)

@@ -57,7 +57,8 @@ bool namesNoFile(const Error& e)
     case Fault::pngNotValid:
     case Fault::tooLarge:
     case Fault::overBudget:
-    case Fault::wadMismatch: return true;
+    case Fault::wadMismatch:
+    case Fault::pageMismatch: return true;
     case Fault::refused: return e.refusal() != Refusal::notice;
     default: return false;
     }

@@ -136,13 +136,10 @@ std::string exportPage(const Session& session, int page, const std::filesystem::
 
 std::string replacePage(Session& session, int page, const std::filesystem::path& picture)
 {
-    const int rows = rowsOfShownPage(session, page);
+    rowsOfShownPage(session, page);
     const std::unique_ptr<PictureReader> reader = openReader(kindOfPagePicture(picture), picture);
     const PictureInfo& info = reader->info();
-    if (info.width != kPageSide || info.height != rows)
-        throw Error::notice(picture, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds 256 x %6"),
-                                            {fileNameOf(picture), number(info.width), number(info.height),
-                                             number(page), fileNameOf(session.origin().file), number(rows)}));
+    requirePageSize(picture, info.width, info.height, page, session.picture().height(), session.origin().file);
     putPage(session, page, readWholePicture(*reader));
     return uiText(STRVIEW_TEXT("Page %1 of %2 replaced by %3"),
                   {number(page), fileNameOf(session.origin().file), fileNameOf(picture)});
@@ -150,16 +147,21 @@ std::string replacePage(Session& session, int page, const std::filesystem::path&
 
 std::string pastePage(Session& session, int page, const Picture& image)
 {
-    const int rows = rowsOfShownPage(session, page);
-    if (image.width() != kPageSide || image.height() != rows)
-        throw Error::notice(session.origin().file,
-                            uiText(STRVIEW_TEXT("The clipboard's image is %1 x %2 pixels, but page %3 of %4 holds "
-                                                "256 x %5"),
-                                   {number(image.width()), number(image.height()), number(page),
-                                    fileNameOf(session.origin().file), number(rows)}));
+    rowsOfShownPage(session, page);
+    requirePageSize({}, image.width(), image.height(), page, session.picture().height(), session.origin().file);
     putPage(session, page, image);
     return uiText(STRVIEW_TEXT("Page %1 of %2 replaced by the clipboard's image"),
                   {number(page), fileNameOf(session.origin().file)});
+}
+
+void putPagePicture(Session& session, int page, const Picture& picture, const std::filesystem::path& from)
+{
+    const int rows = rowsOfShownPage(session, page);
+    if (picture.width() != kPageSide || picture.height() != rows)
+        throw Error::notice(from, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds 256 x %6"),
+                                         {fileNameOf(from), number(picture.width()), number(picture.height()),
+                                          number(page), fileNameOf(session.origin().file), number(rows)}));
+    putPage(session, page, picture);
 }
 
 std::string copiedPageText(int page)
