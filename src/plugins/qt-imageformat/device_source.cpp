@@ -78,8 +78,7 @@ void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* 
         if (got > 0) {
             total += static_cast<std::uint64_t>(got);
             if (total > bounds.bytes)
-                throw Error::notice({}, "The stream holds more than " + std::to_string(bounds.bytes >> 20) +
-                                            " MiB, the most that is read from a device that can't seek");
+                throw Error::notice({}, streamTooLongText());
             take(piece.data(), static_cast<std::size_t>(got));
             continue;
         }

@@ -4,6 +4,7 @@
 // that can't (a socket, a process) is read piece by piece as its bytes come.
 
 #include "core/byte_source.h"
+#include "plugins/common/stream_bytes.h"
 
 #include <QIODevice>
 
@@ -31,7 +32,7 @@ std::unique_ptr<ByteSource> deviceSource(QIODevice& device);
 // read's, not a pause's: one byte every few seconds ends too.
 struct StreamBounds {
     std::chrono::milliseconds time{30'000};
-    std::uint64_t bytes = std::uint64_t{1} << 30;
+    std::uint64_t bytes = kMaxStreamBytes;
 };
 
 // The bounds, the time shortened by STRVIEW_STREAM_MS in the environment
