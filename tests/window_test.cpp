@@ -1849,7 +1849,11 @@ private slots:
         QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
         viewAction("copyPage")->trigger();
         QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
-        const QImage copied = QApplication::clipboard()->image();
+        // One PNG file, and nothing else to make or hand over as the program ends.
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        QVERIFY(offered);
+        QCOMPARE(offered->formats(), QStringList{QStringLiteral("image/png")});
+        const QImage copied = QImage::fromData(offered->data(QStringLiteral("image/png")), "PNG");
         QCOMPARE(copied.size(), QSize(256, 256));
         for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
             const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());
