@@ -4,6 +4,7 @@
 #include "ui/command_frame.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
+#include "viewer/page_dialogs.h"
 #include "viewer/page_edits.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
@@ -24,11 +25,6 @@
 namespace strview {
 
 namespace {
-
-// The dialogs' filters: Export Page saves either kind by the name chosen;
-// Replace Page reads what the window opens.
-const char* const kExportFilters = "Windows Bitmap (*.bmp);;PNG image (*.png)";
-const char* const kReplaceFilters = "Pictures (*.bmp *.png *.str *.wad);;All files (*)";
 
 QImage imageOf(const Picture& picture)
 {
@@ -206,12 +202,11 @@ void PageCommands::updateEnabled()
 FileDialog& PageCommands::exportDialog()
 {
     if (!exportDialog_) {
-        exportDialog_ = new FileDialog(parts_.window, QStringLiteral("exportPageDialog"), FileDialog::Purpose::save,
-                                       QString::fromLatin1(kExportFilters), QStringLiteral("bmp"));
-        // A name typed without an extension takes the chosen filter's.
+        exportDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kExportPageDialogName),
+                                       FileDialog::Purpose::save, QString::fromLatin1(kExportPageFilters),
+                                       QString::fromLatin1(exportPageSuffix({})));
         connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [this](const QString& filter) {
-            exportDialog_->setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png")
-                                                                                      : QStringLiteral("bmp"));
+            exportDialog_->setDefaultSuffix(QString::fromLatin1(exportPageSuffix(filter.toStdString())));
         });
     }
     return *exportDialog_;
@@ -220,8 +215,8 @@ FileDialog& PageCommands::exportDialog()
 FileDialog& PageCommands::replaceDialog()
 {
     if (!replaceDialog_)
-        replaceDialog_ = new FileDialog(parts_.window, QStringLiteral("replacePageDialog"), FileDialog::Purpose::open,
-                                        QString::fromLatin1(kReplaceFilters), QString());
+        replaceDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kReplacePageDialogName),
+                                        FileDialog::Purpose::open, QString::fromLatin1(kReplacePageFilters), QString());
     return *replaceDialog_;
 }
 
@@ -253,6 +248,9 @@ void PageCommands::replacePage()
         return;
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::replacePage(*parts_.session, *page, chosen); }))
         showWritten(said);
@@ -277,9 +275,18 @@ void PageCommands::pastePage()
     if (!page || !wadShown() || !clipboardHasImage())
         return;
     const QImage image = clipboardImage();
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::pastePage(*parts_.session, *page, pictureOf(image)); }))
         showWritten(said);
+}
+
+bool PageCommands::askBeforePageWrite(std::optional<WriteTurn>& turn, int page)
+{
+    const std::filesystem::path wad = parts_.session->origin().file;
+    return takeTurnAndAsk(parts_.window, turn, wad, [&] { return parts_.session->questionBeforeWrite(wad, page); });
 }
 
 void PageCommands::showWritten(const std::string& said)
