@@ -1315,22 +1315,56 @@ private slots:
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
     }
 
-    void aPictureThatWouldFitTheWindowTellsOfTheKey()
+    void aPictureThatWouldFitTheWindowKeepsTheStatusBarAndTellsOfTheKeyOnTheBar()
     {
-        // The offscreen screen is 800 x 600: 700 x 400 does not fit the box
+        // The offscreen screen is 800 x 600: 640 x 400 does not fit the box
         // but fits the maximized window.
         form->showMaximized();
         QTRY_VERIFY(form->centralWidget()->width() > 750);
-        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 100));
         writeFile(file("wide.str"), plainStr(400));
         QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
-        QTRY_COMPARE(statusMessage(), QStringLiteral("W: let the view fill the window"));
-        // Once a run.
-        ui->StatusBar1->clearMessage();
-        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
-        QTRY_COMPARE(ui->Image1->picture().height(), 400);
-        QTest::qWait(50);
+        auto* bar = part<QFrame>(*form, "fillBar");
+        QTRY_VERIFY(bar->isVisible());
+        // The status bar still says what is shown; the bar's button names the key.
         QCOMPARE(statusMessage(), QString());
+        QVERIFY(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->isVisible());
+        QCOMPARE(pictureText(), QStringLiteral("640 x 400 pixels, 15-bit, wide.str"));
+        QCOMPARE(part<QPushButton>(*form, "fillTheWindow")->toolTip(), QStringLiteral("W: let the view fill the window"));
+    }
+
+    // The bar shows while the picture at its zoom needs the window and the
+    // view does not fill it, and goes the moment that stops being so.
+    void theFillBarFollowsThePictureTheZoomAndTheKey()
+    {
+        form->showMaximized();
+        QTRY_VERIFY(form->centralWidget()->width() > 750);
+        activate();
+        auto* bar = part<QFrame>(*form, "fillBar");
+        writeFile(file("wide.str"), plainStr(400));
+        writeFile(file("small.wad"), wadOfRows(256));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
+
+        press(Qt::Key_Minus, Qt::ControlModifier);  // 1:2: 320 x 200 fits the box
+        QTRY_COMPARE(ui->Image1->size(), QSize(320, 200));
+        QVERIFY(!bar->isVisible());
+        press(Qt::Key_0, Qt::ControlModifier);  // 1:1 again
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        QVERIFY(bar->isVisible());
+
+        press(Qt::Key_W);  // the view fills the window: the bar goes at once
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QVERIFY(!bar->isVisible());
+        press(Qt::Key_W);
+        QVERIFY(bar->isVisible());
+
+        // A picture that fits the box, after one that needed the window.
+        QVERIFY(dropOn(*form, fileUrls({file("small.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 256));
+        QVERIFY(!bar->isVisible());
+        // W was never a choice on the bar: a picture that needs the window still gets it.
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
     }
 
     void fitToViewShowsTheWholePicture_data()
@@ -2026,7 +2060,11 @@ private slots:
         QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
         viewAction("copyPage")->trigger();
         QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
-        const QImage copied = QApplication::clipboard()->image();
+        // One PNG file, and nothing else to make or hand over as the program ends.
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        QVERIFY(offered);
+        QCOMPARE(offered->formats(), QStringList{QStringLiteral("image/png")});
+        const QImage copied = QImage::fromData(offered->data(QStringLiteral("image/png")), "PNG");
         QCOMPARE(copied.size(), QSize(256, 256));
         for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
             const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());

@@ -221,6 +221,7 @@ void MainWindow::setViewFillsWindow(bool fills)
 {
     setViewFillsWindowSetting(fills);
     placeView();
+    offerFillingTheWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -230,9 +231,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
         if (fillsWindow_->isChecked())
             placeView();
-        // A window that grows (maximized by its manager) may now hold the picture.
-        else if (fillBar_)
-            offerFillingTheWindow();
+        // A window that grows (maximized by its manager) may now hold the
+        // picture, and one that shrinks no longer.
+        offerFillingTheWindow();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -133,7 +133,6 @@ private:
     FileFollower* follower_ = nullptr;
     // Texture pages: their selection and the view menu's page commands.
     PageCommands* pages_ = nullptr;
-    bool hintGiven_ = false;
     FillOffer fillOffer_;
     QFrame* fillBar_ = nullptr;
     QLabel* emptyViewText_ = nullptr;
