@@ -1374,6 +1374,30 @@ TEST(StrconvPages, PageUsageErrorsTouchNothing)
     }
 }
 
+// The pages of every input of a batch are pieces of one batch, done on its
+// threads in any order; a page that fails ends its input, told once.
+TEST(StrconvPages, SplitPagesOfABatchFailOnceAnInput)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.wad", pagedWad());
+    test::writeFile(dir / "b.wad", pagedWad());
+    test::writeFile(dir / "c.str", fixture::strFile(1));
+    fs::create_directory(dir / "pages");
+    // Every page of a.wad is there already: without -f each would fail.
+    for (int page = 0; page < 4; ++page)
+        test::writeFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png"), Bytes{1});
+    const Result run =
+        strconv(dir.path(), {"-q", "-j", "3", "--to", "png", "--split-pages", "-o", "pages", "a.wad", "b.wad", "c.str"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_NE(run.err.find("a-page-0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("c.str: not a WAD file"), std::string::npos) << run.err;
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(test::readFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png")), Bytes{1});
+        EXPECT_TRUE(fs::exists(dir / "pages" / ("b-page-0" + std::to_string(page) + ".png"))) << page;
+    }
+}
+
 TEST(StrconvPages, PagesComeOutAsTheRowsOfTheirBlock)
 {
     struct Case {
