@@ -4,6 +4,7 @@
 
 #include "picture_files.h"
 #include "test_support.h"
+#include "core/errors.h"
 #include "viewer/command_line.h"
 #include "viewer/commands.h"
 #include "viewer/dialog_folders.h"
@@ -12,6 +13,7 @@
 #include "viewer/geometry.h"
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -94,6 +96,34 @@ TEST(ViewerTexts, EveryMessageOfTheWindow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected);
+}
+
+// The error box names the file of every failure whose message doesn't: the
+// window's messages of old stand as they always have.
+TEST(ViewerTexts, TheErrorBoxNamesTheFile)
+{
+    const std::filesystem::path wad = "/x/level.wad";
+    const struct {
+        Error failure;
+        const char* shown;
+    } cases[] = {
+        {ioError(io_code::fileTooLarge, wad), "level.wad: File too large"},
+        {ioError(io_code::beingWritten, wad), "level.wad is being written by another program"},
+        {ioError(io_code::inUse, wad), "level.wad is in use by another program"},
+        {Error(Refusal::plantedLink, wad),
+         "level.wad: The file is a link that another user made in a shared folder; it is not written through"},
+        {Error::wadMismatch(wad, 320, 2, 256, 2),
+         "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2"},
+        // As ever.
+        {ioError(io_code::fileNotFound, wad), "File not found"},
+        {ioError(io_code::diskFull, wad), "Disk full"},
+        {Error(Fault::bitmapNotValid, wad), "Bitmap image is not valid"},
+        {Error::notice(wad, "level.wad says it all"), "level.wad says it all"},
+        // No file to name.
+        {ioError(io_code::fileTooLarge), "File too large"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureText(std::make_exception_ptr(c.failure)), c.shown) << c.shown;
 }
 
 TEST(ViewerTexts, ATranslatorReplacesTextsAndMayReorderTheirValues)
@@ -395,26 +425,39 @@ TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
         EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
 }
 
-// The bar offering to fill the window: once a start, for a picture that
-// needs the window, until a choice is made once and for all.
-TEST(FirstStart, TheFillOfferShowsOnceAStartUntilChosen)
+// The bar offering to fill the window: while the picture at its zoom needs
+// the window and the view does not fill it, until a choice is made once and
+// for all.
+TEST(FirstStart, TheFillOfferShowsWhileThePictureNeedsTheWindowUntilChosen)
 {
     const Size box{585, 365}, window{1576, 900};
-    const Size needsWindow{640, 480}, fitsBox{256, 256}, tooBig{640, 5000};
-
+    const struct {
+        const char* what;
+        bool fillsWindow;
+        Size shown;
+        bool shows;
+    } cases[] = {
+        {"640 x 480 at 1:1", false, {640, 480}, true},
+        {"the same, the view filling the window", true, {640, 480}, false},
+        {"256 x 256, in the box", false, {256, 256}, false},
+        {"the box's size exactly", false, {585, 365}, false},
+        {"640 x 480 at 1:4", false, {160, 120}, false},
+        {"640 x 480 at 2:1, larger than the window", false, {1280, 960}, false},
+        {"640 x 5000, larger than the window", false, {640, 5000}, false},
+        {"no picture", false, {0, 0}, false},
+    };
     FillOffer offer(false);
-    EXPECT_FALSE(offer.offerNow(false, fitsBox, box, window));
-    EXPECT_FALSE(offer.offerNow(false, tooBig, box, window));
-    EXPECT_FALSE(offer.offerNow(true, needsWindow, box, window));  // the view fills the window already
-    EXPECT_TRUE(offer.offerNow(false, needsWindow, box, window));
-    EXPECT_FALSE(offer.offerNow(false, needsWindow, box, window));  // once a start
+    for (const auto& c : cases)
+        EXPECT_EQ(offer.shows(c.fillsWindow, c.shown, box, window), c.shows) << c.what;
+    // Asked again and again, the same answer: not once only.
+    EXPECT_TRUE(offer.shows(false, {640, 480}, box, window));
+    EXPECT_TRUE(offer.shows(false, {640, 480}, box, window));
 
-    FillOffer nextStart(false);  // not chosen: offered again
-    EXPECT_TRUE(nextStart.offerNow(false, needsWindow, box, window));
-    nextStart.chosen();
-    EXPECT_TRUE(nextStart.isChosen());
-    FillOffer afterChoosing(true);
-    EXPECT_FALSE(afterChoosing.offerNow(false, needsWindow, box, window));
+    offer.chosen();
+    EXPECT_TRUE(offer.isChosen());
+    EXPECT_FALSE(offer.shows(false, {640, 480}, box, window));
+    FillOffer afterChoosing(true);  // a later start
+    EXPECT_FALSE(afterChoosing.shows(false, {640, 480}, box, window));
 
     EXPECT_EQ(fillTheWindowChoice(), "Fill the window");
     EXPECT_EQ(keepTheBoxChoice(), "Keep the box");
@@ -603,6 +646,32 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
               "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
+}
+
+// Save as Str pads every row to 640 columns: a picture of 1 x 838,860 from
+// 54 bytes of BMP would become a gigabyte. Refused before a byte is written,
+// naming the sizes, an existing file kept; the
+// same picture goes to a bitmap, which pads nothing.
+TEST_F(SessionRules, SaveAsStrOfANarrowPictureFarLargerThanItsFileIsRefused)
+{
+    Session session;
+    session.open(*requestForNamedFile(write("thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build())));
+    ASSERT_EQ(session.picture().height(), 838860);
+    const fs::path kept = write("kept.str", fixture::strFile(2));
+    for (const fs::path& file : {dir / "thin.str", kept}) {
+        try {
+            Session::save(command(CommandId::saveAsStr), file, session.picture(), session.origin());
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception&) {
+            EXPECT_EQ(failureText(std::current_exception()),
+                      "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at "
+                      "most 4194304 pixels (4096 a byte)");
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "thin.str"));
+    EXPECT_TRUE(test::readFile(kept) == fixture::strFile(2));
+    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), dir / "thin-24.bmp", session.picture(), session.origin()),
+              "Saved thin-24.bmp: 1 x 838860 pixels, 24-bit");
 }
 
 TEST_F(SessionRules, OpenBitmapReadsAPngByItsContent)

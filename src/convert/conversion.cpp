@@ -186,7 +186,8 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
         }
     };
     PinnedWriter writer(onFile(output.path, create), output.path);
-    const TransferOptions transfer{options.dither};
+    // A second thread reads ahead where this file may have one.
+    const TransferOptions transfer{options.dither, options.workers > 1};
     // Spare bits (an STR's bit 15) going where they can't be held are counted
     // on the way and told before the output takes its place.
     if (!options.warnings || !reader->hasSpareBits() || writer.form() == info.form) {
@@ -224,8 +225,7 @@ void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& 
         const auto reader = openInput(page.picture, nullptr, options.anySize);
         const PictureInfo& info = reader->info();
         const int rows = rowsOfPage(page.page, block.height);
-        if (info.width != kPageSide || info.height != rows)
-            throw pageMismatch(page.picture.path, info.width, info.height, page.page, rows, wad);
+        requirePageSize(page.picture.path, info.width, info.height, page.page, block.height, wad);
         if (options.warnings)
             warnOfInput(info, page.picture, FileKind::wad, *options.warnings);
         const auto pageWriter = writeRowWindow(whole, firstRowOfPage(page.page), rows);

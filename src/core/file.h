@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace strview {
 
@@ -57,6 +58,12 @@ public:
     // none: the caller copies the rest.
     std::uint64_t copyBySystem(const File& from, std::uint64_t offset, std::uint64_t length);
 
+    // The first position at or after `from` where the file holds data, not
+    // a hole (which reads as zeros and takes no disk); the size when only a
+    // hole follows. `from` itself where the system can't tell (Windows, a
+    // file system without SEEK_DATA): every byte counts as data then.
+    std::uint64_t nextData(std::uint64_t from) const noexcept;
+
     bool isOpen() const noexcept { return handle_ != kNoHandle; }
     const std::filesystem::path& path() const noexcept { return path_; }
 
@@ -73,6 +80,18 @@ private:
     Handle handle_ = kNoHandle;
     std::filesystem::path path_;
 };
+
+// Which file a name stands for, as the system tells files apart: a file
+// replaced by another under the same name (a rename over it) has another.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path`, links followed; nothing when there is
+// no such file or it can't be asked.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept;
 
 // The user-facing code of a failed system call on a path: a missing folder
 // reads "Invalid filename", a missing file "File not found", and so on.

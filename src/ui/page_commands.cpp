@@ -4,12 +4,14 @@
 #include "ui/command_frame.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
+#include "viewer/page_dialogs.h"
 #include "viewer/page_edits.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
@@ -23,11 +25,6 @@
 namespace strview {
 
 namespace {
-
-// The dialogs' filters: Export Page saves either kind by the name chosen;
-// Replace Page reads what the window opens.
-const char* const kExportFilters = "Windows Bitmap (*.bmp);;PNG image (*.png)";
-const char* const kReplaceFilters = "Pictures (*.bmp *.png *.str *.wad);;All files (*)";
 
 QImage imageOf(const Picture& picture)
 {
@@ -51,10 +48,39 @@ Picture pictureOf(const QImage& image)
     return picture;
 }
 
+// A copied page goes on the clipboard as one PNG file, made once. Given a
+// QImage, Qt would offer it in every format it writes (BMP, JPEG, XPM and
+// more: some 3 MB for one page) and, as the program ends, wait while the
+// desktop's clipboard manager fetched each of them, the process living on
+// for a second or more after its window had gone.
+const char* const kPngType = "image/png";
+
+QMimeData* clipboardDataOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kPngType), png);
+    return data;
+}
+
+// Another program's image in any form Qt reads, or a page copied here.
 bool clipboardHasImage()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasImage();
+    return data && (data->hasImage() || data->hasFormat(QString::fromLatin1(kPngType)));
+}
+
+QImage clipboardImage()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    if (data->hasImage())
+        return qvariant_cast<QImage>(data->imageData());
+    return QImage::fromData(data->data(QString::fromLatin1(kPngType)), "PNG");
 }
 
 }  // namespace
@@ -176,12 +202,11 @@ void PageCommands::updateEnabled()
 FileDialog& PageCommands::exportDialog()
 {
     if (!exportDialog_) {
-        exportDialog_ = new FileDialog(parts_.window, QStringLiteral("exportPageDialog"), FileDialog::Purpose::save,
-                                       QString::fromLatin1(kExportFilters), QStringLiteral("bmp"));
-        // A name typed without an extension takes the chosen filter's.
+        exportDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kExportPageDialogName),
+                                       FileDialog::Purpose::save, QString::fromLatin1(kExportPageFilters),
+                                       QString::fromLatin1(exportPageSuffix({})));
         connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [this](const QString& filter) {
-            exportDialog_->setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png")
-                                                                                      : QStringLiteral("bmp"));
+            exportDialog_->setDefaultSuffix(QString::fromLatin1(exportPageSuffix(filter.toStdString())));
         });
     }
     return *exportDialog_;
@@ -190,8 +215,8 @@ FileDialog& PageCommands::exportDialog()
 FileDialog& PageCommands::replaceDialog()
 {
     if (!replaceDialog_)
-        replaceDialog_ = new FileDialog(parts_.window, QStringLiteral("replacePageDialog"), FileDialog::Purpose::open,
-                                        QString::fromLatin1(kReplaceFilters), QString());
+        replaceDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kReplacePageDialogName),
+                                        FileDialog::Purpose::open, QString::fromLatin1(kReplacePageFilters), QString());
     return *replaceDialog_;
 }
 
@@ -223,6 +248,9 @@ void PageCommands::replacePage()
         return;
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::replacePage(*parts_.session, *page, chosen); }))
         showWritten(said);
@@ -235,7 +263,7 @@ void PageCommands::copyPage()
         return;
     std::string said;
     if (runFileWork(parts_.window, [&] {
-            QApplication::clipboard()->setImage(imageOf(pictureOfPage(parts_.session->picture(), *page)));
+            QApplication::clipboard()->setMimeData(clipboardDataOf(imageOf(pictureOfPage(parts_.session->picture(), *page))));
             said = copiedPageText(*page);
         }))
         parts_.tell(qText(said));
@@ -246,10 +274,19 @@ void PageCommands::pastePage()
     const std::optional<int> page = selection_.page();
     if (!page || !wadShown() || !clipboardHasImage())
         return;
-    const QImage image = QApplication::clipboard()->image();
+    const QImage image = clipboardImage();
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     if (runFileWork(parts_.window, [&] { said = strview::pastePage(*parts_.session, *page, pictureOf(image)); }))
         showWritten(said);
+}
+
+bool PageCommands::askBeforePageWrite(std::optional<WriteTurn>& turn, int page)
+{
+    const std::filesystem::path wad = parts_.session->origin().file;
+    return takeTurnAndAsk(parts_.window, turn, wad, [&] { return parts_.session->questionBeforeWrite(wad, page); });
 }
 
 void PageCommands::showWritten(const std::string& said)

@@ -20,78 +20,59 @@ constexpr std::array<DialogRule, kDialogCount> kDialogs{{
     {"SaveDialog3", "Tomb Raider Wad (*.wad)", 5},
 }};
 
-Command fileCommand(CommandId id, const char* name, const char* caption, const char* separator, FileKind kind,
-                    bool opens, std::size_t dialog, bool tellsOffset, bool stacksPages, const char* saved)
-{
-    Command command{id, name, caption, separator};
-    command.kind = kind;
-    command.opens = opens;
-    command.dialog = &kDialogs[dialog];
-    command.tellsOffset = tellsOffset;
-    command.stacksPages = stacksPages;
-    command.saved = saved;
-    return command;
-}
-
-const std::array<Command, 7>& fileCommands()
-{
-    static const std::array<Command, 7> commands{
-        fileCommand(CommandId::openStr, "OpenStr1", STRVIEW_TEXT("&Open Str"), nullptr, FileKind::str, true, 0, true,
-                    false, nullptr),
-        fileCommand(CommandId::saveAsBitmap, "SaveasBitmap1", STRVIEW_TEXT("&Save as Bitmap"), nullptr,
-                    FileKind::bmp, false, 1, false, false, kSavedPicture),
-        fileCommand(CommandId::openBitmap, "OpenBitmap2", STRVIEW_TEXT("Open Bitmap"), "OpenBitmap1", FileKind::bmp,
-                    true, 2, false, false, nullptr),
-        fileCommand(CommandId::saveAsStr, "SaveasStr1", STRVIEW_TEXT("Save as Str"), nullptr, FileKind::str, false,
-                    3, false, false, kSavedPicture),
-        fileCommand(CommandId::openWad, "OpenWAD1", STRVIEW_TEXT("Open WAD"), "N1", FileKind::wad, true, 4, true,
-                    true, nullptr),
-        fileCommand(CommandId::saveInWad, "SaveinWAD1", STRVIEW_TEXT("Save in WAD"), nullptr, FileKind::wad, false,
-                    5, false, false, STRVIEW_TEXT("Saved %1: block %2 x %3 rewritten")),
-        Command{CommandId::exit, "Exit1", STRVIEW_TEXT("&Exit"), kExitSeparator},
-    };
-    return commands;
-}
-
-constexpr std::array<Command, 12> kViewCommands{{
-    {CommandId::zoomIn, "zoomIn", STRVIEW_TEXT("Zoom &in"), nullptr, {"Ctrl++", "Ctrl+="}, false,
-     STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
-    {CommandId::zoomOut, "zoomOut", STRVIEW_TEXT("Zoom &out"), nullptr, {"Ctrl+-"}, false,
-     STRVIEW_TEXT("zoom out (also Ctrl + mouse wheel down)")},
-    {CommandId::actualSize, "actualSize", STRVIEW_TEXT("&Actual size (1:1)"), nullptr, {"Ctrl+0"}, false,
-     STRVIEW_TEXT("actual size (1:1)")},
-    {CommandId::fitToView, "fitToView", STRVIEW_TEXT("&Fit to view"), nullptr, {"F"}, false,
-     STRVIEW_TEXT("fit the picture to the view")},
-    {CommandId::viewFillsWindow, "viewFillsWindow", STRVIEW_TEXT("View fills the &window"), "", {"W"}, true,
-     STRVIEW_TEXT("let the view fill the window (remembered)")},
-    {CommandId::pageGrid, "pageGrid", STRVIEW_TEXT("Texture-page &grid"), nullptr, {"G"}, true,
-     STRVIEW_TEXT("texture-page grid: lines every 256 pixels")},
-    {CommandId::reload, "reload", STRVIEW_TEXT("&Reload"), "", {"F5"}, false,
-     STRVIEW_TEXT("open the shown file again")},
-    {CommandId::followFile, "followFile", STRVIEW_TEXT("Follow file &changes"), nullptr, {}, true,
-     STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
-    {CommandId::exportPage, "exportPage", STRVIEW_TEXT("&Export Page..."), "", {}, false,
-     STRVIEW_TEXT("saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
-    {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Re&place Page..."), nullptr, {}, false,
-     STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
-    {CommandId::copyPage, "copyPage", STRVIEW_TEXT("Cop&y Page"), nullptr, {}, false,
-     STRVIEW_TEXT("puts the page on the clipboard as an image.")},
-    {CommandId::pastePage, "pastePage", STRVIEW_TEXT("Pa&ste Page"), nullptr, {}, false,
-     STRVIEW_TEXT("writes the clipboard's image over the page,\nin the WAD file and in the view.")},
+// The File menu: what each command opens or saves and in which dialog.
+constexpr std::array<Command, 7> kFileCommands{{
+    {.id = CommandId::openStr, .objectName = "OpenStr1", .caption = STRVIEW_TEXT("&Open Str"),
+     .kind = FileKind::str, .opens = true, .dialog = &kDialogs[0], .tellsOffset = true},
+    {.id = CommandId::saveAsBitmap, .objectName = "SaveasBitmap1", .caption = STRVIEW_TEXT("&Save as Bitmap"),
+     .kind = FileKind::bmp, .dialog = &kDialogs[1], .saved = kSavedPicture},
+    {.id = CommandId::openBitmap, .objectName = "OpenBitmap2", .caption = STRVIEW_TEXT("Open Bitmap"),
+     .separatorBefore = "OpenBitmap1", .kind = FileKind::bmp, .opens = true, .dialog = &kDialogs[2]},
+    {.id = CommandId::saveAsStr, .objectName = "SaveasStr1", .caption = STRVIEW_TEXT("Save as Str"),
+     .kind = FileKind::str, .dialog = &kDialogs[3], .saved = kSavedPicture},
+    {.id = CommandId::openWad, .objectName = "OpenWAD1", .caption = STRVIEW_TEXT("Open WAD"), .separatorBefore = "N1",
+     .kind = FileKind::wad, .opens = true, .dialog = &kDialogs[4], .tellsOffset = true, .stacksPages = true},
+    {.id = CommandId::saveInWad, .objectName = "SaveinWAD1", .caption = STRVIEW_TEXT("Save in WAD"),
+     .kind = FileKind::wad, .dialog = &kDialogs[5], .saved = STRVIEW_TEXT("Saved %1: block %2 x %3 rewritten")},
+    {.id = CommandId::exit, .objectName = "Exit1", .caption = STRVIEW_TEXT("&Exit"), .separatorBefore = kExitSeparator},
 }};
 
-constexpr std::array<KeyHelp, 4> kScrollKeys{{
-    {"Arrows", STRVIEW_TEXT("scroll by 8 pixels (click the picture first)")},
-    {"Page Up, Page Down", STRVIEW_TEXT("scroll by a screenful")},
-    {"Home, End", STRVIEW_TEXT("go to the top, the bottom")},
-    {"Ctrl+Home, Ctrl+End", STRVIEW_TEXT("go to the top-left, the bottom-right corner")},
+// The view's menu: its keys, and what --help says of them.
+constexpr std::array<Command, 12> kViewCommands{{
+    {.id = CommandId::zoomIn, .objectName = "zoomIn", .caption = STRVIEW_TEXT("Zoom &in"),
+     .keys = {"Ctrl++", "Ctrl+="}, .help = STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
+    {.id = CommandId::zoomOut, .objectName = "zoomOut", .caption = STRVIEW_TEXT("Zoom &out"), .keys = {"Ctrl+-"},
+     .help = STRVIEW_TEXT("zoom out (also Ctrl + mouse wheel down)")},
+    {.id = CommandId::actualSize, .objectName = "actualSize", .caption = STRVIEW_TEXT("&Actual size (1:1)"),
+     .keys = {"Ctrl+0"}, .help = STRVIEW_TEXT("actual size (1:1)")},
+    {.id = CommandId::fitToView, .objectName = "fitToView", .caption = STRVIEW_TEXT("&Fit to view"), .keys = {"F"},
+     .help = STRVIEW_TEXT("fit the picture to the view")},
+    {.id = CommandId::viewFillsWindow, .objectName = "viewFillsWindow",
+     .caption = STRVIEW_TEXT("View fills the &window"), .separatorBefore = "", .keys = {"W"}, .checkable = true,
+     .help = STRVIEW_TEXT("let the view fill the window (remembered)")},
+    {.id = CommandId::pageGrid, .objectName = "pageGrid", .caption = STRVIEW_TEXT("Texture-page &grid"),
+     .keys = {"G"}, .checkable = true, .help = STRVIEW_TEXT("texture-page grid: lines every 256 pixels")},
+    {.id = CommandId::reload, .objectName = "reload", .caption = STRVIEW_TEXT("&Reload"), .separatorBefore = "",
+     .keys = {"F5"}, .help = STRVIEW_TEXT("open the shown file again")},
+    {.id = CommandId::followFile, .objectName = "followFile", .caption = STRVIEW_TEXT("Follow file &changes"),
+     .checkable = true, .help = STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
+    {.id = CommandId::exportPage, .objectName = "exportPage", .caption = STRVIEW_TEXT("&Export Page..."),
+     .separatorBefore = "",
+     .help = STRVIEW_TEXT(
+         "saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
+    {.id = CommandId::replacePage, .objectName = "replacePage", .caption = STRVIEW_TEXT("Re&place Page..."),
+     .help = STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
+    {.id = CommandId::copyPage, .objectName = "copyPage", .caption = STRVIEW_TEXT("Cop&y Page"),
+     .help = STRVIEW_TEXT("puts the page on the clipboard as an image.")},
+    {.id = CommandId::pastePage, .objectName = "pastePage", .caption = STRVIEW_TEXT("Pa&ste Page"),
+     .help = STRVIEW_TEXT("writes the clipboard's image over the page,\nin the WAD file and in the view.")},
 }};
 
 }  // namespace
 
 std::span<const Command> fileMenuCommands()
 {
-    return fileCommands();
+    return kFileCommands;
 }
 
 std::span<const Command> viewMenuCommands()
@@ -101,7 +82,7 @@ std::span<const Command> viewMenuCommands()
 
 const Command* openerOf(FileKind kind)
 {
-    for (const Command& command : fileCommands())
+    for (const Command& command : kFileCommands)
         if (command.isFileCommand() && command.opens && command.kind == kind)
             return &command;
     return nullptr;
@@ -115,11 +96,6 @@ std::string keyForReading(const char* portableKey)
     if (key.size() >= 2 && key.ends_with("+-"))
         return key.substr(0, key.size() - 1) + "Minus";
     return key;
-}
-
-std::span<const KeyHelp> scrollKeysHelp()
-{
-    return kScrollKeys;
 }
 
 }  // namespace strview

@@ -32,6 +32,10 @@ std::string replacePage(Session& session, int page, const std::filesystem::path&
 // page's size, written over page `page` of the shown WAD.
 std::string pastePage(Session& session, int page, const Picture& image);
 
+// A picture of exactly the page's size (the image editor's save of it,
+// read from `from`) written over page `page` of the shown WAD.
+void putPagePicture(Session& session, int page, const Picture& picture, const std::filesystem::path& from);
+
 // The status bar after Copy Page.
 std::string copiedPageText(int page);
 

@@ -229,6 +229,11 @@ TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
         {"a wildcard matching nothing", {}, {"--to", "bmp", "*.str"}, 1, "*.str: "},
         {"a picture of another size into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(4, 4)}},
          {"--into-wad", "t.wad", "p.bmp"}, 1, "t.wad: The picture is 4 x 4 pixels, but the WAD file's block holds 256 x 300\n"},
+        // 54 bytes of BMP would become a gigabyte of STR, its rows padded to 640.
+        {"a narrow picture far larger as STR", {{"thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build()}},
+         {"thin.bmp", "thin.str"}, 1,
+         "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
+         "pixels (4096 a byte); --any-size converts it all the same\n"},
         {"a usage error", {}, {"--to", "gif", "a.str"}, 2, "strconv: --to takes bmp, png or str, not 'gif'\n"},
         {"an unknown kind alone", {{"a.txt", Bytes{1}}}, {"a.txt"}, 2, "strconv: "},
     };
@@ -238,9 +243,10 @@ TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
         const Result exe = strconvExe(dir.path(), c.args);
         EXPECT_EQ(exe.status, c.status) << c.what << ": " << exe.err;
         EXPECT_TRUE(withoutCarriageReturns(exe.err).starts_with(c.err)) << c.what << ": " << exe.err;
-        // Every file as it was.
+        // Every file as it was, and none made.
         for (const auto& [name, bytes] : c.files)
             EXPECT_TRUE(test::readFile(dir / name) == bytes) << c.what << ": " << name;
+        EXPECT_EQ(test::listFolder(dir.path()).size(), c.files.size()) << c.what;
     }
 }
 
@@ -269,6 +275,113 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
     EXPECT_EQ(withoutCarriageReturns(replace.err), "a.bmp is in use by another program\n");
     EXPECT_TRUE(test::readFile(dir / "t.wad") == wad);
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
+}
+
+// Writers of one WAD take turns on Windows as on Linux: three page writes
+// at once lose none, and a writer whose turn another holds (here a program
+// holding the lock file, shared with no one, as a writer holds it) waits,
+// then fails naming the file.
+TEST_F(StrconvExe, WritersOfOneWadTakeTurns)
+{
+    const Bytes wad = fixture::Wad{.block = Bytes(768 * 768, 0)}.build();
+    const auto page = [](std::uint8_t value) {
+        return fixture::Bmp{.width = 256, .height = -256, .pixels = Bytes(768 * 256, value)}.build();
+    };
+    const auto holds = [&](const Bytes& file, int n, std::uint8_t value) {
+        const auto first = file.begin() + 12 + 768 * 256 * n;
+        return std::all_of(first, first + 768 * 256, [&](std::uint8_t b) { return b == value; });
+    };
+    {
+        TempDir dir;
+        put(dir.path(), {{"t.wad", wad}, {"0.bmp", page(0x40)}, {"1.bmp", page(0x41)}, {"2.bmp", page(0x42)}});
+        std::vector<TempDir> logs(3);
+        std::vector<pid_t> writers;
+        for (int n = 0; n < 3; ++n)
+            writers.push_back(start(dir.path(), logs[n].path(),
+                                    underWine((bin_->path() / "strconv.exe").string(),
+                                              {"--into-wad", "t.wad", "--page", std::to_string(n),
+                                               std::to_string(n) + ".bmp"})));
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(finish(writers[n], logs[n].path()).status, 0) << n;
+        const Bytes after = test::readFile(dir / "t.wad");
+        for (int n = 0; n < 3; ++n)
+            EXPECT_TRUE(holds(after, n, static_cast<std::uint8_t>(0x40 + n))) << "page " << n << " lost";
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"0.bmp", "1.bmp", "2.bmp", "t.wad"}));
+    }
+    for (const bool letsGo : {false, true}) {
+        TempDir dir, logs;
+        put(dir.path(), {{"t.wad", wad}, {"p.bmp", page(0x77)}, {".t.wad.strview-lock", Bytes{}}});
+        std::vector<std::string> holding{".t.wad.strview-lock"};
+        if (letsGo)
+            holding.push_back("1200");
+        const pid_t holder = start(dir.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, holding));
+        for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::setenv("STRVIEW_WRITE_TURN_WAIT_MS", letsGo ? "20000" : "500", 1);
+        const Result exe = strconvExe(dir.path(), {"--into-wad", "t.wad", "--page", "1", "p.bmp"});
+        ::unsetenv("STRVIEW_WRITE_TURN_WAIT_MS");
+        if (!letsGo)
+            ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        if (letsGo) {
+            EXPECT_EQ(exe.status, 0) << exe.err;
+            EXPECT_TRUE(holds(test::readFile(dir / "t.wad"), 1, 0x77));
+        } else {
+            EXPECT_EQ(exe.status, 1);
+            EXPECT_EQ(withoutCarriageReturns(exe.err), "t.wad is being written by another program\n");
+            EXPECT_TRUE(test::readFile(dir / "t.wad") == wad);
+        }
+    }
+}
+
+// What a killed run left (a temporary file, ".NAME.strview-partial-XXXXXX")
+// goes at the next write into its folder, as on Linux: once it is ten
+// seconds old and no program holds it; by a name with a folder or without.
+TEST_F(StrconvExe, ALeftoverOfAKilledRunIsSweptAsOnLinux)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* leftover;
+        bool old, held, swept;
+    };
+    const Case cases[] = {
+        {"into a WAD, a bare name", {"--into-wad", "t.wad", "p.bmp"}, ".t.wad.strview-partial-AbC123", true, false, true},
+        {"a conversion into a folder", {"a.str", "out/a.bmp"}, "out/.a.bmp.strview-partial-Zz9Yy8", true, false, true},
+        {"a leftover of another name", {"a.str", "a.bmp"}, ".other.bmp.strview-partial-q1w2e3", true, false, true},
+        {"too young to judge", {"a.str", "a.bmp"}, ".a.bmp.strview-partial-young1", false, false, false},
+        {"held by a living program", {"a.str", "a.bmp"}, ".a.bmp.strview-partial-held12", true, true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir windows, linux, logs;
+        const Files files = {{"t.wad", fixture::wadFile(3, 300)},
+                             {"p.bmp", fixture::bmp24File(256, 300)},
+                             {"a.str", fixture::strFile(2)},
+                             {std::string(c.leftover), Bytes(4096, 9)}};
+        put(windows.path(), files);
+        put(linux.path(), files);
+        for (const TempDir* dir : {&windows, &linux})
+            if (c.old)
+                fs::last_write_time(dir->path() / c.leftover,
+                                    fs::file_time_type::clock::now() - std::chrono::seconds(60));
+        pid_t holder = -1;
+        if (c.held) {
+            holder = start(windows.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {c.leftover}));
+            for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const Result exe = strconvExe(windows.path(), c.args);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
+        EXPECT_EQ(fs::exists(windows / c.leftover), !c.swept) << c.what;
+        if (!c.held) {
+            EXPECT_EQ(strconvLinux(linux.path(), c.args).status, 0) << c.what;
+            EXPECT_EQ(test::listFolder(windows.path()), test::listFolder(linux.path())) << c.what;
+        }
+    }
 }
 
 // Another program (a virus scanner, an indexer) holding the file for a
