@@ -18,3 +18,10 @@ target_sources(strview_window_tests PRIVATE ${CMAKE_BINARY_DIR}/strview.rc)
 add_dependencies(strview_window_tests strview_windows_icon)
 strview_qt_beside(strview_window_tests ${CMAKE_BINARY_DIR}/window-tests
   PLATFORMS Qt6::QMinimalIntegrationPlugin Qt6::QWindowsIntegrationPlugin MODULES Qt6::Test)
+
+# A program caught replacing a file when the session ends
+# (tests/windows/session_end_test.sh).
+add_executable(session_end_probe ${PROJECT_SOURCE_DIR}/tests/windows/session_end_probe.cpp)
+target_link_libraries(session_end_probe PRIVATE strview_core)
+target_link_options(session_end_probe PRIVATE -municode -static -s)
+set_target_properties(session_end_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
