@@ -30,7 +30,7 @@ until grep -q writing "$scratch/probe.log" 2>/dev/null; do
   sleep 0.1
   i=$((i + 1))
 done
-ls -A "$scratch/files" | grep -q 'strview-partial' || fail "no temporary file while writing: $(ls -A "$scratch/files")"
+[ -n "$(find "$scratch/files" -name '*strview-partial*')" ] || fail "no temporary file while writing"
 
 "$wine" wineboot -e >/dev/null 2>&1 || true
 i=0
@@ -39,6 +39,6 @@ while kill -0 $probe_pid 2>/dev/null; do
   sleep 0.1
   i=$((i + 1))
 done
-left=$(ls -A "$scratch/files")
-[ "$left" = picture.str ] || fail "left behind: $left"
+left=$(find "$scratch/files" -mindepth 1 ! -name picture.str)
+[ -z "$left" ] || fail "left behind: $left"
 [ "$(cat "$scratch/files/picture.str")" = old ] || fail "the old file changed"

@@ -20,6 +20,8 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 cd "$scratch"
 windows_tests=$("$wine" winepath -w "$tests" 2>/dev/null | tr -d '\r')
 # The desktop returns once the program runs; the wine server ends with it.
+# (The inner script's arguments expand there, not here.)
+# shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1920x1080x24" sh -c '"$1" explorer /desktop=tests,1920x1080 "$2" -platform windows \
   -o results.txt,txt >wine.log 2>&1; "$3" -w' sh "$wine" "$windows_tests" "$wineserver"
 [ -f results.txt ] || { echo "window_exe: the tests did not start; wine said:" >&2; cat wine.log >&2; exit 1; }
