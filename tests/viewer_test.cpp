@@ -425,6 +425,25 @@ TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
         EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
 }
 
+// Each dialog's own filter comes first, chosen when it opens; Open Bitmap
+// offers the PNG files it reads after it.
+TEST(CommandTable, OpenBitmapOffersPngFilesAfterItsOwnFilter)
+{
+    for (const Command& c : fileMenuCommands()) {
+        if (!c.isFileCommand())
+            continue;
+        const std::vector<std::string> filters = dialogFilters(*c.dialog);
+        ASSERT_FALSE(filters.empty());
+        EXPECT_EQ(filters.front(), c.dialog->filter) << c.objectName;
+        if (c.id == CommandId::openBitmap) {
+            EXPECT_EQ(filters, (std::vector<std::string>{"Windows Bitmap (*.bmp)", "PNG image (*.png)",
+                                                         "All pictures (*.bmp *.png)"}));
+        } else {
+            EXPECT_EQ(filters.size(), 1u) << c.objectName;
+        }
+    }
+}
+
 // The bar offering to fill the window: while the picture at its zoom needs
 // the window and the view does not fill it, until a choice is made once and
 // for all.

@@ -501,12 +501,33 @@ private slots:
             {dialogOf(ui->SaveinWAD1, "SaveDialog3"), "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
         };
         for (const auto& c : cases) {
-            QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
+            QCOMPARE(c.dialog->nameFilters().constFirst(), c.filter);
+            QCOMPARE(c.dialog->selectedNameFilter(), c.filter);
             QCOMPARE(c.dialog->defaultSuffix(), c.suffix);
             QCOMPARE(c.dialog->acceptMode(), c.mode);
             QVERIFY(!c.dialog->testOption(QFileDialog::DontConfirmOverwrite));
             QVERIFY(c.dialog->isSizeGripEnabled());
         }
+    }
+
+    // Open Bitmap lists the PNG files it reads too, after its own filter,
+    // which stays the one chosen; picking PNG lists them and opens one.
+    void openBitmapListsPngFilesAfterItsOwnFilter()
+    {
+        FileDialog* dialog = dialogOf(ui->OpenBitmap2, "OpenDialog2");
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
+                                                     QStringLiteral("PNG image (*.png)"),
+                                                     QStringLiteral("All pictures (*.bmp *.png)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Windows Bitmap (*.bmp)"));
+
+        writePicture(FileKind::png, toPath(file("shot.png")), Picture::blank(PixelForm::bgr24(), 3, 2));
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectNameFilter(QStringLiteral("PNG image (*.png)"));
+            typeFileName(d, file("shot.png"));
+        });
+        clickMenuItem(ui->OpenBitmap2);
+        QTRY_COMPARE(ui->Image1->picture().width(), 3);
+        QCOMPARE(ui->Image1->picture().height(), 2);
     }
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
@@ -1679,8 +1700,8 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(5, 3));
         QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
         QCOMPARE(form->windowTitle(), "texture.png - " + titleWithoutFile());
-        // Its filter is still the described one.
-        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
+        // Its own filter is still the described one, first.
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters().constFirst(), QStringLiteral("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()
