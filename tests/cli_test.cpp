@@ -662,8 +662,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 1) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 1) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(terminal.status, 1);
@@ -674,8 +674,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 0) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 0) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(typed.status, 1);
@@ -1371,6 +1371,30 @@ TEST(StrconvPages, PageUsageErrorsTouchNothing)
         EXPECT_EQ(run.status, 2) << joined(args) << run.err;
         EXPECT_TRUE(run.err.starts_with("strconv: ")) << joined(args) << ": " << run.err;
         EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.str", "l.wad"})) << joined(args);
+    }
+}
+
+// The pages of every input of a batch are pieces of one batch, done on its
+// threads in any order; a page that fails ends its input, told once.
+TEST(StrconvPages, SplitPagesOfABatchFailOnceAnInput)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.wad", pagedWad());
+    test::writeFile(dir / "b.wad", pagedWad());
+    test::writeFile(dir / "c.str", fixture::strFile(1));
+    fs::create_directory(dir / "pages");
+    // Every page of a.wad is there already: without -f each would fail.
+    for (int page = 0; page < 4; ++page)
+        test::writeFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png"), Bytes{1});
+    const Result run =
+        strconv(dir.path(), {"-q", "-j", "3", "--to", "png", "--split-pages", "-o", "pages", "a.wad", "b.wad", "c.str"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_NE(run.err.find("a-page-0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("c.str: not a WAD file"), std::string::npos) << run.err;
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(test::readFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png")), Bytes{1});
+        EXPECT_TRUE(fs::exists(dir / "pages" / ("b-page-0" + std::to_string(page) + ".png"))) << page;
     }
 }
 
