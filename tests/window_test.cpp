@@ -678,9 +678,11 @@ private slots:
         clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        FileDialog* SaveDialog2 = dialogOf(ui->SaveasStr1, "SaveDialog2");
-        QVERIFY(SaveDialog2->selectedFiles().isEmpty() ||
-                !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        // Another dialog offers no choice of Open Str's (Save as Bitmap the
+        // shown file's name as a bitmap's).
+        FileDialog* SaveDialog1 = dialogOf(ui->SaveasBitmap1, "SaveDialog1");
+        QVERIFY(SaveDialog1->selectedFiles().isEmpty() ||
+                !SaveDialog1->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void withNothingOpenedSaveAsStrWritesAnEmptyFileAndBitmapRefuses()
@@ -1079,6 +1081,24 @@ private slots:
         restartWith(file("c/three.str"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
         QCOMPARE(offeredBy(ui->OpenBitmap2).first, QDir(file("c")).absolutePath());
+    }
+
+    // A save dialog with nothing of its own for the shown picture offers the
+    // shown file's name with its extension; a save's name is not offered for
+    // another picture.
+    void saveDialogsOfferTheShownFilesName()
+    {
+        writeFile(file("level1.str"), plainStr(2));
+        writeFile(file("level2.str"), plainStr(3));
+        openStr(file("level1.str"));
+        const QString folder = QDir(dir->path()).absolutePath();
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level1.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasStr1), std::make_pair(folder, QStringLiteral("level1.str")));
+        runWithTypedName(ui->SaveasBitmap1, file("copy.bmp"));
+        QTRY_VERIFY(QFileInfo::exists(file("copy.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1).second, QStringLiteral("copy.bmp"));
+        openStr(file("level2.str"));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level2.bmp")));
     }
 
     void zoomsWithTheKeysAndTheWheel()

@@ -68,7 +68,7 @@ FileDialog& CommandDialog::dialog()
 std::optional<std::filesystem::path> CommandDialog::choose()
 {
     FileDialog& asked = dialog();
-    const DialogFolders::Offer offer = folders_.offer(*command_.dialog);
+    const DialogFolders::Offer offer = folders_.offer(command_);
     asked.setDirectory(fromPath(offer.folder));
     if (!offer.fileName.empty())
         asked.selectFile(fromPath(offer.fileName));
