@@ -148,13 +148,13 @@ echo "PNG encode, 640 x 20,000 smooth, one thread, compression 2 (strconv: its o
 echo
 echo "| program | median time | ÷ libvips | peak memory | PNG bytes |"
 echo "|---|---|---|---|---|"
-png() { # name, command line, its output
-  local t
-  t=$(median "$2")
+png() { # name, command line, its output[, its time when known]
+  local t=${4:-}
+  [ -n "$t" ] || t=$(median "$2")
   echo "| $1 | $(secs "$t") | $(ratio "$t" "$vips_time") | $(peak "$2") | $(stat -c %s "$3") |"
 }
 vips_time=$(median "vips pngsave smooth.v vips.png --compression 2")
-png libvips "vips pngsave smooth.v vips.png --compression 2" vips.png
+png libvips "vips pngsave smooth.v vips.png --compression 2" vips.png "$vips_time"
 for i in "${!strconvs[@]}"; do
   png "${names[$i]}" "${strconvs[$i]} -q -f -j1 smooth.str out.png" out.png
 done
@@ -167,4 +167,12 @@ echo "Threads by default, pinned to $cpus ($(pin nproc) usable), STR 640 x 20,00
 for i in "${!strconvs[@]}"; do
   pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
   echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
+done
+echo "  (strconv HEAD: one runs the file, one reads its rows ahead, the others compress: as many as the usable cores)"
+echo
+echo "Usable cores, pinned to 0 / 0,1 / 0-2, a batch of 8 STR files of 640 x 240 to PNG (-j by default):"
+for i in 0 0,1 0-2; do
+  for f in 1 2 3 4 5 6 7 8; do head -c 307200 smooth.str >"batch-$f.str"; done
+  taskset -c "$i" strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[-1]}" -q -f --to png batch-?.str
+  echo "- taskset -c $i ($(taskset -c "$i" nproc) usable): $(grep -c 'clone' threads.txt) threads started"
 done
