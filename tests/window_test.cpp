@@ -523,11 +523,32 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QFileDialog::AcceptMode, mode);
         FileDialog* made = dialogOf(menuItem(item), qPrintable(dialog));
-        QCOMPARE(made->nameFilters(), QStringList(filter));
+        QCOMPARE(made->nameFilters().constFirst(), filter);
+        QCOMPARE(made->selectedNameFilter(), filter);
         QCOMPARE(made->defaultSuffix(), suffix);
         QCOMPARE(made->acceptMode(), mode);
         QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(made->isSizeGripEnabled());
+    }
+
+    // Open Bitmap lists the PNG files it reads too, after its own filter,
+    // which stays the one chosen; picking PNG lists them and opens one.
+    void openBitmapListsPngFilesAfterItsOwnFilter()
+    {
+        FileDialog* dialog = dialogOf(ui->OpenBitmap2, "OpenDialog2");
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
+                                                     QStringLiteral("PNG image (*.png)"),
+                                                     QStringLiteral("All pictures (*.bmp *.png)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Windows Bitmap (*.bmp)"));
+
+        writePicture(FileKind::png, toPath(file("shot.png")), Picture::blank(PixelForm::bgr24(), 3, 2));
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectNameFilter(QStringLiteral("PNG image (*.png)"));
+            typeFileName(d, file("shot.png"));
+        });
+        clickMenuItem(ui->OpenBitmap2);
+        QTRY_COMPARE(ui->Image1->picture().width(), 3);
+        QCOMPARE(ui->Image1->picture().height(), 2);
     }
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
@@ -664,9 +685,11 @@ private slots:
         clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        FileDialog* SaveDialog2 = dialogOf(ui->SaveasStr1, "SaveDialog2");
-        QVERIFY(SaveDialog2->selectedFiles().isEmpty() ||
-                !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        // Another dialog offers no choice of Open Str's (Save as Bitmap the
+        // shown file's name as a bitmap's).
+        FileDialog* SaveDialog1 = dialogOf(ui->SaveasBitmap1, "SaveDialog1");
+        QVERIFY(SaveDialog1->selectedFiles().isEmpty() ||
+                !SaveDialog1->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void withNothingOpenedSaveAsStrWritesAnEmptyFileAndBitmapRefuses()
@@ -1065,6 +1088,24 @@ private slots:
         restartWith(file("c/three.str"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
         QCOMPARE(offeredBy(ui->OpenBitmap2).first, QDir(file("c")).absolutePath());
+    }
+
+    // A save dialog with nothing of its own for the shown picture offers the
+    // shown file's name with its extension; a save's name is not offered for
+    // another picture.
+    void saveDialogsOfferTheShownFilesName()
+    {
+        writeFile(file("level1.str"), plainStr(2));
+        writeFile(file("level2.str"), plainStr(3));
+        openStr(file("level1.str"));
+        const QString folder = QDir(dir->path()).absolutePath();
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level1.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasStr1), std::make_pair(folder, QStringLiteral("level1.str")));
+        runWithTypedName(ui->SaveasBitmap1, file("copy.bmp"));
+        QTRY_VERIFY(QFileInfo::exists(file("copy.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1).second, QStringLiteral("copy.bmp"));
+        openStr(file("level2.str"));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level2.bmp")));
     }
 
     void zoomsWithTheKeysAndTheWheel()
@@ -1765,8 +1806,8 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(5, 3));
         QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
         QCOMPARE(form->windowTitle(), "texture.png - " + titleWithoutFile());
-        // Its filter is still the described one.
-        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
+        // Its own filter is still the described one, first.
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters().constFirst(), QStringLiteral("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()

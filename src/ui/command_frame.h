@@ -23,7 +23,9 @@ class FileDialog : public QFileDialog {
     Q_OBJECT
 public:
     enum class Purpose { open, save };
-    FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filter,
+    // `filters` as Qt's filter list takes them (";;" between two); the first
+    // is the one chosen when it opens.
+    FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filters,
                const QString& defaultSuffix);
 
 protected:
