@@ -269,13 +269,13 @@ for round in $(seq 10); do
   for n in 0 1 2; do "$strconv" --into-wad turns.wad --page $n page$n.bmp 2>>err.txt & pids+=($!); done
   for pid in "${pids[@]}"; do wait "$pid" || refused=$((refused + 1)); done
   for n in 0 1 2; do
-    want=$(printf "\\$(printf %03o $((64 + n)))%.0s" $(seq 16) )
-    got=$(tail -c +$((13 + 768 * 256 * n)) turns.wad | head -c 16)
-    [ "$got" = "$want" ] || lost=$((lost + 1))
+    # The first 16 bytes of page n, in hex.
+    got=$(od -An -tx1 -j $((12 + 768 * 256 * n)) -N 16 turns.wad | tr -d ' \n')
+    [ "$got" = "$(printf '%02x' $((64 + n)) | awk '{ for (i = 0; i < 16; i++) printf "%s", $0 }')" ] || lost=$((lost + 1))
   done
 done
 printf '| %-34s | %11s | %7.2f s | %12s | %s |\n' "3 page writers at once, x10" - \
-  "$(echo "$(date +%s.%N) - $start" | bc)" "$(stat -c %s turns.wad)" "pages lost: $lost of 30, runs refused: $refused"
+  "$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" "$(stat -c %s turns.wad)" "pages lost: $lost of 30, runs refused: $refused"
 rm -f turns.wad err.txt
 # A link planted by another user (nobody) in a sticky folder anyone may
 # write, pointing at a file of the user's; and one that points nowhere.
