@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <set>
 #include <chrono>
+#include <cstring>
 #include <sstream>
 
 namespace strview {
@@ -678,6 +679,17 @@ TEST_F(SessionRules, AFailedOpenLeavesTheShownPicture)
     }
 }
 
+// A black 15-bit picture, bit 15 set in its first `topBits` words.
+Picture black15(int width, int height, int topBits = 0)
+{
+    Picture picture = Picture::blank(PixelForm::rgb15(), width, height);
+    for (int y = 0; y < height; ++y)
+        std::memset(picture.mutableRow(y), 0, picture.rowBytes());
+    for (int i = 0; i < topBits; ++i)
+        picture.mutableRow(0)[2 * i + 1] = 0x80;
+    return picture;
+}
+
 TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
 {
     const fs::path wad = write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
@@ -689,11 +701,22 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
         const char* said;
         std::uintmax_t size;
     } cases[] = {
-        {CommandId::saveAsBitmap, Picture::blank(PixelForm::rgb15(), 640, 4), dir / "out.bmp",
-         "Saved out.bmp: 640 x 4 pixels, 24-bit", 54 + 640 * 3 * 4},
-        // A narrow picture goes into an STR file 640 wide.
+        {CommandId::saveAsBitmap, black15(640, 4), dir / "out.bmp", "Saved out.bmp: 640 x 4 pixels, 24-bit",
+         54 + 640 * 3 * 4},
+        // A narrow picture goes into an STR file 640 wide, and a wide one is
+        // cut there, each said as strconv warns of it.
         {CommandId::saveAsStr, Picture::blank(PixelForm::bgr24(), 100, 3), dir / "narrow.str",
-         "Saved narrow.str: 640 x 3 pixels, 15-bit", 1280 * 3},
+         "Saved narrow.str: 640 x 3 pixels, 15-bit. The picture is 100 pixels wide; it is padded with white to 640",
+         1280 * 3},
+        {CommandId::saveAsStr, Picture::blank(PixelForm::bgr24(), 700, 1), dir / "wide.str",
+         "Saved wide.str: 640 x 1 pixels, 15-bit. The picture is 700 pixels wide; its columns from 640 on are cut off",
+         1280},
+        // Bit 15 of an STR's words, which 24 bits can't hold.
+        {CommandId::saveAsBitmap, black15(640, 2, 3), dir / "top.bmp",
+         "Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 3 words, which BMP files can't hold; it is dropped",
+         54 + 640 * 3 * 2},
+        {CommandId::saveAsStr, black15(640, 2, 3), dir / "top.str",
+         "Saved top.str: 640 x 2 pixels, 15-bit", 1280 * 2},
         {CommandId::saveInWad, Picture::blank(PixelForm::bgr24(), 256, 2), wad,
          "Saved level.wad: block 256 x 2 rewritten", fs::file_size(wad)},
         // Nothing opened: an STR file of no bytes, as Save as Str always wrote.
@@ -854,9 +877,10 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     const DialogFolders::Offer offer = session.folders().offer(*command(CommandId::openStr).dialog);
     EXPECT_EQ(utf8Name(offer.folder), utf8Name(folder));
     EXPECT_EQ(utf8Name(offer.fileName), name);
-    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
-                            session.origin()),
-              "Saved " + name + ".bmp: 640 x 2 pixels, 24-bit");
+    // (The fixture's words have bit 15 set here and there, which the message tells after.)
+    EXPECT_TRUE(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
+                              session.origin())
+                    .starts_with("Saved " + name + ".bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in "));
 }
 
 }  // namespace

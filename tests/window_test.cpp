@@ -1470,10 +1470,18 @@ private slots:
         openStr(file("in.str"));
         runWithTypedName(ui->SaveasBitmap1, file("out"));
         QCOMPARE(statusMessage(), QStringLiteral("Saved out.bmp: 640 x 4 pixels, 24-bit"));
-        // A narrow picture goes into an STR file 640 wide.
+        // A narrow picture goes into an STR file 640 wide, padded with white,
+        // and the status bar says so, as strconv warns of it.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 3));
         runWithTypedName(ui->SaveasStr1, file("narrow"));
-        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit. The picture is 100 pixels "
+                                                 "wide; it is padded with white to 640"));
+        // Bit 15 of an STR's words is dropped in a bitmap, and said.
+        writeFile(file("top.str"), plainStr(2, 0x81));
+        openStr(file("top.str"));
+        runWithTypedName(ui->SaveasBitmap1, file("top"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 1280 words, "
+                                                 "which BMP files can't hold; it is dropped"));
         // A failed save says nothing there.
         ui->StatusBar1->clearMessage();
         SeenBox seen;
