@@ -14,6 +14,7 @@
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
 #include "viewer/scroll_keys.h"
+#include "viewer/save_checks.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -801,6 +802,75 @@ TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
                   "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2");
     }
     EXPECT_EQ(test::readFile(wad), before);
+}
+
+// A save into a name that says another picture format asks, once, in words
+// that say whether a file is replaced; Save in WAD never, and no other name.
+TEST(SaveChecks, ANameOfAnotherPictureFormatIsAskedAbout)
+{
+    const struct {
+        CommandId id;
+        const char* file;
+        bool exists;
+        const char* asked;  // nullptr: nothing asked
+    } cases[] = {
+        {CommandId::saveAsStr, "picture.bmp", false,
+         "picture.bmp is named as a BMP file, but Save as Str writes an STR file. Write an STR file named picture.bmp?"},
+        {CommandId::saveAsStr, "picture.BMP", true,
+         "picture.BMP is named as a BMP file, but Save as Str writes an STR file. Replace picture.BMP with an STR file?"},
+        {CommandId::saveAsStr, "level.wad", true,
+         "level.wad is named as a WAD file, but Save as Str writes an STR file. Replace level.wad with an STR file?"},
+        {CommandId::saveAsBitmap, "title.str", false,
+         "title.str is named as an STR file, but Save as Bitmap writes a BMP file. Write a BMP file named title.str?"},
+        {CommandId::saveAsBitmap, "shot.png", false,
+         "shot.png is named as a PNG file, but Save as Bitmap writes a BMP file. Write a BMP file named shot.png?"},
+        {CommandId::saveAsStr, "title.str", true, nullptr},
+        {CommandId::saveAsBitmap, "copy.Bmp", true, nullptr},
+        {CommandId::saveAsStr, "notes.txt", false, nullptr},  // no picture format's name
+        {CommandId::saveAsStr, "noextension", false, nullptr},
+        {CommandId::saveInWad, "level.bmp", true, nullptr},  // the block's check reads the file itself
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> asked = otherExtensionQuestion(command(c.id), c.file, c.exists);
+        if (c.asked) {
+            EXPECT_EQ(asked, std::optional<std::string>(c.asked)) << c.file;
+        } else {
+            EXPECT_FALSE(asked) << c.file << ": " << asked.value_or("");
+        }
+    }
+}
+
+// Save in WAD's check reads the WAD file's table and nothing else, and
+// refuses with both sizes before anything is asked or written.
+TEST_F(SessionRules, SaveInWadChecksTheFitBeforeAnything)
+{
+    const fs::path wad = write("level1.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
+                                                           .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fixture::Bytes before = test::readFile(wad);
+    EXPECT_NO_THROW(checkFitsWadBlock(wad, Picture::blank(PixelForm::bgr24(), 256, 2)));
+    const struct {
+        fs::path file;
+        Picture picture;
+        const char* said;
+    } refusals[] = {
+        {wad, Picture::blank(PixelForm::bgr24(), 256, 3),
+         "level1.wad: The picture is 256 x 3 pixels, but the WAD file's block holds 256 x 2"},
+        {wad, Picture::blank(PixelForm::rgb15(), 640, 480),
+         "level1.wad: The picture is 640 x 480 pixels, but the WAD file's block holds 256 x 2"},
+        {wad, Picture(), "There is no picture to save"},
+        {dir / "missing.wad", Picture::blank(PixelForm::bgr24(), 256, 2), "File not found"},
+    };
+    for (const auto& r : refusals) {
+        try {
+            checkFitsWadBlock(r.file, r.picture);
+            ADD_FAILURE() << r.said << ": not refused";
+        } catch (const std::exception&) {
+            EXPECT_EQ(failureText(std::current_exception()), r.said);
+        }
+    }
+    EXPECT_EQ(test::readFile(wad), before);
+    EXPECT_EQ(saveInWadQuestion(wad),
+              "Write the shown picture over the pixel block of level1.wad? Nothing else in the file changes.");
 }
 
 // Following a file: a read of nothing, or of a file that changed under the
