@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -36,6 +37,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace strview;
 
@@ -442,6 +446,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The dialogs are answered by typing into them: Qt's own, also where
+        // the window shows the system's (Windows).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         startFolder = QDir::currentPath();
         QVERIFY(settingsDir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
@@ -1874,6 +1881,14 @@ private slots:
 
     void theWindowShowsTheProgramsOwnIcon()
     {
+#ifdef Q_OS_WIN
+        // Windows takes it from the program's resources, as Explorer does.
+        const auto window = reinterpret_cast<HWND>(form->winId());
+        const auto own = reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON));
+        QVERIFY(own != nullptr);
+        QVERIFY(form->windowIcon().isNull());
+        return;
+#endif
         const QIcon installed(QStringLiteral(STRVIEW_DATA "/strview.svg"));
         const QImage expected = installed.pixmap(48, 48).toImage();
         // Qt's SVG plugins are there to draw it.
@@ -2211,6 +2226,66 @@ private slots:
         QApplication::clipboard()->clear();
         QTRY_COMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
     }
+
+    // Names in any script, and paths past the 260 characters that were once
+    // Windows' limit, through the dialogs both ways.
+    void nonLatinNamesAndLongPathsOpenAndSave()
+    {
+        QString deep = dir->path();
+        while (deep.size() < 300)
+            deep += QStringLiteral("/folder with a long name, deeper");
+        QVERIFY(QDir().mkpath(deep));
+        const QString cases[] = {
+            file(QStringLiteral("Lara's \u65E5\u672C\u8A9E \u00DC\u00DF \u2713.str")),
+            deep + QStringLiteral("/\u041A\u0430\u0440\u0442\u0430.str"),
+        };
+        for (const QString& name : cases) {
+            writeFile(name, plainStr(3, 0x21));
+            openStr(name);
+            QTRY_COMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, ") + QFileInfo(name).fileName());
+            const QString copy = QFileInfo(name).absolutePath() + QStringLiteral("/\u00C7opy \u03A9");
+            runWithTypedName(ui->SaveasStr1, copy);
+            QCOMPARE(fileBytes(copy + QStringLiteral(".str")), plainStr(3, 0x21));
+        }
+    }
+
+#ifdef Q_OS_WIN
+    // Another program holds the file and shares it with no one (an editor, a
+    // virus scanner): the save fails once it has waited a while, having
+    // written a new file beside it that then goes, and the file is as it was.
+    // Let go of soon, the save waits for it and replaces it.
+    void aSaveOverAFileAnotherProgramHoldsWaitsOrLeavesItAsItWas()
+    {
+        writeFile(file("new.str"), plainStr(2, 0x55));
+        openStr(file("new.str"));
+        const QByteArray old = plainStr(1, 0x11);
+        writeFile(file("held.str"), old);
+        const QString holdOpen = QCoreApplication::applicationDirPath() + QStringLiteral("/hold_open.exe");
+        const auto hold = [&](QProcess& holder, const QStringList& more) {
+            holder.start(holdOpen, QStringList{QDir::toNativeSeparators(file("held.str"))} + more);
+            QVERIFY(holder.waitForReadyRead(30000));
+            QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+        };
+
+        QProcess holder;
+        hold(holder, {});
+        SeenBox seen;
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes, &seen));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY2(seen.text.contains(QStringLiteral("in use by another program")), qPrintable(seen.text));
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(fileBytes(file("held.str")), old);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+
+        QProcess letsGo;
+        hold(letsGo, {QStringLiteral("700")});
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes));
+        QVERIFY(letsGo.waitForFinished(30000));
+        QCOMPARE(fileBytes(file("held.str")), plainStr(2, 0x55));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+    }
+#endif
 
     void exitClosesTheWindow()
     {

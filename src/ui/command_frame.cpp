@@ -18,8 +18,12 @@ FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpo
     : QFileDialog(parent)
 {
     setObjectName(objectName);
+#ifndef Q_OS_WIN
     // Qt's own dialog behaves the same on every desktop.
     setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    // On Windows the system's own common dialog, as Windows programs have;
+    // a platform without one (the tests' minimal platform) shows Qt's.
     setAcceptMode(purpose == Purpose::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file is returned as it is; opening it then
     // fails with a message that says what is wrong.

@@ -17,8 +17,8 @@
 
 namespace strview {
 
-// Qt's own file dialog, the same on every desktop, with the command's filter
-// and extension.
+// The file dialog, with the command's filter and extension: Qt's own, the
+// same on every desktop, and the system's common dialog on Windows.
 class FileDialog : public QFileDialog {
     Q_OBJECT
 public:
