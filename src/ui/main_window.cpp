@@ -57,7 +57,11 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(programTitle());
     setGeometry(qRect(kNormalBounds));
     // Built into the program, so that it shows before it is installed too.
+#ifndef Q_OS_WIN
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
+#endif
+    // (On Windows the window's icon is the program's own, IDI_ICON1 of its
+    // resources, at every size Windows asks for.)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont face(QString::fromLatin1(kFontFamily));
@@ -221,6 +225,7 @@ void MainWindow::setViewFillsWindow(bool fills)
 {
     setViewFillsWindowSetting(fills);
     placeView();
+    offerFillingTheWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -230,9 +235,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
         if (fillsWindow_->isChecked())
             placeView();
-        // A window that grows (maximized by its manager) may now hold the picture.
-        else if (fillBar_)
-            offerFillingTheWindow();
+        // A window that grows (maximized by its manager) may now hold the
+        // picture, and one that shrinks no longer.
+        offerFillingTheWindow();
     }
     return QMainWindow::eventFilter(watched, event);
 }
