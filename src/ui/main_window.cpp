@@ -2,6 +2,7 @@
 
 #include "ui/command_frame.h"
 #include "ui/drag_pan.h"
+#include "ui/edit_commands.h"
 #include "ui/dropped_file.h"
 #include "ui/file_follower.h"
 #include "ui/page_commands.h"
@@ -10,7 +11,9 @@
 #include "ui/scroll_keys.h"
 #include "ui/view_settings.h"
 #include "ui/view_zoom.h"
+#include "viewer/folder_order.h"
 #include "viewer/messages.h"
+#include "viewer/recorded_write.h"
 #include "viewer/text.h"
 
 #include <QAction>
@@ -244,7 +247,19 @@ void MainWindow::buildViewMenu()
     pages_ = new PageCommands({this, view_, scrollArea_, statusBar_, inspector_, &session_,
                                [this](const QString& said) { tell(said, kSavedMs); }});
 
-    // On the menu bar after File, and on a right click on the view.
+    // The Edit menu, after File.
+    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tell(said, kSavedMs); },
+                              [this] { showEdited(); },
+                              [this](const std::filesystem::path& file) { showUndone(file); }});
+    QMenu* editMenu = menuBar()->addMenu(qText(uiText(kEditMenuCaption)));
+    editMenu->setObjectName(QString::fromLatin1(kEditMenuName));
+    for (const Command& command : editMenuCommands()) {
+        QAction* action = addCommand(editMenu, command);
+        addAction(action);
+        edit_->take(command, action);
+    }
+
+    // On the menu bar after Edit, and on a right click on the view.
     viewMenu_ = menuBar()->addMenu(qText(uiText(kViewMenuCaption)));
     viewMenu_->setObjectName(QString::fromLatin1(kViewMenuName));
     for (const Command& command : viewMenuCommands()) {
@@ -292,11 +307,10 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
         followFile_ = action;
         connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
         break;
-    case CommandId::exportPage:
-    case CommandId::replacePage:
-    case CommandId::copyPage:
-    case CommandId::pastePage:
-        pages_->take(command, action);
+    case CommandId::nextFile:
+    case CommandId::previousFile:
+        connect(action, &QAction::triggered, this,
+                [this, next = command.id == CommandId::nextFile] { stepThroughFolder(next ? 1 : -1); });
         break;
     default:
         break;
@@ -357,6 +371,9 @@ void MainWindow::hintAtFillingTheWindow()
 
 void MainWindow::tell(const QString& message, int milliseconds)
 {
+    // Every write tells of itself: Undo and Redo follow.
+    if (edit_)
+        edit_->refresh();
     // A message hides the picture's and the pixel's texts while it shows;
     // the window needs no less room for it than for them.
     if (statusBar_->minimumWidth() == 0)
@@ -408,7 +425,49 @@ void MainWindow::open(const OpenRequest& request)
 
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    tell(qText(Session::save(command, path, view_->picture(), session_.origin())), kSavedMs);
+    tell(qText(recordedWrite(session_.history(), path, commandNameOf(command.caption), wholeFileWhat(path),
+                             [&] { return Session::save(command, path, view_->picture(), session_.origin()); })),
+         kSavedMs);
+}
+
+void MainWindow::showEdited()
+{
+    // The same file and size keep zoom, scroll and the page selected.
+    QScrollBar* across = scrollArea_->horizontalScrollBar();
+    QScrollBar* down = scrollArea_->verticalScrollBar();
+    const QPoint scrolled(across->value(), down->value());
+    showOpened();
+    across->setValue(scrolled.x());
+    down->setValue(scrolled.y());
+}
+
+void MainWindow::showUndone(const std::filesystem::path& file)
+{
+    std::error_code failed;
+    const bool shown = session_.shownFile() && std::filesystem::equivalent(session_.origin().file, file, failed);
+    if (shown)
+        reopenShown(false);
+    else
+        openNamed(file);
+}
+
+void MainWindow::stepThroughFolder(int direction)
+{
+    if (!session_.shownFile())
+        return;
+    const FolderStep step = stepInFolder(session_.origin().file, direction);
+    if (!step.file) {
+        tell(qText(step.said), kSavedMs);
+        return;
+    }
+    const std::optional<OpenRequest> request = requestForNamedFile(*step.file);
+    if (!request)
+        return;
+    openDropped(*request);
+    if (session_.origin().file != *step.file)
+        return;
+    if (const std::optional<FolderPlace> place = placeInFolder(*step.file))
+        tell(qText(placeInFolderText(place->place, place->count)), kSavedMs);
 }
 
 void MainWindow::showOpened()
@@ -426,6 +485,7 @@ void MainWindow::showOpened()
     }
     hintAtFillingTheWindow();
     setWindowTitle(qText(titleWithFile(file, programTitle().toStdString())));
+    edit_->refresh();
 }
 
 void MainWindow::inspectUnderMouse()

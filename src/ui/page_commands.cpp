@@ -1,10 +1,12 @@
 #include "ui/page_commands.h"
 
 #include "core/draw.h"
+#include "formats/texture_pages.h"
 #include "ui/command_frame.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "viewer/page_edits.h"
+#include "viewer/recorded_write.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 
@@ -12,12 +14,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstring>
 
 namespace strview {
@@ -73,8 +77,9 @@ PageCommands::PageCommands(const Parts& parts) : QObject(parts.window), parts_(p
 
 void PageCommands::take(const Command& command, QAction* action)
 {
-    const auto slot = static_cast<std::size_t>(static_cast<int>(command.id) - static_cast<int>(CommandId::exportPage));
-    if (slot >= actions_.size())
+    // The next free place.
+    const auto slot = static_cast<std::size_t>(std::find(actions_.begin(), actions_.end(), nullptr) - actions_.begin());
+    if (!isPageCommand(command.id) || slot >= actions_.size())
         return;
     actions_[slot] = action;
     ids_[slot] = command.id;
@@ -90,6 +95,15 @@ void PageCommands::take(const Command& command, QAction* action)
         break;
     case CommandId::pastePage:
         connect(action, &QAction::triggered, this, &PageCommands::pastePage);
+        break;
+    case CommandId::goToPage:
+        connect(action, &QAction::triggered, this, &PageCommands::goToPage);
+        break;
+    case CommandId::editPage:
+        connect(action, &QAction::triggered, this, [this] {
+            if (selection_.page() && wadShown() && editPage_)
+                editPage_(*selection_.page());
+        });
         break;
     default:
         break;
@@ -209,7 +223,11 @@ void PageCommands::exportPage()
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::exportPage(*parts_.session, *page, chosen); }))
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), chosen, commandNameOf(STRVIEW_TEXT("&Export Page...")),
+                                 wholeFileWhat(chosen),
+                                 [&] { return strview::exportPage(*parts_.session, *page, chosen); });
+        }))
         parts_.tell(qText(said));
 }
 
@@ -224,7 +242,12 @@ void PageCommands::replacePage()
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::replacePage(*parts_.session, *page, chosen); }))
+    const std::filesystem::path wad = parts_.session->origin().file;
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), wad, commandNameOf(STRVIEW_TEXT("Rep&lace Page...")),
+                                 pageWhat(wad, *page),
+                                 [&] { return strview::replacePage(*parts_.session, *page, chosen); });
+        }))
         showWritten(said);
 }
 
@@ -248,8 +271,31 @@ void PageCommands::pastePage()
         return;
     const QImage image = QApplication::clipboard()->image();
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::pastePage(*parts_.session, *page, pictureOf(image)); }))
+    const std::filesystem::path wad = parts_.session->origin().file;
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), wad, commandNameOf(STRVIEW_TEXT("&Paste Page")),
+                                 pageWhat(wad, *page),
+                                 [&] { return strview::pastePage(*parts_.session, *page, pictureOf(image)); });
+        }))
         showWritten(said);
+}
+
+void PageCommands::goToPage()
+{
+    if (!wadShown())
+        return;
+    const Picture& block = parts_.session->picture();
+    const int last = pageCount(block.height()) - 1;
+    bool chosen = false;
+    const int page = QInputDialog::getInt(parts_.window, qText(goToPageTitle()), qText(goToPageQuestion(last)),
+                                          selection_.page().value_or(0), 0, last, 1, &chosen);
+    if (!chosen || !selection_.select(page, Size{block.width(), block.height()}, true))
+        return;
+    showSelection();
+    // The page's outline in sight, its top-left corner first.
+    const Rect outline = pageOutline(parts_.view->zoom(), page, Size{block.width(), block.height()});
+    parts_.area->ensureVisible(outline.left + outline.width - 1, outline.top + outline.height - 1, 0, 0);
+    parts_.area->ensureVisible(outline.left, outline.top, 0, 0);
 }
 
 void PageCommands::showWritten(const std::string& said)

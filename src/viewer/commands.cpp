@@ -53,7 +53,7 @@ const std::array<Command, 7>& fileCommands()
     return commands;
 }
 
-constexpr std::array<Command, 12> kViewCommands{{
+constexpr std::array<Command, 10> kViewCommands{{
     {CommandId::zoomIn, "zoomIn", STRVIEW_TEXT("Zoom &in"), nullptr, {"Ctrl++", "Ctrl+="}, false,
      STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
     {CommandId::zoomOut, "zoomOut", STRVIEW_TEXT("Zoom &out"), nullptr, {"Ctrl+-"}, false,
@@ -70,15 +70,38 @@ constexpr std::array<Command, 12> kViewCommands{{
      STRVIEW_TEXT("open the shown file again")},
     {CommandId::followFile, "followFile", STRVIEW_TEXT("Follow file &changes"), nullptr, {}, true,
      STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
-    {CommandId::exportPage, "exportPage", STRVIEW_TEXT("&Export Page..."), "", {}, false,
-     STRVIEW_TEXT("saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
-    {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Re&place Page..."), nullptr, {}, false,
-     STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
-    {CommandId::copyPage, "copyPage", STRVIEW_TEXT("Cop&y Page"), nullptr, {}, false,
-     STRVIEW_TEXT("puts the page on the clipboard as an image.")},
-    {CommandId::pastePage, "pastePage", STRVIEW_TEXT("Pa&ste Page"), nullptr, {}, false,
-     STRVIEW_TEXT("writes the clipboard's image over the page,\nin the WAD file and in the view.")},
+    // As image viewers go through a folder: Space and Backspace, N and P.
+    {CommandId::nextFile, "nextFile", STRVIEW_TEXT("&Next File"), "", {"Space", "N"}, false,
+     STRVIEW_TEXT("open the next STR, WAD, BMP or PNG file of the folder")},
+    {CommandId::previousFile, "previousFile", STRVIEW_TEXT("&Previous File"), nullptr, {"Backspace", "P"}, false,
+     STRVIEW_TEXT("open the previous one (by name, page2 before page10)")},
 }};
+
+// Undo and Redo, the clipboard's keys, and Go to as in other programs.
+constexpr std::array<Command, 10> kEditCommands{{
+    {CommandId::undo, "undo", STRVIEW_TEXT("&Undo"), nullptr, {"Ctrl+Z"}, false,
+     STRVIEW_TEXT("undo the last write to a file (a page, a save over a file)")},
+    {CommandId::redo, "redo", STRVIEW_TEXT("&Redo"), nullptr, {"Ctrl+Y", "Ctrl+Shift+Z"}, false,
+     STRVIEW_TEXT("redo what was undone")},
+    {CommandId::copyPage, "copyPage", STRVIEW_TEXT("&Copy Page"), "", {"Ctrl+C"}, false,
+     STRVIEW_TEXT("copy the selected page to the clipboard as an image")},
+    {CommandId::pastePage, "pastePage", STRVIEW_TEXT("&Paste Page"), nullptr, {"Ctrl+V"}, false,
+     STRVIEW_TEXT("write the clipboard's image over the selected page")},
+    {CommandId::exportPage, "exportPage", STRVIEW_TEXT("E&xport Page..."), "", {}, false,
+     STRVIEW_TEXT("saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
+    {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Rep&lace Page..."), nullptr, {}, false,
+     STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
+    {CommandId::editPage, "editPage", STRVIEW_TEXT("Edit Page in Image &Editor"), "", {"Ctrl+E"}, false,
+     STRVIEW_TEXT("edit the selected page in the image editor;\neach save there comes back into the WAD")},
+    {CommandId::editPicture, "editPicture", STRVIEW_TEXT("Edit Picture in &Image Editor"), nullptr, {"Ctrl+E"},
+     false, STRVIEW_TEXT("the same for the picture of an STR or BMP file")},
+    {CommandId::chooseEditor, "chooseEditor", STRVIEW_TEXT("C&hoose Image Editor..."), nullptr, {}, false,
+     STRVIEW_TEXT("sets the program the Edit ... in Image Editor items open\n(the desktop's program for PNG files "
+                  "unless one is chosen; remembered).")},
+    {CommandId::goToPage, "goToPage", STRVIEW_TEXT("&Go to Page..."), "", {"Ctrl+G"}, false,
+     STRVIEW_TEXT("select and show page N of the WAD")},
+}};
+
 
 constexpr std::array<KeyHelp, 4> kScrollKeys{{
     {"Arrows", STRVIEW_TEXT("scroll by 8 pixels (click the picture first)")},
@@ -92,6 +115,11 @@ constexpr std::array<KeyHelp, 4> kScrollKeys{{
 std::span<const Command> fileMenuCommands()
 {
     return fileCommands();
+}
+
+std::span<const Command> editMenuCommands()
+{
+    return kEditCommands;
 }
 
 std::span<const Command> viewMenuCommands()

@@ -123,4 +123,37 @@ std::string EditorRoundTrip::putBack(Session& session, UndoHistory& history, con
     return said;
 }
 
+std::string editingText(const EditTarget& target)
+{
+    if (target.page)
+        return uiText(STRVIEW_TEXT("Page %1 of %2 is open in the image editor: each save there comes back into it"),
+                      {number(*target.page), fileNameOf(target.file)});
+    return uiText(STRVIEW_TEXT("%1 is open in the image editor: each save there comes back into it"),
+                  {fileNameOf(target.file)});
+}
+
+std::string editorNotStartedText(std::string_view commandLine)
+{
+    return uiText(STRVIEW_TEXT("The image editor \"%1\" could not be started; choose another with Edit, Choose "
+                               "Image Editor"),
+                  {commandLine});
+}
+
+std::string noEditorText()
+{
+    return uiText(STRVIEW_TEXT("No program opens PNG files on this desktop; choose one with Edit, Choose Image "
+                               "Editor"));
+}
+
+std::string chooseEditorTitle()
+{
+    return uiText(STRVIEW_TEXT("Choose Image Editor"));
+}
+
+std::string chooseEditorQuestion()
+{
+    return uiText(STRVIEW_TEXT("The image editor's command line (the PNG file's name goes after it),\n"
+                               "or nothing for the desktop's program for PNG files:"));
+}
+
 }  // namespace strview

@@ -12,6 +12,7 @@
 #include "viewer/dialog_folders.h"
 #include "viewer/follow_settling.h"
 #include "viewer/inspector_text.h"
+#include "viewer/undo_history.h"
 
 #include <filesystem>
 #include <optional>
@@ -72,6 +73,10 @@ public:
     // once it has opened, counts.
     DialogFolders& folders() noexcept { return folders_; }
     const DialogFolders& folders() const noexcept { return folders_; }
+    // The undo history of the window's writes, for the run; it outlives
+    // every file opened.
+    UndoHistory& history() noexcept { return history_; }
+    const UndoHistory& history() const noexcept { return history_; }
     // Remembers an opened request's file in its command's dialog.
     void rememberOpened(const OpenRequest& request);
 
@@ -88,6 +93,7 @@ private:
     PictureOrigin origin_;
     std::optional<OpenRequest> shown_;
     DialogFolders folders_;
+    UndoHistory history_;
 };
 
 }  // namespace strview
