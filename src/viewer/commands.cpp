@@ -92,12 +92,12 @@ constexpr std::array<Command, 10> kEditCommands{{
     {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Rep&lace Page..."), nullptr, {}, false,
      STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
     {CommandId::editPage, "editPage", STRVIEW_TEXT("Edit Page in Image &Editor"), "", {"Ctrl+E"}, false,
-     STRVIEW_TEXT("edit the selected page in the image editor;\neach save there comes back into the WAD")},
+     STRVIEW_TEXT("edit the page in the image editor; its saves come back")},
     {CommandId::editPicture, "editPicture", STRVIEW_TEXT("Edit Picture in &Image Editor"), nullptr, {"Ctrl+E"},
      false, STRVIEW_TEXT("the same for the picture of an STR or BMP file")},
     {CommandId::chooseEditor, "chooseEditor", STRVIEW_TEXT("C&hoose Image Editor..."), nullptr, {}, false,
-     STRVIEW_TEXT("sets the program the Edit ... in Image Editor items open\n(the desktop's program for PNG files "
-                  "unless one is chosen; remembered).")},
+     STRVIEW_TEXT("sets the program that edits pages and\npictures (the desktop's program for PNG files "
+                  "unless one is chosen).")},
     {CommandId::goToPage, "goToPage", STRVIEW_TEXT("&Go to Page..."), "", {"Ctrl+G"}, false,
      STRVIEW_TEXT("select and show page N of the WAD")},
 }};
