@@ -2,7 +2,10 @@
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.
 #include "picture_files.h"
+#include "png_files.h"
 #include "test_support.h"
+#include "core/replacing_file.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <functional>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1119,6 +1123,71 @@ TEST(Strconv, APictureFarLargerThanItsFileIsRefused)
     EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
 }
 
+// What is written counts as what is read: an STR file pads every row to 640
+// columns, so a narrow picture of a few bytes would become a file of a
+// gigabyte. Refused before anything is written, to a file (an existing one
+// kept as it was), down standard output or in a batch, with the sizes named;
+// --any-size writes it all the same.
+TEST(Strconv, AnOutputFarLargerThanItsInputIsRefused)
+{
+    TempDir dir;
+    // 54 bytes, no pixel data: 1 x 838,860 (the most rows an STR file takes)
+    // and 64 x 65,536 (the budget's floor exactly) read within the budget.
+    test::writeFile(dir / "thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build());
+    test::writeFile(dir / "narrow.bmp", fixture::Bmp{.width = 64, .height = 65536}.build());
+    // A real PNG of a few hundred bytes: 1 x 450,000 grey pixels, one bit each.
+    const Bytes png = fixture::pngFile({.width = 1, .height = 450000, .depth = 1, .colourType = 0},
+                                       std::vector<Bytes>(450000, Bytes{0x80}));
+    ASSERT_LT(png.size(), 1024u);
+    test::writeFile(dir / "thin.png", png);
+    const std::string limit =
+        " pixels, more than a 54-byte file holds: at most 4194304 pixels (4096 a byte); --any-size converts it all "
+        "the same\n";
+    const std::string pngLimit = " pixels, more than a " + std::to_string(png.size()) +
+                                 "-byte file holds: at most 4194304 pixels (4096 a byte); --any-size converts it "
+                                 "all the same\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"thin.bmp", "thin.str"}, "thin.bmp: The STR file would be 640 x 838860" + limit},
+        {{"narrow.bmp", "narrow.str"}, "narrow.bmp: The STR file would be 640 x 65536" + limit},
+        {{"thin.png", "thin.str"}, "thin.png: The STR file would be 640 x 450000" + pngLimit},
+        {{"--to", "str", "thin.bmp", "-"}, "thin.bmp: The STR file would be 640 x 838860" + limit},
+        {{"--to", "str", "-o", "out", "narrow.bmp"}, "narrow.bmp: The STR file would be 640 x 65536" + limit},
+    };
+    fs::create_directory(dir / "out");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Result run = strconv(dir.path(), c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.size(), 0u) << "nothing down standard output";
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"narrow.bmp", "out", "thin.bmp", "thin.png"}))
+            << "nothing written";
+        EXPECT_TRUE(test::listFolder(dir / "out").empty());
+    }
+    // An existing output is kept as it was, even with -f.
+    test::writeFile(dir / "kept.str", fixture::strFile(2));
+    EXPECT_EQ(strconv(dir.path(), {"-f", "thin.bmp", "kept.str"}).status, 1);
+    EXPECT_TRUE(test::readFile(dir / "kept.str") == fixture::strFile(2));
+
+    // Just past the floor, and lifted: 1 x 6,554 is 640 x 6,554 in an STR file.
+    test::writeFile(dir / "past.bmp", fixture::Bmp{.width = 1, .height = 6554}.build());
+    const Result refused = strconv(dir.path(), {"-q", "past.bmp", "past.str"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "past.bmp: The STR file would be 640 x 6554" + limit);
+    EXPECT_FALSE(fs::exists(dir / "past.str"));
+    const Result lifted = strconv(dir.path(), {"-q", "--any-size", "past.bmp", "past.str"});
+    EXPECT_EQ(lifted.status, 0) << lifted.err;
+    EXPECT_EQ(fs::file_size(dir / "past.str"), 1280u * 6554);
+    // At the floor: written without it; and to BMP, which pads nothing.
+    test::writeFile(dir / "floor.bmp", fixture::Bmp{.width = 1, .height = 6553}.build());
+    EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
+    EXPECT_EQ(strconv(dir.path(), {"-q", "narrow.bmp", "narrow-24.bmp"}).status, 0);
+}
+
 TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)
 {
     TempDir dir;
@@ -1441,6 +1510,226 @@ TEST(StrconvPages, AWrongPictureOrAFailureLeavesTheWadAsItWas)
     });
     EXPECT_EQ(killed.status, 128 + SIGXFSZ);
     EXPECT_EQ(test::readFile(dir / "level.wad"), wad);
+}
+
+// A link in a shared folder (sticky, writable by all, as /tmp) is written
+// through only if it is the user's own or the folder owner's: one planted
+// there by another user to point at the user's files is refused, as the
+// kernel's protected_symlinks refuses an open through it. A link that
+// points nowhere is a file there, which -f must ask to replace.
+TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making files of another user takes root";
+    constexpr uid_t kOtherUser = 65534;
+    struct Case {
+        const char* what;
+        bool linkOfOther, folderOfOther, dangling, force;
+        int status;
+        const char* err;
+    };
+    const char* planted = "shared/out.bmp: The file is a link that another user made in a shared folder; it is not "
+                          "written through\n";
+    const std::vector<Case> cases = {
+        {"planted", true, false, false, true, 1, planted},
+        {"planted, pointing nowhere", true, false, true, true, 1, planted},
+        {"the user's own", false, false, false, true, 0, ""},
+        {"the folder owner's", true, true, false, true, 0, ""},
+        {"the user's own, pointing nowhere, without -f", false, false, true, false, 1, nullptr},
+        {"the user's own, pointing nowhere, with -f", false, false, true, true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir / "home");
+        const Bytes notes = {'n', 'o', 't', 'e', 's'};
+        if (!c.dangling)
+            test::writeFile(dir / "home/notes.bmp", notes);
+        test::writeFile(dir / "pic.str", fixture::strFile(2));
+        fs::create_directory(dir / "shared");
+        ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+        if (c.folderOfOther)
+            ASSERT_EQ(::chown((dir / "shared").c_str(), kOtherUser, kOtherUser), 0);
+        fs::create_symlink(dir / "home/notes.bmp", dir / "shared/out.bmp");
+        if (c.linkOfOther)
+            ASSERT_EQ(::lchown((dir / "shared/out.bmp").c_str(), kOtherUser, kOtherUser), 0);
+        std::vector<std::string> args = {"-q", "pic.str", "shared/out.bmp"};
+        if (c.force)
+            args.insert(args.begin(), "-f");
+        const Result run = strconv(dir.path(), args);
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        if (c.err)
+            EXPECT_EQ(run.err, c.err) << c.what;
+        const bool written = fs::exists(dir / "home/notes.bmp") && test::readFile(dir / "home/notes.bmp") != notes;
+        EXPECT_EQ(written, c.status == 0) << c.what;
+        if (c.status != 0 && !c.dangling)
+            EXPECT_EQ(test::readFile(dir / "home/notes.bmp"), notes) << c.what;
+        if (c.status != 0 && c.dangling)
+            EXPECT_FALSE(fs::exists(dir / "home/notes.bmp")) << c.what;
+        EXPECT_TRUE(fs::is_symlink(dir / "shared/out.bmp")) << c.what;
+        EXPECT_EQ(test::listFolder(dir / "shared"), (std::vector<std::string>{"out.bmp"})) << c.what;
+    }
+}
+
+// Writers of one WAD file take turns. A stand-in for another writer, in a
+// process of its own: it takes the file's turn (and, asked to, replaces the
+// file as a writer does, its rename included) and holds it until it is let
+// go or killed.
+class TurnHolder {
+public:
+    enum class Then { hold, replaceAndHold };
+
+    TurnHolder(const fs::path& wad, Then then)
+    {
+        int ready[2], release[2];
+        // Not inherited by the programs the test starts, which would keep the
+        // holder from seeing its pipe close.
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            {
+                const WriteTurn turn(wad);
+                if (then == Then::replaceAndHold) {
+                    const Bytes old = test::readFile(wad);
+                    ReplacingFile replacing(wad);
+                    replacing.writeAt(0, old.data(), old.size());
+                    replacing.commit();
+                }
+                char byte = 'h';
+                if (::write(ready[1], &byte, 1) != 1)
+                    ::_exit(1);
+                ::read(release[0], &byte, 1);  // until let go: the pipe's end closes
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) != 1)
+            throw std::runtime_error("the holder did not take the turn");
+        ::close(ready[0]);
+    }
+    ~TurnHolder() { letGo(); }
+
+    void letGo()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    void kill()
+    {
+        ::kill(pid_, SIGKILL);
+        letGo();
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+// A page of one byte value, top-down, as a 24-bit BMP file.
+Bytes solidPage(std::uint8_t value, int rows = 256)
+{
+    return fixture::Bmp{.width = 256, .height = -rows, .pixels = Bytes(768 * static_cast<std::size_t>(rows), value)}
+        .build();
+}
+
+bool pageHolds(const Bytes& wad, int page, std::uint8_t value)
+{
+    const auto first = wad.begin() + static_cast<std::ptrdiff_t>(kPagedBlockOffset + 768 * 256 * page);
+    return std::all_of(first, first + 768 * 256, [&](std::uint8_t b) { return b == value; });
+}
+
+std::function<void()> withTurnWait(const char* ms)
+{
+    return [ms] { ::setenv("STRVIEW_WRITE_TURN_WAIT_MS", ms, 1); };
+}
+
+TEST(StrconvWriteTurns, WritersOfOneWadAtOnceLoseNoPage)
+{
+    // Three writers of three pages started together, many times: each page
+    // is there at the end, whoever came first.
+    for (int round = 0; round < 6; ++round) {
+        TempDir dir;
+        test::writeFile(dir / "level.wad", pagedWad());
+        std::vector<TempDir> logs(3);
+        std::vector<pid_t> writers;
+        for (int page = 0; page < 3; ++page) {
+            const std::string name = "page" + std::to_string(page) + ".bmp";
+            test::writeFile(dir / name, solidPage(static_cast<std::uint8_t>(0x40 + page)));
+        }
+        for (int page = 0; page < 3; ++page)
+            writers.push_back(startStrconv(dir.path(), logs[static_cast<std::size_t>(page)].path(),
+                                           {"--into-wad", "level.wad", "--page", std::to_string(page),
+                                            "page" + std::to_string(page) + ".bmp"}));
+        for (std::size_t i = 0; i < writers.size(); ++i) {
+            int status = 0;
+            ::waitpid(writers[i], &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text(logs[i] / "err");
+        }
+        const Bytes after = test::readFile(dir / "level.wad");
+        for (int page = 0; page < 3; ++page)
+            EXPECT_TRUE(pageHolds(after, page, static_cast<std::uint8_t>(0x40 + page)))
+                << "round " << round << ": page " << page << " lost";
+        EXPECT_EQ(test::listFolder(dir.path()),
+                  (std::vector<std::string>{"level.wad", "page0.bmp", "page1.bmp", "page2.bmp"}));
+    }
+}
+
+TEST(StrconvWriteTurns, ASecondWriterWaitsForTheTurnOrIsRefusedByName)
+{
+    struct Case {
+        const char* what;
+        TurnHolder::Then then;
+        enum { keep, letGoSoon, kill } holder;
+        const char* waitMs;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"held past the wait", TurnHolder::Then::hold, Case::keep, "300", 1},
+        // The turn covers the new file the holder's rename put in place.
+        {"held after the holder's rename", TurnHolder::Then::replaceAndHold, Case::keep, "300", 1},
+        {"let go while waited on", TurnHolder::Then::hold, Case::letGoSoon, "20000", 0},
+        // The system lets go of a killed holder's lock: nothing stale stays.
+        {"holder killed", TurnHolder::Then::hold, Case::kill, "300", 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        test::writeFile(dir / "level.wad", pagedWad());
+        test::writeFile(dir / "page.bmp", solidPage(0x77));
+        TurnHolder holder(dir / "level.wad", c.then);
+        if (c.holder == Case::kill)
+            holder.kill();
+        std::thread letGo;
+        if (c.holder == Case::letGoSoon)
+            letGo = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                holder.letGo();
+            });
+        const Bytes before = test::readFile(dir / "level.wad");
+        const Result run = strconv(dir.path(), {"--into-wad", "level.wad", "--page", "1", "page.bmp"},
+                                   withTurnWait(c.waitMs));
+        if (letGo.joinable())
+            letGo.join();
+        holder.letGo();
+        EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
+        const Bytes after = test::readFile(dir / "level.wad");
+        if (c.status == 0) {
+            EXPECT_TRUE(pageHolds(after, 1, 0x77)) << c.what;
+        } else {
+            EXPECT_EQ(run.err, "level.wad is being written by another program\n") << c.what;
+            EXPECT_EQ(after, before) << c.what;
+        }
+        // No temporary file, no lock file stays.
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"level.wad", "page.bmp"})) << c.what;
+    }
 }
 
 }  // namespace

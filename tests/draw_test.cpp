@@ -135,6 +135,53 @@ TEST(DrawRegion, PaintsOnlyTheAskedPartIntoForeignMemory)
     EXPECT_EQ(untouched, std::vector<std::uint8_t>(buffer.size(), 0x55)) << "a region past the picture draws nothing";
 }
 
+// A zoom's painting: each target pixel is the source pixel its column and
+// row name, whatever the target's form, and nothing past the target's rows
+// is written.
+TEST(DrawSampled, EachTargetPixelShowsTheSourcePixelItsPlacesName)
+{
+    // Every pixel a colour of its own: red the column, green the row.
+    const Picture source = make15(40, 30, [](int x, int y) { return static_cast<std::uint16_t>(x << 10 | y << 5); });
+    const std::vector<int> columns = {2, 2, 3, 7, 7, 7, 39};
+    const std::vector<int> rows = {0, 1, 1, 1, 29};
+    for (const PixelForm& form : {PixelForm::xrgb32(), PixelForm::bgr24(), PixelForm::rgb15()}) {
+        const std::size_t bytes = static_cast<std::size_t>(form.bitsPerPixel / 8);
+        const std::size_t stride = columns.size() * bytes + 5;  // and bytes no pixel of it
+        std::vector<std::uint8_t> target(stride * rows.size(), 0x55);
+        std::vector<std::uint8_t> scratch;
+        drawSampled(PixelTarget{&form, static_cast<int>(columns.size()), static_cast<int>(rows.size()), stride,
+                                target.data()},
+                    source, columns, rows, scratch);
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            Picture line = Picture::blank(form, static_cast<int>(columns.size()), 1);
+            std::memcpy(line.mutableRow(0), target.data() + stride * j, columns.size() * bytes);
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                EXPECT_EQ(line.pixel(static_cast<int>(i), 0), source.pixel(columns[i], rows[j]))
+                    << form.bitsPerPixel << "-bit target, at " << i << ", " << j;
+            for (std::size_t k = columns.size() * bytes; k < stride; ++k)
+                EXPECT_EQ(target[stride * j + k], 0x55) << "past row " << j;
+        }
+    }
+}
+
+TEST(DrawSampled, PlacesOutsideTheSourceOrOutOfOrderAreRefused)
+{
+    const Picture source = make15(10, 10, [](int, int) { return 0x7FFF; });
+    const PixelForm form = PixelForm::xrgb32();
+    std::vector<std::uint8_t> target(4 * 4 * 2, 0x55);
+    std::vector<std::uint8_t> scratch;
+    const PixelTarget into{&form, 4, 2, 16, target.data()};
+    const std::vector<int> inside = {0, 9}, backwards = {9, 0}, past = {8, 10}, before = {-1, 0};
+    for (const auto& [columns, rows] : {std::pair{past, inside}, std::pair{inside, past}, std::pair{backwards, inside},
+                                        std::pair{inside, before}})
+        EXPECT_THROW(drawSampled(into, source, columns, rows, scratch), std::invalid_argument);
+    EXPECT_EQ(target, std::vector<std::uint8_t>(target.size(), 0x55));
+    // More places than the target holds.
+    EXPECT_THROW(drawSampled(into, source, std::vector<int>{0, 1, 2, 3, 4}, inside, scratch), std::invalid_argument);
+    drawSampled(into, source, inside, inside, scratch);
+    EXPECT_EQ(target[2], 0xFF);
+}
+
 // Every value of every channel, in rows whose lengths leave every remainder
 // after the vector steps, narrowed to the nearest level, and nothing written
 // past the row.

@@ -4,6 +4,8 @@
 #include "formats/registry.h"
 
 #include "core/byte_source.h"
+#include "core/errors.h"
+#include "picture_files.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,57 @@ TEST(SniffFormats, OnlyTheStrWriterFitsPicturesToItsWidth)
     EXPECT_EQ(fittedWidth(FileKind::wad), std::nullopt);
     EXPECT_EQ(fittedWidth(FileKind::bmp), std::nullopt);
     EXPECT_EQ(fittedWidth(FileKind::png), std::nullopt);
+}
+
+// The budget is asked at the registry's door: a reader of any kind, from a
+// file or from memory, is refused where its picture is far larger than its
+// bytes, before any pixel memory is taken, whoever opens it (the window,
+// strconv, the thumbnailer, GIMP, Qt); lifted, it opens. A writer given the
+// file its picture came from is refused, before any file is made, where it
+// would hold more than that file describes: an STR pads every row to 640.
+TEST(Registry, TheBudgetIsAskedAtTheDoor)
+{
+    test::TempDir dir;
+    const Bytes square = fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+                                      .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
+                             .build();
+    const Bytes wide = fixture::Bmp{.width = 16777215, .height = 3}.build();
+    for (const Bytes& bomb : {square, wide}) {
+        test::writeFile(dir / "bomb.bmp", bomb);
+        try {
+            openReader(FileKind::bmp, std::make_unique<MemorySource>(bomb));
+            ADD_FAILURE() << "opened from memory";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::overBudget);
+        }
+        try {
+            openReader(FileKind::bmp, dir / "bomb.bmp");
+            ADD_FAILURE() << "opened from a file";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Fault::overBudget);
+            EXPECT_EQ(e.path(), dir / "bomb.bmp");
+        }
+        EXPECT_GT(openReader(FileKind::bmp, dir / "bomb.bmp", {.anySize = true})->info().width, 0);
+        EXPECT_GT(openReader(FileKind::bmp, std::make_unique<MemorySource>(bomb), {.anySize = true})->info().width, 0);
+    }
+
+    const WriterOptions::Source thin{dir / "thin.bmp", 54};
+    const auto out = dir / "out.str";
+    try {
+        createWriter(FileKind::str, out, 1, 838860, {.source = thin});
+        ADD_FAILURE() << "an STR writer of 640 x 838860 for 54 bytes";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), Fault::overBudget);
+        EXPECT_EQ(e.path(), thin.file);
+        EXPECT_EQ(e.message(), "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most "
+                               "4194304 pixels (4096 a byte)");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+    // The same picture as a BMP file pads nothing; at the floor an STR is
+    // written; lifted (no source), anything.
+    EXPECT_NO_THROW(createWriter(FileKind::bmp, dir / "out.bmp", 1, 838860, {.source = thin}));
+    EXPECT_NO_THROW(createWriter(FileKind::str, out, 1, 6553, {.source = thin}));
+    EXPECT_NO_THROW(createWriter(FileKind::str, out, 1, 6554));
 }
 
 }  // namespace

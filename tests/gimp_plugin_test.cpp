@@ -96,6 +96,12 @@ struct Files {
 
 constexpr std::uint32_t kBigWadRows = 100000;
 
+// 62 bytes of BMP claiming 18918 x 18918 pixels, which strconv refuses as far
+// larger than its file.
+const Bytes kSquareBomb = fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+                                       .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
+                              .build();
+
 // Sends SIGTERM to the GIMP plug-in (the process of its program) the moment
 // it writes a temporary file in `folder`: named, one whose name starts with
 // `prefix`, or unnamed, held open there and at least `atLeast` bytes long
@@ -181,6 +187,10 @@ struct GimpRun {
         keep("in/block.wad", fixture::Wad{.blockSize = 0xFFFFFF00, .block = fixture::patternBytes(768)}.build());
         keep("in/short.wad", Bytes{1, 2, 3, 4, 5});
         keep("in/rowless.str", fixture::patternBytes(1279));
+        // The shapes strconv refuses for being far larger than their files,
+        // named as GIMP's kinds: 62 bytes claiming 18918 x 18918 pixels.
+        keep("in/bomb.str", kSquareBomb);
+        keep("in/bomb.wad", kSquareBomb);
         // A WAD of 77 MB to export into, whose export is ended by SIGTERM.
         Bytes big = fixture::Wad{.blockSize = kBigWadRows * 768u}.build();
         big.resize(big.size() + kBigWadRows * 768u, 0x5A);
@@ -242,6 +252,8 @@ struct GimpRun {
             {"block", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/block.wad") + " \"b\")"},
             {"short", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/short.wad") + " \"s\")"},
             {"rowless", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/rowless.str") + " \"r\")"},
+            {"bomb-str", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/bomb.str") + " \"b\")"},
+            {"bomb-wad", "(gimp-file-load RUN-NONINTERACTIVE " + quoted(files / "in/bomb.wad") + " \"b\")"},
             // Opened, then saved with GIMP's own BMP export for the comparison.
             {"open-str", openAndSave("in/Level.STR", "gimp/level-str.bmp")},
             {"open-wad", openAndSave("in/level.wad", "gimp/level-wad.bmp")},
@@ -471,22 +483,6 @@ TEST(GimpPlugin, OverwritesTheWadItOpenedChangingOnlyTheEditedPixel)
     EXPECT_EQ(readFile(run.files / "overwrite.wad"), expected);
 }
 
-TEST(GimpPlugin, RefusesPicturesThatDoNotFitTheWadAndLeavesItAsItWas)
-{
-    GimpRun& run = gimp();
-    const std::pair<const char*, const char*> cases[] = {
-        {"thin", "thin.wad: The picture is 255 x 5"},
-        {"tall", "tall.wad: The picture is 256 x 6"},
-    };
-    for (const auto& [name, message] : cases) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(run.failed(name)) << run.outcome(name);
-        EXPECT_NE(run.outcome(name).find(message), std::string::npos) << run.outcome(name);
-        const std::string wad = std::string(name) + ".wad";
-        EXPECT_EQ(readFile(run.files / wad), run.before[wad]);
-    }
-}
-
 TEST(GimpPlugin, RefusesToExportIntoAWadThatDoesNotExist)
 {
     GimpRun& run = gimp();
@@ -535,11 +531,15 @@ TEST(GimpPlugin, WritesAnEditedPageLayerOverItsPageAndNothingElse)
     EXPECT_EQ(readFile(run.files / "pages-edit.wad"), expected);
 }
 
-TEST(GimpPlugin, RefusesAPageLayerThatIsNotItsPagesSizeOrInItsPlaceAndLeavesTheWadAsItWas)
+// An export that doesn't fit the WAD, whole or a layer a page, is refused
+// naming the file and the sizes, and leaves the WAD as it was.
+TEST(GimpPlugin, RefusesExportsThatDoNotFitTheWadAndLeavesItAsItWas)
 {
     GimpRun& run = gimp();
     const std::pair<const char*, const char*> cases[] = {
-        {"pages-high", "pages-high.wad: The layer \"page 02\" is 256 x 101 pixels, but page 2 holds 256 x 100"},
+        {"thin", "thin.wad: The picture is 255 x 5"},
+        {"tall", "tall.wad: The picture is 256 x 6"},
+        {"pages-high", "pages-high.wad: The picture is 256 x 101 pixels, but page 2 of pages-high.wad holds 256 x 100"},
         {"pages-moved", "pages-moved.wad: The layer \"page 01\" lies at 0, 300, but page 1 lies at 0, 256"},
     };
     for (const auto& [name, message] : cases) {
@@ -572,6 +572,8 @@ TEST(GimpPlugin, RefusesHostileFilesNamingTheFileAndTheReason)
         {"short", readerRefusal(FileKind::wad, in("short.wad"))},
         // The program opens it as a picture of no rows; GIMP has no such image.
         {"rowless", in("rowless.str").string() + ": The file holds no whole row of pixels"},
+        {"bomb-str", in("bomb.str").string() + ": The file holds no whole row of pixels"},
+        {"bomb-wad", readerRefusal(FileKind::wad, in("bomb.wad"))},
     };
     for (const auto& [name, message] : cases) {
         SCOPED_TRACE(name);

@@ -294,11 +294,11 @@ TEST_F(PageEdits, APictureOfAnotherSizeIsRefusedAndNothingChanges)
         std::string message;
     } cases[] = {
         {[&] { replacePage(session, 0, dir / "narrow.bmp"); },
-         "narrow.bmp is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256"},
+         "The picture is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256"},
         {[&] { replacePage(session, 2, dir / "whole.bmp"); },
-         "whole.bmp is 256 x 256 pixels, but page 2 of level.wad holds 256 x 88"},
+         "The picture is 256 x 256 pixels, but page 2 of level.wad holds 256 x 88"},
         {[&] { pastePage(session, 1, pagePicture(256, 255)); },
-         "The clipboard's image is 256 x 255 pixels, but page 1 of level.wad holds 256 x 256"},
+         "The picture is 256 x 255 pixels, but page 1 of level.wad holds 256 x 256"},
         // A missing bitmap says so as Open Bitmap does.
         {[&] { replacePage(session, 1, dir / "missing.bmp"); }, "Cannot open file " + (dir / "missing.bmp").string()},
         {[&] { replacePage(session, 1, dir / "notes.txt"); },

@@ -12,6 +12,7 @@
 #include "viewer/geometry.h"
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -608,6 +609,32 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
               "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
+}
+
+// Save as Str pads every row to 640 columns: a picture of 1 x 838,860 from
+// 54 bytes of BMP would become a gigabyte. Refused before a byte is written,
+// naming the sizes, an existing file kept; the
+// same picture goes to a bitmap, which pads nothing.
+TEST_F(SessionRules, SaveAsStrOfANarrowPictureFarLargerThanItsFileIsRefused)
+{
+    Session session;
+    session.open(*requestForNamedFile(write("thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build())));
+    ASSERT_EQ(session.picture().height(), 838860);
+    const fs::path kept = write("kept.str", fixture::strFile(2));
+    for (const fs::path& file : {dir / "thin.str", kept}) {
+        try {
+            Session::save(command(CommandId::saveAsStr), file, session.picture(), session.origin());
+            ADD_FAILURE() << "saved";
+        } catch (const std::exception&) {
+            EXPECT_EQ(failureText(std::current_exception()),
+                      "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
+                      "pixels (4096 a byte)");
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir / "thin.str"));
+    EXPECT_TRUE(test::readFile(kept) == fixture::strFile(2));
+    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), dir / "thin-24.bmp", session.picture(), session.origin()),
+              "Saved thin-24.bmp: 1 x 838860 pixels, 24-bit");
 }
 
 TEST_F(SessionRules, OpenBitmapReadsAPngByItsContent)

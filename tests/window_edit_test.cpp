@@ -368,7 +368,7 @@ private slots:
         readErrorBox(said, seen);
         press(Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
-        QCOMPARE(said, QStringLiteral("level-page-02.png is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
+        QCOMPARE(said, QStringLiteral("level-page-02.png: The picture is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), before);
 
         // Closing the window ends the watching and removes the folder.

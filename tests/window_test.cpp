@@ -107,6 +107,19 @@ void readErrorBox(SeenBox& seen)
     });
 }
 
+// Reads a question box, then answers it with `answer`.
+void answerQuestion(SeenBox& seen, QMessageBox::StandardButton answer)
+{
+    whenModal<QMessageBox>([&seen, answer](QMessageBox* box) {
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.seen = true;
+        QVERIFY(box->button(answer));
+        QTest::mouseClick(box->button(answer), Qt::LeftButton);
+    });
+}
+
 void writeBytes(const QString& path, std::size_t n, unsigned char fill = 0)
 {
     std::ofstream out(toPath(path), std::ios::binary);
@@ -1823,6 +1836,91 @@ private slots:
         QCOMPARE(ui->Image1->picture().pixel(200, 512 + 7), page.pixel(200, 7));
     }
 
+    // Another program writes into the shown WAD file: the window asks before
+    // it writes over that, in words that say what would be lost; a page
+    // write that goes ahead writes its page only and then shows the file as
+    // it now is.
+    void aWadChangedOnDiskSinceItWasOpenedAsksBeforeItIsWritten()
+    {
+        openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(768), 768, QPoint(10, 600));
+        QCOMPARE(pageText()->text(), QStringLiteral("page 2 selected"));
+        // In place, as some programs write: the same file and size, a later time.
+        const auto anotherProgramWrites = [&](qsizetype at, char value) {
+            QByteArray bytes = fileBytes(file("level.wad"));
+            bytes.replace(at, 768, QByteArray(768, value));
+            QFile out(file("level.wad"));
+            QVERIFY(out.open(QIODevice::ReadWrite));
+            QCOMPARE(out.write(bytes), bytes.size());
+            out.close();
+            const std::filesystem::path path = toPath(file("level.wad"));
+            std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+        };
+        const Picture page = pagePicture(256);
+        writePicture(FileKind::bmp, toPath(file("new.bmp")), page);
+        const auto replacePage2 = [&](QMessageBox::StandardButton answer, SeenBox& seen) {
+            whenModal<QFileDialog>([&](QFileDialog* d) {
+                answerQuestion(seen, answer);
+                typeFileName(d, file("new.bmp"));
+            });
+            viewAction("replacePage")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        };
+
+        // Page 0 changed: No writes nothing.
+        anotherProgramWrites(kBlockAt, '\x11');
+        const QByteArray changed = fileBytes(file("level.wad"));
+        SeenBox no;
+        replacePage2(QMessageBox::No, no);
+        QCOMPARE(no.text, QStringLiteral("level.wad has changed on disk since it was opened, in other pages than page "
+                                         "2. Writing page 2 changes that page only and keeps what the file holds now "
+                                         "in the others, which the window then shows.\n\nWrite page 2?"));
+        QCOMPARE(no.icon, QMessageBox::Warning);
+        QCOMPARE(fileBytes(file("level.wad")), changed);
+
+        // Yes: page 2 written over the file as it is now, which the view shows.
+        SeenBox yes;
+        replacePage2(QMessageBox::Yes, yes);
+        QCOMPARE(statusMessage(), QStringLiteral("Page 2 of level.wad replaced by new.bmp"));
+        const QByteArray written = fileBytes(file("level.wad"));
+        const qsizetype page2 = kBlockAt + 2 * kPageBytes;
+        QCOMPARE(written.left(page2), changed.left(page2));
+        QCOMPARE(written.mid(page2 + kPageBytes), changed.mid(page2 + kPageBytes));
+        QCOMPARE(written[page2], static_cast<char>(page.pixel(0, 0).r));
+        QCOMPARE(ui->Image1->picture().pixel(0, 0), (Bgr{0x11, 0x11, 0x11}));
+        QCOMPARE(ui->Image1->picture().pixel(200, 512 + 7), page.pixel(200, 7));
+
+        // The window's own write is no change: Save in WAD asks only the dialog's question.
+        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
+        QCOMPARE(fileBytes(file("level.wad")), written);
+
+        // Page 2 itself changed: the words say that change is lost.
+        anotherProgramWrites(page2, '\x22');
+        const QByteArray changedAgain = fileBytes(file("level.wad"));
+        SeenBox lost;
+        replacePage2(QMessageBox::No, lost);
+        QCOMPARE(lost.text, QStringLiteral("level.wad has changed on disk since it was opened, page 2 too. Writing "
+                                           "page 2 replaces what another program wrote into that page; the other "
+                                           "pages keep what the file holds now.\n\nWrite page 2 anyway?"));
+        QCOMPARE(fileBytes(file("level.wad")), changedAgain);
+
+        // Save in WAD over it: asked after the dialog's own question; No keeps the file.
+        SeenBox save;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            whenModal<QMessageBox>([&](QMessageBox* confirm) {
+                answerQuestion(save, QMessageBox::No);
+                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(ui->SaveinWAD1);
+        QTRY_VERIFY_WITH_TIMEOUT(save.seen, 30000);
+        QCOMPARE(save.text, QStringLiteral("level.wad has changed on disk since it was opened: another program has "
+                                           "written into it. Save in WAD writes the shown picture over the whole "
+                                           "block, and what the other program wrote into the block is lost.\n\nSave "
+                                           "in WAD anyway?"));
+        QCOMPARE(fileBytes(file("level.wad")), changedAgain);
+    }
+
     void aPictureOfAnotherSizeIsRefusedAndNothingChanges()
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 10));
@@ -1836,7 +1934,7 @@ private slots:
         });
         viewAction("replacePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QCOMPARE(seen.text, QStringLiteral("narrow.bmp is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
+        QCOMPARE(seen.text, QStringLiteral("narrow.bmp: The picture is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(fileBytes(file("level.wad")), before);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
@@ -1879,7 +1977,7 @@ private slots:
         viewAction("pastePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text,
-                 QStringLiteral("The clipboard's image is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
+                 QStringLiteral("The picture is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), after);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
 

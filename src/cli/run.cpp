@@ -16,6 +16,9 @@
 #include "formats/registry.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -92,6 +95,12 @@ FileKind inputKindOf(const Request& request, const fs::path& path)
     return request.from ? *request.from : requireKind(path);
 }
 
+// With --strict each warning fails its file, saying so.
+std::optional<std::string> strictWarnings(const Request& request)
+{
+    return request.strict ? std::optional<std::string>("--strict") : std::nullopt;
+}
+
 // Warnings of one file (none told with -q, each a failure with --strict) and
 // -v's line, for standard error once the file is done.
 ItemOutput notesOf(const Request& request, const Warnings& warnings, std::optional<std::string> verbose)
@@ -127,7 +136,7 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
         if (!request.force)
             throw outputExists(output.path);
     }
-    Warnings warnings(request.strict);
+    Warnings warnings(strictWarnings(request));
     // With -q and no --strict no warning is told or fails a file: none is
     // looked for (counting an STR's bit 15 reads every pixel once more).
     const bool wanted = !request.quiet || request.strict;
@@ -147,10 +156,9 @@ std::vector<fs::path> pathsOf(const std::vector<InputFile>& inputs)
     return paths;
 }
 
-// Every page of a WAD input to a file of its own, named after `output` (the
-// input's name with the output's extension): level-page-00.png... Each page
-// is a file written whole, as any output is.
-ItemOutput splitPages(const Request& request, const PictureFile& input, const fs::path& output, unsigned workers)
+// The pages of a WAD input that --split-pages writes, each to a file of its
+// own (pageFileFor); refused for an input of another kind or with no page.
+int pagesToSplit(const Request& request, const PictureFile& input)
 {
     if (input.kind != FileKind::wad)
         throw Error::notice(input.path, "not a WAD file: --split-pages takes the pages of a WAD's block");
@@ -159,17 +167,26 @@ ItemOutput splitPages(const Request& request, const PictureFile& input, const fs
     const int pages = pagesOf(input.path);
     if (pages == 0)
         throw noSuchPage(input.path, 0, 0);
-    ItemOutput said;
-    for (int page = 0; page < pages; ++page) {
-        fs::path pageFile = output.parent_path() / pathFromUtf8(pageFileStem(utf8Name(output.stem()), page, pages));
-        pageFile += output.extension();
-        const ItemOutput one =
-            convertOneFile(request, input, {pageFile, request.to}, workers, PageRange{page, page});
-        if (one.note)
-            said.note = said.note ? *said.note + "\n" + *one.note : *one.note;
-    }
-    return said;
+    return pages;
 }
+
+// A page's file is named after `output` (the input's name with the output's
+// extension): level-page-00.png...
+fs::path pageFileFor(const fs::path& output, int page, int pages)
+{
+    fs::path pageFile = output.parent_path() / pathFromUtf8(pageFileStem(utf8Name(output.stem()), page, pages));
+    pageFile += output.extension();
+    return pageFile;
+}
+
+// One piece of a batch's work: a file, or with --split-pages one page of a
+// WAD, each page a file written whole, as any output is. The pages of every
+// input are pieces of one batch, so that they share its threads.
+struct BatchPiece {
+    std::size_t input = 0;
+    int page = -1;  // the whole file
+    int pages = 0;
+};
 
 int convertMany(const Request& request)
 {
@@ -196,8 +213,9 @@ int convertMany(const Request& request)
         outputs.push_back(outputFor(request, inputs[i]));
         firstWithOutput.emplace(outputs.back().lexically_normal(), i);
     }
-    const unsigned workers = workersPerFile(request, inputs.size());
-    const auto work = [&](std::size_t i) -> ItemOutput {
+    // Whatever is true of an input before its conversion starts, checked
+    // once for it.
+    const auto prepare = [&](std::size_t i) {
         const InputFile& input = inputs[i];
         if (input.fault)
             throw *input.fault;
@@ -207,11 +225,53 @@ int convertMany(const Request& request)
                              outputs[i]);
         if (request.outputFolder && input.relative.has_parent_path())
             makeFolder(outputs[i].parent_path());
-        if (request.splitPages)
-            return splitPages(request, {input.path, kind}, outputs[i], workers);
-        return convertOneFile(request, {input.path, kind}, {outputs[i], request.to}, workers, request.pages);
+        return PictureFile{input.path, kind};
     };
-    return runBatch(pathsOf(inputs), batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
+    // With --split-pages each input's pages are counted first, each page a
+    // piece; an input that fails there is a piece that fails.
+    std::vector<BatchPiece> pieces;
+    std::vector<std::exception_ptr> faults(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!request.splitPages) {
+            pieces.push_back({i});
+            continue;
+        }
+        try {
+            const int pages = pagesToSplit(request, prepare(i));
+            for (int page = 0; page < pages; ++page)
+                pieces.push_back({i, page, pages});
+        } catch (...) {
+            faults[i] = std::current_exception();
+            pieces.push_back({i});
+        }
+    }
+    // A page that fails ends its input's other pages: one failure told, not one a page.
+    std::unique_ptr<std::atomic<bool>[]> failed(new std::atomic<bool>[inputs.size()]());
+    const unsigned workers = workersPerFile(request, pieces.size());
+    const auto work = [&](std::size_t k) -> ItemOutput {
+        const BatchPiece& piece = pieces[k];
+        if (faults[piece.input])
+            std::rethrow_exception(faults[piece.input]);
+        if (piece.page < 0) {
+            const PictureFile input = prepare(piece.input);
+            return convertOneFile(request, input, {outputs[piece.input], request.to}, workers, request.pages);
+        }
+        if (failed[piece.input])
+            return {};
+        try {
+            return convertOneFile(request, {inputs[piece.input].path, inputKindOf(request, inputs[piece.input].path)},
+                                  {pageFileFor(outputs[piece.input], piece.page, piece.pages), request.to}, workers,
+                                  PageRange{piece.page, piece.page});
+        } catch (...) {
+            if (failed[piece.input].exchange(true))
+                return {};
+            throw;
+        }
+    };
+    std::vector<fs::path> paths;
+    for (const BatchPiece& piece : pieces)
+        paths.push_back(inputs[piece.input].path);
+    return runBatch(paths, batchOptions(request, true), work) ? kExitSuccess : kExitFailure;
 }
 
 int describeMany(const Request& request)
@@ -364,7 +424,7 @@ int intoWad(const Request& request)
             if (!request.from)
                 requireBytesOfItsKind(page.picture);
         requireWadTarget(request.wad, pictures.front().picture.path);
-        Warnings warnings(request.strict);
+        Warnings warnings(strictWarnings(request));
         ConversionOptions options;
         options.dither = request.dither;
         options.warnings = &warnings;

@@ -224,8 +224,7 @@ void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& 
         const auto reader = openInput(page.picture, nullptr, options.anySize);
         const PictureInfo& info = reader->info();
         const int rows = rowsOfPage(page.page, block.height);
-        if (info.width != kPageSide || info.height != rows)
-            throw pageMismatch(page.picture.path, info.width, info.height, page.page, rows, wad);
+        requirePageSize(page.picture.path, info.width, info.height, page.page, block.height, wad);
         if (options.warnings)
             warnOfInput(info, page.picture, FileKind::wad, *options.warnings);
         const auto pageWriter = writeRowWindow(whole, firstRowOfPage(page.page), rows);

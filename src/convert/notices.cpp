@@ -21,47 +21,6 @@ constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the 
 
 }  // namespace
 
-void Warnings::add(const std::filesystem::path& file, const std::string& what, bool failsWhenStrict)
-{
-    if (strict_ && failsWhenStrict)
-        throw Error::notice(file, what + " (--strict)");
-    lines_.push_back(utf8Name(file) + ": warning: " + what);
-}
-
-void Warnings::columnsChanged(const std::filesystem::path& file, int width, int strWidth)
-{
-    if (width > strWidth)
-        add(file, "the picture is " + std::to_string(width) + " pixels wide; its columns from " +
-                      std::to_string(strWidth) + " on are cut off");
-    else
-        add(file, "the picture is " + std::to_string(width) + " pixels wide; it is padded with white to " +
-                      std::to_string(strWidth));
-}
-
-void Warnings::partialRowDropped(const std::filesystem::path& file, std::uint64_t bytes)
-{
-    add(file, "the last " + std::to_string(bytes) + (bytes == 1 ? " byte makes" : " bytes make") +
-                  " no whole row and " + (bytes == 1 ? "is" : "are") + " dropped");
-}
-
-void Warnings::rowsMissing(const std::filesystem::path& file, int missing, int height, bool asColourZero)
-{
-    add(file, "the pixel data stop short: " + std::to_string(missing) + " of " + std::to_string(height) +
-                  " rows are missing and read as " + (asColourZero ? "colour 0" : "black"));
-}
-
-void Warnings::topBitDropped(const std::filesystem::path& file, std::uint64_t words, FileKind to)
-{
-    add(file, "bit 15 is set in " + std::to_string(words) + (words == 1 ? " word" : " words") + ", which " +
-                  formatName(to) + " files can't hold; it is dropped");
-}
-
-void Warnings::partialPage(const std::filesystem::path& file, int page, int rows)
-{
-    lines_.push_back(utf8Name(file) + ": page " + std::to_string(page) + " holds " + std::to_string(rows) +
-                     (rows == 1 ? " row" : " rows") + ": the block ends inside it");
-}
-
 Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
 {
     return Error::notice(file,
@@ -81,22 +40,6 @@ Error argumentsSwapped(const std::filesystem::path& target, const std::filesyste
     return Error::notice(target,
                          "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
                      kIntoWadOrder);
-}
-
-Error noSuchPage(const std::filesystem::path& wad, int page, int pages)
-{
-    if (pages == 0)
-        return Error::notice(wad, "the block holds no page, so there is no page " + std::to_string(page));
-    return Error::notice(wad, "there is no page " + std::to_string(page) + ": the block holds pages 0 to " +
-                                  std::to_string(pages - 1));
-}
-
-Error pageMismatch(const std::filesystem::path& picture, int width, int height, int page, int pageRows,
-                   const std::filesystem::path& wad)
-{
-    return Error::notice(picture, "The picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                                      " pixels, but page " + std::to_string(page) + " of " + utf8Name(wad) +
-                                      " holds 256 x " + std::to_string(pageRows));
 }
 
 Error pageTwice(const std::filesystem::path& picture, int page, const std::filesystem::path& first)

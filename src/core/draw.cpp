@@ -187,6 +187,59 @@ void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, i
                    target.data + target.stride * static_cast<std::size_t>(y));
 }
 
+namespace {
+
+// Picks the target row's pixels from a converted source row.
+template <std::size_t kBytes>
+void gatherRow(const std::uint8_t* converted, std::span<const int> columns, int first, std::uint8_t* out) noexcept
+{
+    for (const int column : columns) {
+        std::memcpy(out, converted + static_cast<std::size_t>(column - first) * kBytes, kBytes);
+        out += kBytes;
+    }
+}
+
+bool ascendingWithin(std::span<const int> places, int length)
+{
+    return !places.empty() && places.front() >= 0 && places.back() < length &&
+           std::is_sorted(places.begin(), places.end());
+}
+
+}  // namespace
+
+void drawSampled(const PixelTarget& target, const Picture& source, std::span<const int> columns,
+                 std::span<const int> rows, std::vector<std::uint8_t>& scratch)
+{
+    if (columns.empty() || rows.empty())
+        return;
+    if (!ascendingWithin(columns, source.width()) || !ascendingWithin(rows, source.height()) ||
+        columns.size() > static_cast<std::size_t>(target.width) || rows.size() > static_cast<std::size_t>(target.height))
+        throw std::invalid_argument("sampled places must ascend inside the source and the target");
+    const TargetKind kind = targetKindOf(*target.form);
+    const std::size_t bytes = kind == TargetKind::xrgb32 ? 4 : kind == TargetKind::bgr24 ? 3 : 2;
+    const int first = columns.front();
+    const int converted = columns.back() - first + 1;
+    if (scratch.size() < static_cast<std::size_t>(converted) * bytes)
+        scratch.resize(static_cast<std::size_t>(converted) * bytes);
+    const std::size_t rowBytes = columns.size() * bytes;
+    int convertedRow = -1;
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+        std::uint8_t* out = target.data + target.stride * line;
+        if (rows[line] == convertedRow) {  // the next line of a magnified pixel row
+            std::memcpy(out, out - target.stride, rowBytes);
+            continue;
+        }
+        convertedRow = rows[line];
+        convertRow(source.form(), kind, source.row(convertedRow), first, converted, scratch.data());
+        if (bytes == 4)
+            gatherRow<4>(scratch.data(), columns, first, out);
+        else if (bytes == 3)
+            gatherRow<3>(scratch.data(), columns, first, out);
+        else
+            gatherRow<2>(scratch.data(), columns, first, out);
+    }
+}
+
 Bgr Picture::pixel(int x, int y) const
 {
     Bgr colour;

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace strview {
 
@@ -21,6 +23,16 @@ struct PixelTarget {
 
 // Draws the part of the source that starts at (sourceX, sourceY) onto the target.
 void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, int sourceY);
+
+// Draws the source sampled onto the target, as a zoom shows it: the target's
+// column i shows the source's column columns[i] and its row j the source's
+// row rows[j], both ascending and inside the source (refused otherwise). The
+// target is columns.size() x rows.size(). Each source row shown is converted
+// once, and only its columns from the first to the last shown; a row shown
+// again on the next target row is copied from the one above. `scratch` keeps
+// its memory from call to call, so that painting allocates nothing once warm.
+void drawSampled(const PixelTarget& target, const Picture& source, std::span<const int> columns,
+                 std::span<const int> rows, std::vector<std::uint8_t>& scratch);
 
 // Decodes n pixels of a row of any form, starting at pixel x, to colours.
 void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr* out);

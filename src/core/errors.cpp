@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/path_text.h"
 
+#include <array>
 #include <new>
 
 namespace strview {
@@ -54,12 +55,49 @@ std::string refusalText(Refusal reason, const std::string& notice)
     return "Refused";
 }
 
-// The kinds whose payload code is an I/O code: a file operation's failure,
-// also as the BMP reader's and writer's own words for it.
-bool carriesIoCode(Fault kind)
+// What describe() does with a kind, beside its message: each kind's own
+// entry, so that a kind added to Fault must be given one.
+struct KindEntry {
+    Fault kind;
+    // The payload's code is an I/O code: a file operation's failure, also as
+    // the BMP reader's and writer's own words for it.
+    bool carriesIoCode;
+    // The message is made of the detail, or the detail is part of it: it is
+    // not told again in brackets.
+    bool messageHoldsDetail;
+};
+
+constexpr std::array<KindEntry, kFaultKinds> kKindEntries{{
+    {Fault::io, true, false},
+    {Fault::cannotOpen, true, false},
+    {Fault::cannotCreate, true, false},
+    {Fault::streamRead, true, false},
+    {Fault::streamWrite, true, false},
+    {Fault::bitmapNotValid, false, false},
+    {Fault::unsupported, false, true},
+    {Fault::pngNotValid, false, false},
+    {Fault::outOfResources, false, false},
+    {Fault::outOfMemory, false, false},
+    {Fault::noPicture, false, false},
+    {Fault::wadMismatch, false, true},
+    {Fault::refused, false, true},
+    {Fault::tooLarge, false, true},
+    {Fault::overBudget, false, true},
+    {Fault::pageMismatch, false, true},
+}};
+
+constexpr bool entriesInOrder()
 {
-    return kind == Fault::io || kind == Fault::cannotOpen || kind == Fault::cannotCreate ||
-           kind == Fault::streamRead || kind == Fault::streamWrite;
+    for (std::size_t i = 0; i < kKindEntries.size(); ++i)
+        if (static_cast<std::size_t>(kKindEntries[i].kind) != i)
+            return false;
+    return true;
+}
+static_assert(entriesInOrder(), "one entry for each kind of failure, in the order of Fault");
+
+const KindEntry& entryOf(Fault kind)
+{
+    return kKindEntries[static_cast<std::size_t>(kind)];
 }
 
 std::string sizeText(std::int64_t width, std::int64_t height)
@@ -92,6 +130,11 @@ std::string Error::messageFor(Fault kind, const std::filesystem::path& path, con
     case Fault::refused: return refusalText(static_cast<Refusal>(payload.code), payload.detail);
     case Fault::tooLarge:
     case Fault::overBudget: return payload.detail;
+    case Fault::pageMismatch: {
+        const auto& [width, height, page, pageRows] = payload.sizes;
+        return "The picture is " + sizeText(width, height) + " pixels, but page " + std::to_string(page) + " of " +
+               payload.detail + " holds 256 x " + std::to_string(pageRows);
+    }
     }
     return "Unknown failure";
 }
@@ -132,6 +175,13 @@ Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::in
     return Error(Fault::wadMismatch, std::move(path), 0, Payload{0, {}, {width, height, blockWidth, blockRows}});
 }
 
+Error Error::pageMismatch(std::filesystem::path picture, std::int64_t width, std::int64_t height, int page,
+                          std::int64_t pageRows, const std::filesystem::path& wad)
+{
+    return Error(Fault::pageMismatch, std::move(picture), 0,
+                 Payload{0, utf8Name(wad.filename()), {width, height, page, pageRows}});
+}
+
 Error Error::as(Fault kind) const
 {
     return Error(kind, path_, systemError_, payload_);
@@ -148,16 +198,16 @@ Error Error::on(const std::filesystem::path& path) const
 std::string Error::describe() const
 {
     // Windows' sharing violation reads as a sentence about the file itself.
-    if (carriesIoCode(kind_) && payload_.code == io_code::inUse && !path_.empty())
+    const KindEntry& entry = entryOf(kind_);
+    if (entry.carriesIoCode && payload_.code == io_code::inUse && !path_.empty())
         return utf8Name(path_) + " is in use by another program";
-    if (carriesIoCode(kind_) && payload_.code == io_code::beingWritten && !path_.empty())
+    if (entry.carriesIoCode && payload_.code == io_code::beingWritten && !path_.empty())
         return utf8Name(path_) + " is being written by another program";
     const std::string reason =
         kind_ == Fault::unsupported ? unsupportedName(unsupported()) + " are not supported" : message_;
     std::string text = path_.empty() ? reason : utf8Name(path_) + ": " + reason;
-    // The kinds whose message is the detail have said it already.
-    if (!payload_.detail.empty() && kind_ != Fault::refused && kind_ != Fault::tooLarge &&
-        kind_ != Fault::overBudget && kind_ != Fault::wadMismatch && kind_ != Fault::unsupported) {
+    // The kinds whose message holds the detail have said it already.
+    if (!payload_.detail.empty() && !entry.messageHoldsDetail) {
         // Appended piece by piece: GCC 12 warns of overlapping copies in a
         // chain of + that cannot happen.
         text += " (";

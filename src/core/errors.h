@@ -33,7 +33,11 @@ enum class Fault {
     tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
     overBudget,      // a picture far larger than the bytes that describe it (detail: the
                      // sizes and the limit, core/pixel_budget.h)
+    pageMismatch,    // a picture of another size than the texture page it is to go over
+                     // (sizes: the picture's, the page's number and rows; detail: the WAD's name)
 };
+// Every kind, for the tables that hold an entry for each.
+inline constexpr int kFaultKinds = static_cast<int>(Fault::pageMismatch) + 1;
 
 // BMP files of variants that exist but that the program doesn't read.
 // message() tells them as any bitmap that can't be opened; describe() names
@@ -99,6 +103,11 @@ public:
     // of blockWidth x blockRows pixels.
     static Error wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
                              std::int64_t blockWidth, std::int64_t blockRows);
+    // Fault::pageMismatch: a width x height picture (of the file `picture`,
+    // or of none: the clipboard's) for page `page` of the WAD file `wad`,
+    // which holds 256 x pageRows pixels.
+    static Error pageMismatch(std::filesystem::path picture, std::int64_t width, std::int64_t height, int page,
+                              std::int64_t pageRows, const std::filesystem::path& wad);
 
     Fault kind() const noexcept { return kind_; }
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -126,7 +135,7 @@ private:
     struct Payload {
         int code = 0;                         // the I/O code, Unsupported or Refusal
         std::string detail;                   // see the constructor; Refusal::notice: its text
-        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch
+        std::array<std::int64_t, 4> sizes{};  // Fault::wadMismatch, Fault::pageMismatch
     };
     Error(Fault kind, std::filesystem::path path, int systemError, Payload payload);
     static std::string messageFor(Fault kind, const std::filesystem::path& path, const Payload& payload);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace strview {
 
@@ -73,6 +74,18 @@ private:
     Handle handle_ = kNoHandle;
     std::filesystem::path path_;
 };
+
+// Which file a name stands for, as the system tells files apart: a file
+// replaced by another under the same name (a rename over it) has another.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t number = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at `path`, links followed; nothing when there is
+// no such file or it can't be asked.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept;
 
 // The user-facing code of a failed system call on a path: a missing folder
 // reads "Invalid filename", a missing file "File not found", and so on.

@@ -270,4 +270,12 @@ void File::close()
         raiseSystemError(path_);
 }
 
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 }  // namespace strview

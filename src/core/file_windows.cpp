@@ -320,4 +320,25 @@ void File::close()
         raiseSystemError(path_);
 }
 
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept
+{
+    try {
+        // Opened to be asked only: no rights, every sharing.
+        const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), 0,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL told = ::GetFileInformationByHandle(handle, &info);
+        ::CloseHandle(handle);
+        if (!told)
+            return std::nullopt;
+        return FileIdentity{info.dwVolumeSerialNumber,
+                            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace strview

@@ -36,6 +36,20 @@ void store128(std::uint8_t* p, __m128i v)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
 
+// The first 12 bytes only: the last store of a row.
+void store12(std::uint8_t* p, __m128i v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    const int last = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(p + 8, &last, 4);
+}
+
+// 12 bytes from p, and 4 zeros: the 16 bytes that end at p + 12, moved down.
+__m128i load12(const std::uint8_t* p)
+{
+    return _mm_srli_si128(load128(p - 4), 4);
+}
+
 // Masks of the bytes of 16 3-byte pixels (48 bytes) by their place in a
 // pixel: first, middle, last.
 constexpr std::array<std::uint8_t, 48> placeMask(unsigned place)
@@ -79,12 +93,17 @@ __m128i packThrees(__m128i x)
 void rgb15ToBgr24Sse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     std::size_t i = 0;
-    // Eight pixels make 24 bytes, stored as 16 and 16: 4 bytes past them.
-    for (; i + 10 <= n; i += 8) {
+    // Eight pixels make 24 bytes, stored as 16 and 16 (4 bytes past them,
+    // stored again next time round), or 16 and 12 at the end.
+    for (; i + 8 <= n; i += 8) {
         __m128i blueGreen, red;
         widen8(load128(in + 2 * i), blueGreen, red);
         store128(out + 3 * i, packThrees(_mm_unpacklo_epi16(blueGreen, red)));
-        store128(out + 3 * i + 12, packThrees(_mm_unpackhi_epi16(blueGreen, red)));
+        const __m128i high = packThrees(_mm_unpackhi_epi16(blueGreen, red));
+        if (i + 10 <= n)
+            store128(out + 3 * i + 12, high);
+        else
+            store12(out + 3 * i + 12, high);
     }
     plain().rgb15ToBgr24(in + 2 * i, out + 3 * i, n - i);
 }
@@ -102,10 +121,10 @@ void rgb15ToXrgb32Sse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
     plain().rgb15ToXrgb32(in + 2 * i, out + 4 * i, n - i);
 }
 
-// Four 3-byte pixels (16 bytes read) spread to 32-bit lanes: blue | green << 8 | red << 16.
-__m128i spreadThrees(const std::uint8_t* p)
+// Four 3-byte pixels (the first 12 bytes of x) spread to 32-bit lanes:
+// blue | green << 8 | red << 16.
+__m128i spreadThrees(__m128i x)
 {
-    const __m128i x = load128(p);
     // Two pixels in each 64-bit half, then the second of each moved up a byte.
     const __m128i halves = _mm_unpacklo_epi64(x, _mm_srli_si128(x, 6));
     const __m128i first = _mm_set_epi32(0, 0x00FFFFFF, 0, 0x00FFFFFF);
@@ -128,10 +147,12 @@ __m128i narrowSpread(__m128i u)
 void bgr24ToRgb15Sse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     std::size_t i = 0;
-    // Eight pixels are 24 bytes, read as 16 and 16: 4 bytes past them.
-    for (; i + 10 <= n; i += 8) {
-        const __m128i low = narrowSpread(spreadThrees(in + 3 * i));
-        const __m128i high = narrowSpread(spreadThrees(in + 3 * i + 12));
+    // Eight pixels are 24 bytes, read as 16 and 16 (4 bytes past them), or
+    // 16 and 12 at the end.
+    for (; i + 8 <= n; i += 8) {
+        const std::uint8_t* p = in + 3 * i;
+        const __m128i low = narrowSpread(spreadThrees(load128(p)));
+        const __m128i high = narrowSpread(spreadThrees(i + 10 <= n ? load128(p + 12) : load12(p + 12)));
         store128(out + 2 * i, _mm_packs_epi32(low, high));  // every word under 0x8000
     }
     plain().bgr24ToRgb15(in + 3 * i, out + 2 * i, n - i);
@@ -215,8 +236,9 @@ STRVIEW_AVX2 void rgb15ToBgr24Avx2(const std::uint8_t* in, std::uint8_t* out, st
     const __m256i threes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
                                             0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     std::size_t i = 0;
-    // 16 pixels make 48 bytes, stored as four of 16: 4 bytes past them.
-    for (; i + 18 <= n; i += 16) {
+    // 16 pixels make 48 bytes, stored as four of 16 (4 bytes past them,
+    // stored again next time round), or three of 16 and one of 12 at the end.
+    for (; i + 16 <= n; i += 16) {
         __m256i blueGreen, red;
         widen16(load256(in + 2 * i), blueGreen, red);
         // Pixels 0-3 and 8-11, and 4-7 and 12-15.
@@ -226,7 +248,10 @@ STRVIEW_AVX2 void rgb15ToBgr24Avx2(const std::uint8_t* in, std::uint8_t* out, st
         store128(o, _mm256_castsi256_si128(low));
         store128(o + 12, _mm256_castsi256_si128(high));
         store128(o + 24, _mm256_extracti128_si256(low, 1));
-        store128(o + 36, _mm256_extracti128_si256(high, 1));
+        if (i + 18 <= n)
+            store128(o + 36, _mm256_extracti128_si256(high, 1));
+        else
+            store12(o + 36, _mm256_extracti128_si256(high, 1));
     }
     rgb15ToBgr24Sse2(in + 2 * i, out + 3 * i, n - i);
 }
@@ -246,12 +271,13 @@ STRVIEW_AVX2 void rgb15ToXrgb32Avx2(const std::uint8_t* in, std::uint8_t* out, s
     rgb15ToXrgb32Sse2(in + 2 * i, out + 4 * i, n - i);
 }
 
-// Eight 3-byte pixels (28 bytes read) spread to 32-bit lanes.
-STRVIEW_AVX2 __m256i spreadThrees8(const std::uint8_t* p)
+// Eight 3-byte pixels spread to 32-bit lanes: four from the first 12 bytes
+// of each 128-bit half.
+STRVIEW_AVX2 __m256i spreadThrees8(__m256i x)
 {
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
                                             0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    return _mm256_shuffle_epi8(load2x128(p, p + 12), spread);
+    return _mm256_shuffle_epi8(x, spread);
 }
 
 STRVIEW_AVX2 __m256i narrow(__m256i c)
@@ -272,10 +298,14 @@ STRVIEW_AVX2 __m256i narrowSpread8(__m256i u)
 STRVIEW_AVX2 void bgr24ToRgb15Avx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     std::size_t i = 0;
-    // 16 pixels are 48 bytes, read as four of 16: 4 bytes past them.
-    for (; i + 18 <= n; i += 16) {
-        const __m256i first = narrowSpread8(spreadThrees8(in + 3 * i));        // pixels 0-3, 4-7
-        const __m256i second = narrowSpread8(spreadThrees8(in + 3 * i + 24));  // 8-11, 12-15
+    // 16 pixels are 48 bytes, read as four of 16 (4 bytes past them), or
+    // three of 16 and one of 12 at the end.
+    for (; i + 16 <= n; i += 16) {
+        const std::uint8_t* p = in + 3 * i;
+        const __m256i first = narrowSpread8(spreadThrees8(load2x128(p, p + 12)));  // pixels 0-3, 4-7
+        const __m256i second = narrowSpread8(
+            spreadThrees8(_mm256_inserti128_si256(_mm256_castsi128_si256(load128(p + 24)),
+                                                  i + 18 <= n ? load128(p + 36) : load12(p + 36), 1)));  // 8-11, 12-15
         // Packed per half as 0-3, 8-11, 4-7, 12-15; put in order.
         store256(out + 2 * i, _mm256_permute4x64_epi64(_mm256_packs_epi32(first, second), 0xD8));
     }

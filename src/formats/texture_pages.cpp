@@ -26,6 +26,22 @@ char lower(char c)
 
 }  // namespace
 
+void requirePageSize(const std::filesystem::path& picture, int width, int height, int page, std::int64_t blockRows,
+                     const std::filesystem::path& wad)
+{
+    const int rows = rowsOfPage(page, blockRows);
+    if (width != kPageSide || height != rows)
+        throw Error::pageMismatch(picture, width, height, page, rows, wad);
+}
+
+Error noSuchPage(const std::filesystem::path& wad, int page, int pages)
+{
+    if (pages == 0)
+        return Error::notice(wad, "the block holds no page, so there is no page " + std::to_string(page));
+    return Error::notice(wad, "there is no page " + std::to_string(page) + ": the block holds pages 0 to " +
+                                  std::to_string(pages - 1));
+}
+
 std::optional<PageRange> parsePageRange(std::string_view text)
 {
     const std::size_t dash = text.find('-');

@@ -4,8 +4,11 @@
 // not a multiple of 256 holds fewer rows. strconv, the window and the GIMP
 // plug-in take pages out and put them back by these numbers.
 
+#include "core/errors.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +53,18 @@ constexpr int rowsOfPages(const PageRange& range, std::int64_t rows) noexcept
         total += rowsOfPage(page, rows);
     return total;
 }
+
+// The one page rule, for strconv, the window and GIMP alike: a picture goes
+// over page `page` of a block of `blockRows` rows only if it is exactly that
+// page's size, 256 x rowsOfPage(). Otherwise Fault::pageMismatch, naming the
+// picture's file (none: the clipboard's or a layer's), both sizes, the page
+// and the WAD file `wad`.
+void requirePageSize(const std::filesystem::path& picture, int width, int height, int page, std::int64_t blockRows,
+                     const std::filesystem::path& wad);
+
+// A page number past the last page of a WAD's block of `pages` pages, named
+// with the pages the block holds.
+Error noSuchPage(const std::filesystem::path& wad, int page, int pages);
 
 // "3" or "2-5" (numbers from 0); nothing for anything else, a range running
 // backwards included.

@@ -104,6 +104,24 @@ bool runFileWork(QWidget* parent, const FileWork& work, const QString& failurePr
     return !failure;
 }
 
+bool takeTurnAndAsk(QWidget* parent, std::optional<WriteTurn>& turn, const std::filesystem::path& file,
+                    const std::function<std::optional<std::string>()>& question)
+{
+    std::optional<std::string> asked;
+    if (!runFileWork(parent, [&] {
+            turn.emplace(file);
+            asked = question();
+        }))
+        return false;
+    if (!asked)
+        return true;
+    QMessageBox box(QMessageBox::Warning, qText(applicationTitle(toPath(QCoreApplication::applicationFilePath()))),
+                    qText(*asked), QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(QStringLiteral("changedOnDiskBox"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::filesystem::path toPath(const QString& fileName)
 {
     return pathFromUtf8(fileName.toStdString());

@@ -3,6 +3,7 @@
 // own dialog, show the busy pointer while the work runs, and report a failure
 // in the error box. Exceptions stop here; none crosses Qt's event loop.
 
+#include "core/write_turn.h"
 #include "viewer/commands.h"
 #include "viewer/dialog_folders.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace strview {
 
@@ -64,6 +66,15 @@ public:
 void showErrorBox(QWidget* parent, const QString& message);
 
 using FileWork = std::function<void()>;
+
+// Before a write into a WAD file: takes the file's turn into `turn`, which
+// the caller holds until its write is done, so that no writer that takes
+// turns comes between the question and the write; then asks `question`'s
+// question, if it has one (another program changed the file since the
+// window read it), in a box whose default is No. False when the user says
+// no, or the turn can't be had (the error box says why).
+bool takeTurnAndAsk(QWidget* parent, std::optional<WriteTurn>& turn, const std::filesystem::path& file,
+                    const std::function<std::optional<std::string>()>& question);
 
 // The work under the busy pointer, with no box: the failure's message, or
 // nothing when the work ran to its end.

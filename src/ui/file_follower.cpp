@@ -15,27 +15,28 @@ FileFollower::FileFollower(QObject* parent) : QObject(parent)
 void FileFollower::follow(const QString& fileName)
 {
     file_ = fileName;
-    touched_ = false;
+    changes_.startFrom(FileLook{});
     if (!on_)
         return;
-    seen_ = look();
+    changes_.startFrom(look());
     watch();
 }
 
 void FileFollower::setOn(bool on)
 {
     on_ = on;
-    seen_ = look();
-    touched_ = false;
+    changes_.startFrom(look());
     watch();
 }
 
-FileFollower::Seen FileFollower::look() const
+FileLook FileFollower::look() const
 {
     const QFileInfo info(file_);
     if (file_.isEmpty() || !info.exists())
-        return Seen{};
-    return Seen{true, info.size(), info.lastModified(), info.metadataChangeTime()};
+        return FileLook{};
+    // Invalid times (a file system that keeps none) read as 0.
+    const auto ms = [](const QDateTime& time) { return time.isValid() ? time.toMSecsSinceEpoch() : 0; };
+    return FileLook{true, info.size(), ms(info.lastModified()), ms(info.metadataChangeTime())};
 }
 
 void FileFollower::watch()
@@ -54,7 +55,7 @@ void FileFollower::watch()
         // Every write restarts the wait, so a file written in many pieces is
         // told once, when it is whole.
         connect(watcher_.get(), &QFileSystemWatcher::fileChanged, this, [this] {
-            touched_ = true;
+            changes_.written();
             settle_.start();
         });
         // The folder tells of a file renamed over the followed one.
@@ -69,10 +70,8 @@ void FileFollower::watch()
 
 void FileFollower::settled()
 {
-    const Seen now = look();
-    const bool changedHere = touched_ || !(now == seen_);
-    touched_ = false;
-    seen_ = now;
+    const FileLook now = look();
+    const bool changedHere = changes_.settled(now);
     // A file replaced by a rename is a new file to watch.
     if (now.exists && watcher_ && !watcher_->files().contains(file_))
         watcher_->addPath(file_);

@@ -1,10 +1,11 @@
 #pragma once
 // Follow file changes: tells when the shown file has been rewritten in place
-// or replaced (paint programs write a new file and rename it over the old
-// one, which leaves a watch on the old file watching nothing), once the
-// writes have settled.
+// or replaced (viewer/file_changes.h), once the writes have settled. A file
+// renamed over the followed one leaves a watch on the old file watching
+// nothing, so the folder is watched too.
 
-#include <QDateTime>
+#include "viewer/file_changes.h"
+
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
@@ -34,15 +35,7 @@ signals:
     void changed();
 
 private:
-    // What tells one state of the file from another.
-    struct Seen {
-        bool exists = false;
-        qint64 size = 0;
-        QDateTime modified;
-        QDateTime statusChanged;  // a file renamed into place has a new one
-        friend bool operator==(const Seen&, const Seen&) = default;
-    };
-    Seen look() const;
+    FileLook look() const;
     void watch();
     void settled();
 
@@ -51,9 +44,7 @@ private:
     QTimer settle_;
     QString file_;
     bool on_ = false;
-    // A change of the file itself, not of some file beside it in its folder.
-    bool touched_ = false;
-    Seen seen_;
+    FileChanges changes_;
 };
 
 }  // namespace strview

@@ -15,6 +15,7 @@
 #include "viewer/messages.h"
 #include "viewer/recorded_write.h"
 #include "viewer/text.h"
+#include "viewer/window_look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,9 +38,6 @@ namespace strview {
 
 namespace {
 
-// How long the status bar tells of a save, or of the view's W key.
-constexpr int kSavedMs = 5000;
-constexpr int kHintMs = 4000;
 // How soon a followed file held back as half-written is read again.
 constexpr int kRecheckMs = 500;
 // How long the command line's file waits for the window to show maximized.
@@ -74,15 +72,15 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programTitle());
-    setGeometry(192, 107, 435, 300);
+    setGeometry(kNormalBounds.left, kNormalBounds.top, kNormalBounds.width, kNormalBounds.height);
     // Built into the program, so that it shows before it is installed too.
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
     // The classic face of the program: button-face background, small sans-serif type.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    QFont face(QStringLiteral("MS Sans Serif"));
+    QFont face(QString::fromLatin1(kFontFamily));
     face.setStyleHint(QFont::SansSerif);
-    face.setPixelSize(11);
+    face.setPixelSize(kFontPixels);
     setFont(face);
 
     auto* client = new QWidget(this);
@@ -95,11 +93,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
     scrollArea_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollArea_->setGeometry(viewPlace(false));
     scrollArea_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    scrollArea_->setLineWidth(2);
+    scrollArea_->setLineWidth(kViewFrameWidth);
     scrollArea_->setWidgetResizable(false);
     scrollArea_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (QScrollBar* bar : {scrollArea_->horizontalScrollBar(), scrollArea_->verticalScrollBar()}) {
-        bar->setSingleStep(8);
+        bar->setSingleStep(kScrollStep);
         // The picture follows the thumb while it is dragged (it used to wait
         // for the release, which felt broken on a large picture).
         bar->setTracking(true);
@@ -107,7 +105,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
 
     view_ = new PictureView;
     view_->setObjectName(QStringLiteral("Image1"));
-    view_->resize(105, 105);
+    view_->resize(kEmptyViewSize.width, kEmptyViewSize.height);
     scrollArea_->setWidget(view_);
     // The view takes the keys; the frame around it is no second stop for Tab.
     scrollArea_->setFocusPolicy(Qt::NoFocus);
@@ -123,13 +121,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
 
 void MainWindow::buildFirstStartHelp()
 {
-    // Above the viewport, in the margin the box leaves under the menu bar:
-    // the box keeps its place.
+    // Above the viewport: the box keeps its place.
     fillBar_ = new QFrame(centralWidget());
     fillBar_->setObjectName(QStringLiteral("fillBar"));
     fillBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     auto* row = new QHBoxLayout(fillBar_);
-    row->setContentsMargins(6, 0, 2, 0);
+    row->setContentsMargins(kFillBarMargins[0], kFillBarMargins[1], kFillBarMargins[2], kFillBarMargins[3]);
     auto* said = new QLabel(qText(fillOfferText()));
     said->setObjectName(QStringLiteral("fillBarText"));
     row->addWidget(said, 1);
@@ -144,7 +141,7 @@ void MainWindow::buildFirstStartHelp()
     }
     connect(fill, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(true); });
     connect(keep, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(false); });
-    fillBar_->setGeometry(QRect(strview::kViewBox.left, 4, strview::kViewBox.width, strview::kViewBox.top - 7));
+    fillBar_->setGeometry(kFillBarPlace.left, kFillBarPlace.top, kFillBarPlace.width, kFillBarPlace.height);
     fillBar_->hide();
 
     // Over the empty viewport, until a file is opened; drops and clicks go
@@ -245,10 +242,10 @@ void MainWindow::buildViewMenu()
     follower_ = new FileFollower(this);
     connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
     pages_ = new PageCommands({this, view_, scrollArea_, statusBar_, inspector_, &session_,
-                               [this](const QString& said) { tell(said, kSavedMs); }});
+                               [this](const QString& said) { tell(said, kToldSavedMs); }});
 
     // The Edit menu, after File.
-    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tell(said, kSavedMs); },
+    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tell(said, kToldSavedMs); },
                               [this] { showEdited(); },
                               [this](const std::filesystem::path& file) { showUndone(file); }});
     QMenu* editMenu = menuBar()->addMenu(qText(uiText(kEditMenuCaption)));
@@ -366,7 +363,7 @@ void MainWindow::hintAtFillingTheWindow()
     if (hintGiven_ || !wouldFitOnlyTheWindow(shown, box, window))
         return;
     hintGiven_ = true;
-    tell(qText(fillTheWindowHint()), kHintMs);
+    tell(qText(fillTheWindowHint()), kToldHintMs);
 }
 
 void MainWindow::tell(const QString& message, int milliseconds)
@@ -411,10 +408,17 @@ void MainWindow::run(const Command& command)
     const std::optional<std::filesystem::path> chosen = dialogs_[command.dialog->index].choose();
     if (!chosen)
         return;
-    if (command.opens)
+    if (command.opens) {
         runFileWork(this, [&] { open(OpenRequest{command.kind, &command, *chosen}); });
-    else
-        runFileWork(this, [&] { save(command, *chosen); });
+        return;
+    }
+    // Save in WAD over a file another program wrote into since it was
+    // opened asks first.
+    std::optional<WriteTurn> turn;
+    if (command.id == CommandId::saveInWad &&
+        !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
+        return;
+    runFileWork(this, [&] { save(command, *chosen); });
 }
 
 void MainWindow::open(const OpenRequest& request)
@@ -427,7 +431,8 @@ void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
     tell(qText(recordedWrite(session_.history(), path, commandNameOf(command.caption), wholeFileWhat(path),
                              [&] { return Session::save(command, path, view_->picture(), session_.origin()); })),
-         kSavedMs);
+         kToldSavedMs);
+    session_.wroteShown(path);
 }
 
 void MainWindow::showEdited()
@@ -457,7 +462,7 @@ void MainWindow::stepThroughFolder(int direction)
         return;
     const FolderStep step = stepInFolder(session_.origin().file, direction);
     if (!step.file) {
-        tell(qText(step.said), kSavedMs);
+        tell(qText(step.said), kToldSavedMs);
         return;
     }
     const std::optional<OpenRequest> request = requestForNamedFile(*step.file);
@@ -467,7 +472,7 @@ void MainWindow::stepThroughFolder(int direction)
     if (session_.origin().file != *step.file)
         return;
     if (const std::optional<FolderPlace> place = placeInFolder(*step.file))
-        tell(qText(placeInFolderText(place->place, place->count)), kSavedMs);
+        tell(qText(placeInFolderText(place->place, place->count)), kToldSavedMs);
 }
 
 void MainWindow::showOpened()

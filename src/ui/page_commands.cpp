@@ -5,6 +5,7 @@
 #include "ui/command_frame.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
+#include "viewer/page_dialogs.h"
 #include "viewer/page_edits.h"
 #include "viewer/recorded_write.h"
 #include "viewer/session.h"
@@ -27,11 +28,6 @@
 namespace strview {
 
 namespace {
-
-// The dialogs' filters: Export Page saves either kind by the name chosen;
-// Replace Page reads what the window opens.
-const char* const kExportFilters = "Windows Bitmap (*.bmp);;PNG image (*.png)";
-const char* const kReplaceFilters = "Pictures (*.bmp *.png *.str *.wad);;All files (*)";
 
 QImage imageOf(const Picture& picture)
 {
@@ -190,12 +186,11 @@ void PageCommands::updateEnabled()
 FileDialog& PageCommands::exportDialog()
 {
     if (!exportDialog_) {
-        exportDialog_ = new FileDialog(parts_.window, QStringLiteral("exportPageDialog"), FileDialog::Purpose::save,
-                                       QString::fromLatin1(kExportFilters), QStringLiteral("bmp"));
-        // A name typed without an extension takes the chosen filter's.
+        exportDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kExportPageDialogName),
+                                       FileDialog::Purpose::save, QString::fromLatin1(kExportPageFilters),
+                                       QString::fromLatin1(exportPageSuffix({})));
         connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [this](const QString& filter) {
-            exportDialog_->setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png")
-                                                                                      : QStringLiteral("bmp"));
+            exportDialog_->setDefaultSuffix(QString::fromLatin1(exportPageSuffix(filter.toStdString())));
         });
     }
     return *exportDialog_;
@@ -204,8 +199,8 @@ FileDialog& PageCommands::exportDialog()
 FileDialog& PageCommands::replaceDialog()
 {
     if (!replaceDialog_)
-        replaceDialog_ = new FileDialog(parts_.window, QStringLiteral("replacePageDialog"), FileDialog::Purpose::open,
-                                        QString::fromLatin1(kReplaceFilters), QString());
+        replaceDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kReplacePageDialogName),
+                                        FileDialog::Purpose::open, QString::fromLatin1(kReplacePageFilters), QString());
     return *replaceDialog_;
 }
 
@@ -241,6 +236,9 @@ void PageCommands::replacePage()
         return;
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
@@ -270,6 +268,9 @@ void PageCommands::pastePage()
     if (!page || !wadShown() || !clipboardHasImage())
         return;
     const QImage image = QApplication::clipboard()->image();
+    std::optional<WriteTurn> turn;
+    if (!askBeforePageWrite(turn, *page))
+        return;
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
@@ -296,6 +297,12 @@ void PageCommands::goToPage()
     const Rect outline = pageOutline(parts_.view->zoom(), page, Size{block.width(), block.height()});
     parts_.area->ensureVisible(outline.left + outline.width - 1, outline.top + outline.height - 1, 0, 0);
     parts_.area->ensureVisible(outline.left, outline.top, 0, 0);
+}
+
+bool PageCommands::askBeforePageWrite(std::optional<WriteTurn>& turn, int page)
+{
+    const std::filesystem::path wad = parts_.session->origin().file;
+    return takeTurnAndAsk(parts_.window, turn, wad, [&] { return parts_.session->questionBeforeWrite(wad, page); });
 }
 
 void PageCommands::showWritten(const std::string& said)

@@ -6,6 +6,7 @@
 // viewer/page_selection.h and viewer/page_edits.h; this is their Qt side:
 // the clicks, the dialogs, the clipboard and what the window shows.
 
+#include "core/write_turn.h"
 #include "viewer/commands.h"
 #include "viewer/page_selection.h"
 
@@ -69,6 +70,9 @@ private:
     void copyPage();
     void pastePage();
     void goToPage();
+    // Takes the shown WAD's turn for a page write and asks first if another
+    // program wrote into the file since it was read; false: no write.
+    bool askBeforePageWrite(std::optional<WriteTurn>& turn, int page);
     // The session's picture after a page was written over.
     void showWritten(const std::string& said);
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace strview {
 
@@ -19,6 +18,16 @@ const PixelForm& screenForm()
 {
     static const PixelForm form = PixelForm::xrgb32();
     return form;
+}
+
+QColor qColor(Bgr colour)
+{
+    return QColor(colour.r, colour.g, colour.b);
+}
+
+QRect qRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
 }
 
 }  // namespace
@@ -119,29 +128,15 @@ void PictureView::setSelectedPage(std::optional<int> page)
 void PictureView::drawPageOutline(QPainter& painter, const QRect& area) const
 {
     const Rect page = pageOutline(zoom(), *selectedPage_, Size{picture_.width(), picture_.height()});
-    if (page.width <= 0 || page.height <= 0)
-        return;
-    // Yellow, edged inside with black: clear on light and dark textures
-    // alike, and no colour key of theirs.
     painter.setClipRect(area);
-    const QRect outer(page.left, page.top, page.width, page.height);
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    const auto ring = [&painter](const QRect& r, const QColor& colour) {
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
-    };
-    ring(outer, QColor(255, 255, 0));
-    if (inner.isValid())
-        ring(inner, QColor(0, 0, 0));
+    for (const Fill& fill : outlineFills(page))
+        painter.fillRect(qRect(fill.place), qColor(fill.colour));
     painter.setClipping(false);
 }
 
 void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
 {
-    // Cyan: seldom a colour of the pictures, and no colour key of theirs.
-    const QColor line(0, 255, 255);
+    const QColor line = qColor(kPageGridColour);
     const Zoom z = zoom();
     const auto lines = [&z](int from, int to, int pictureLength, auto draw) {
         forEachPageLine(z, from, to, pictureLength, draw);
@@ -154,32 +149,11 @@ void PictureView::drawPageGrid(QPainter& painter, const QRect& area) const
 
 void PictureView::drawScaled(const QRect& area)
 {
-    const Zoom z = zoom();
-    // The picture's columns under the area, converted once for each row shown,
-    // and for each screen column the one it shows.
-    const int firstX = z.pictureAt(area.left());
-    const int columns = z.pictureAt(area.right()) - firstX + 1;
-    if (rowBuffer_.size() < static_cast<std::size_t>(columns))
-        rowBuffer_.resize(static_cast<std::size_t>(columns));
-    const int width = area.width();
-    columns_.resize(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i)
-        columns_[static_cast<std::size_t>(i)] = z.pictureAt(area.left() + i) - firstX;
-    const PixelTarget row{&screenForm(), columns, 1, rowBuffer_.size() * sizeof(std::uint32_t),
-                          reinterpret_cast<std::uint8_t*>(rowBuffer_.data())};
-    int convertedY = -1;
-    for (int line = 0; line < area.height(); ++line) {
-        auto* out = reinterpret_cast<std::uint32_t*>(paintBuffer_.scanLine(line));
-        const int y = z.pictureAt(area.top() + line);
-        if (y == convertedY) {  // the next line of a magnified pixel row
-            std::memcpy(out, paintBuffer_.scanLine(line - 1), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
-            continue;
-        }
-        drawRegion(row, picture_, firstX, y);
-        convertedY = y;
-        for (int i = 0; i < width; ++i)
-            out[i] = rowBuffer_[static_cast<std::size_t>(columns_[static_cast<std::size_t>(i)])];
-    }
+    picturePlaces(zoom(), area.left(), area.width(), columns_);
+    picturePlaces(zoom(), area.top(), area.height(), rows_);
+    drawSampled(PixelTarget{&screenForm(), area.width(), area.height(),
+                            static_cast<std::size_t>(paintBuffer_.bytesPerLine()), paintBuffer_.bits()},
+                picture_, columns_, rows_, rowBuffer_);
 }
 
 void PictureView::mouseMoveEvent(QMouseEvent* event)

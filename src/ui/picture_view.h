@@ -75,8 +75,11 @@ private:
     bool pageGrid_ = false;
     std::optional<int> selectedPage_;
     QImage paintBuffer_;                 // reused from paint to paint
-    std::vector<std::uint32_t> rowBuffer_;  // one row of the picture, for the zooms
-    std::vector<int> columns_;              // the picture's column under each screen column
+    // For the zooms: one row of the picture converted, and the picture's
+    // column and row under each screen column and row painted.
+    std::vector<std::uint8_t> rowBuffer_;
+    std::vector<int> columns_;
+    std::vector<int> rows_;
 };
 
 }  // namespace strview

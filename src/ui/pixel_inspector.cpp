@@ -1,6 +1,7 @@
 #include "ui/pixel_inspector.h"
 
 #include "ui/command_frame.h"
+#include "viewer/window_look.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -12,8 +13,7 @@ PixelInspector::PixelInspector(QStatusBar* bar)
 {
     pictureText_->setObjectName(QStringLiteral("pictureText"));
     pixelText_->setObjectName(QStringLiteral("pixelText"));
-    // Set apart from the picture's text, which ends in a file name.
-    pixelText_->setContentsMargins(16, 0, 0, 0);
+    pixelText_->setContentsMargins(kPixelTextIndent, 0, 0, 0);
     // Long texts are cut at the window's edge rather than widen the window.
     for (QLabel* text : {pictureText_, pixelText_})
         text->setMinimumWidth(1);

@@ -1,10 +1,46 @@
 #include "ui/scroll_keys.h"
 
+#include "viewer/scroll_keys.h"
+
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace strview {
+
+namespace {
+
+std::optional<ScrollKey> scrollKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return ScrollKey::left;
+    case Qt::Key_Right: return ScrollKey::right;
+    case Qt::Key_Up: return ScrollKey::up;
+    case Qt::Key_Down: return ScrollKey::down;
+    case Qt::Key_PageUp: return ScrollKey::pageUp;
+    case Qt::Key_PageDown: return ScrollKey::pageDown;
+    case Qt::Key_Home: return ScrollKey::home;
+    case Qt::Key_End: return ScrollKey::end;
+    default: return std::nullopt;
+    }
+}
+
+QAbstractSlider::SliderAction sliderActionOf(ScrollAction action)
+{
+    switch (action) {
+    case ScrollAction::stepBack: return QAbstractSlider::SliderSingleStepSub;
+    case ScrollAction::stepOn: return QAbstractSlider::SliderSingleStepAdd;
+    case ScrollAction::pageBack: return QAbstractSlider::SliderPageStepSub;
+    case ScrollAction::pageOn: return QAbstractSlider::SliderPageStepAdd;
+    case ScrollAction::toStart: return QAbstractSlider::SliderToMinimum;
+    case ScrollAction::toEnd: return QAbstractSlider::SliderToMaximum;
+    }
+    return QAbstractSlider::SliderNoAction;
+}
+
+}  // namespace
 
 ScrollKeys::ScrollKeys(QWidget* focused, QScrollArea* area) : QObject(focused), area_(area)
 {
@@ -15,44 +51,15 @@ bool ScrollKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    QScrollBar* across = area_->horizontalScrollBar();
-    QScrollBar* down = area_->verticalScrollBar();
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    // The bars' own actions, so steps and pages are those of the bars'
-    // arrows and troughs.
-    switch (key->key()) {
-    case Qt::Key_Left:
-        across->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Right:
-        across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_Up:
-        down->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        return true;
-    case Qt::Key_Down:
-        down->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        return true;
-    case Qt::Key_PageUp:
-        down->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
-    case Qt::Key_PageDown:
-        down->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
-    case Qt::Key_Home:
-        down->triggerAction(QAbstractSlider::SliderToMinimum);
-        if (ctrl)
-            across->triggerAction(QAbstractSlider::SliderToMinimum);
-        return true;
-    case Qt::Key_End:
-        down->triggerAction(QAbstractSlider::SliderToMaximum);
-        if (ctrl)
-            across->triggerAction(QAbstractSlider::SliderToMaximum);
-        return true;
-    default:
+    const auto* pressed = static_cast<QKeyEvent*>(event);
+    const std::optional<ScrollKey> key = scrollKeyOf(pressed->key());
+    if (!key)
         return QObject::eventFilter(watched, event);
-    }
+    const bool ctrl = pressed->modifiers() & Qt::ControlModifier;
+    for (const ScrollMove& move : scrollMoves(*key, ctrl))
+        (move.bar == ScrollBar::across ? area_->horizontalScrollBar() : area_->verticalScrollBar())
+            ->triggerAction(sliderActionOf(move.action));
+    return true;
 }
 
 }  // namespace strview

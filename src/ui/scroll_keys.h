@@ -1,7 +1,6 @@
 #pragma once
-// The keys that move a scrolling view: arrows by a step, Page Up and Page Down
-// by what is visible, Home and End to the top and bottom (with Ctrl, to the
-// top-left and bottom-right corners).
+// The keys that move a scrolling view, as viewer/scroll_keys.h says, on the
+// area's scroll bars.
 
 #include <QObject>
 

@@ -8,14 +8,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace strview {
 
 namespace {
 
-// One notch of a mouse wheel, in eighths of a degree.
-constexpr int kNotch = 120;
+// The picture view in its scroll area, as a zoom changes it.
+class ScrolledView final : public ZoomedView {
+public:
+    ScrolledView(QScrollArea* area, PictureView* view) : area_(area), view_(view) {}
+    bool hasPicture() const override { return !view_->picture().isEmpty(); }
+    Zoom zoom() const override { return view_->zoom(); }
+    void setZoom(Zoom zoom) override { view_->setZoom(zoom); }
+    Point viewPlace() const override { return Point{view_->pos().x(), view_->pos().y()}; }
+    Point scrollMaximum() const override
+    {
+        return Point{area_->horizontalScrollBar()->maximum(), area_->verticalScrollBar()->maximum()};
+    }
+    void scrollTo(Point values) override
+    {
+        area_->horizontalScrollBar()->setValue(values.x);
+        area_->verticalScrollBar()->setValue(values.y);
+    }
+
+private:
+    QScrollArea* area_;
+    PictureView* view_;
+};
 
 }  // namespace
 
@@ -55,16 +74,11 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier))
         return QObject::eventFilter(watched, event);
-    // Touchpads and smooth wheels turn in fractions of a notch.
-    wheelTurned_ += wheel->angleDelta().y();
-    const int steps = wheelTurned_ / kNotch;
-    wheelTurned_ -= steps * kNotch;
+    const int steps = wheel_.turn(wheel->angleDelta().y());
     if (steps != 0) {
         const QPointF at = wheel->position();
-        Zoom target = view_->zoom();
-        for (int i = 0; i < std::abs(steps); ++i)
-            target = steps > 0 ? stepAbove(target) : stepBelow(target);
-        zoomTo(target, QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+        zoomTo(stepsFrom(view_->zoom(), steps),
+               QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
     }
     wheel->accept();
     return true;
@@ -72,23 +86,9 @@ bool ViewZoom::eventFilter(QObject* watched, QEvent* event)
 
 void ViewZoom::zoomTo(Zoom zoom, QPoint anchor)
 {
-    // No picture, nothing to zoom: the next picture comes at the zoom as it was.
-    if (view_->picture().isEmpty())
-        return;
-    const Zoom before = view_->zoom();
-    const QPoint viewPlace = view_->pos();
-    view_->setZoom(zoom);
-    const Zoom after = view_->zoom();
-    if (after == before)
-        return;
-    const ZoomAnchor::PicturePoint point =
-        anchor_.aim(Point{anchor.x(), anchor.y()}, Point{viewPlace.x(), viewPlace.y()}, before);
-    QScrollBar* across = area_->horizontalScrollBar();
-    QScrollBar* down = area_->verticalScrollBar();
-    across->setValue(ZoomAnchor::scrollTo(point.x, anchor.x(), after, across->maximum()));
-    down->setValue(ZoomAnchor::scrollTo(point.y, anchor.y(), after, down->maximum()));
-    anchor_.aimed(Point{anchor.x(), anchor.y()}, point, Point{view_->pos().x(), view_->pos().y()});
-    emit zoomed();
+    ScrolledView scrolled(area_, view_);
+    if (anchor_.zoomTo(scrolled, zoom, Point{anchor.x(), anchor.y()}))
+        emit zoomed();
 }
 
 QPoint ViewZoom::visibleCentre() const

@@ -4,11 +4,10 @@
 // to 1:1 from the window's keys keeps the centre of what is visible centred;
 // fitting to the view shows the whole picture.
 
-#include <QObject>
-#include <QPoint>
-
 #include "viewer/zoom.h"
 
+#include <QObject>
+#include <QPoint>
 
 class QScrollArea;
 class QWidget;
@@ -46,7 +45,7 @@ private:
 
     QScrollArea* area_;
     PictureView* view_;
-    int wheelTurned_ = 0;  // eighths of a degree not yet turned into a step
+    WheelNotches wheel_;
     ZoomAnchor anchor_;
 };
 

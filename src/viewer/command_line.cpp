@@ -2,6 +2,7 @@
 
 #include "core/licence.h"
 #include "viewer/commands.h"
+#include "viewer/scroll_keys.h"
 #include "viewer/text.h"
 
 namespace strview {

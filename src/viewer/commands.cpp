@@ -102,14 +102,6 @@ constexpr std::array<Command, 10> kEditCommands{{
      STRVIEW_TEXT("select and show page N of the WAD")},
 }};
 
-
-constexpr std::array<KeyHelp, 4> kScrollKeys{{
-    {"Arrows", STRVIEW_TEXT("scroll by 8 pixels (click the picture first)")},
-    {"Page Up, Page Down", STRVIEW_TEXT("scroll by a screenful")},
-    {"Home, End", STRVIEW_TEXT("go to the top, the bottom")},
-    {"Ctrl+Home, Ctrl+End", STRVIEW_TEXT("go to the top-left, the bottom-right corner")},
-}};
-
 }  // namespace
 
 std::span<const Command> fileMenuCommands()
@@ -143,11 +135,6 @@ std::string keyForReading(const char* portableKey)
     if (key.size() >= 2 && key.ends_with("+-"))
         return key.substr(0, key.size() - 1) + "Minus";
     return key;
-}
-
-std::span<const KeyHelp> scrollKeysHelp()
-{
-    return kScrollKeys;
 }
 
 }  // namespace strview

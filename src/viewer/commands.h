@@ -90,11 +90,6 @@ const Command* openerOf(FileKind kind);
 // A key as --help writes it: "Ctrl+Plus" for "Ctrl++", "Ctrl+Minus" for "Ctrl+-".
 std::string keyForReading(const char* portableKey);
 
-// Keys of the view that are no menu item (the scroll keys), for --help.
-struct KeyHelp {
-    const char* keys;
-    const char* help;
-};
-std::span<const KeyHelp> scrollKeysHelp();
+// The view's keys that are no menu item, the scroll keys: viewer/scroll_keys.h.
 
 }  // namespace strview

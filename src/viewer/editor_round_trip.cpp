@@ -87,10 +87,7 @@ EditorRoundTrip::Look EditorRoundTrip::look(std::filesystem::file_time_type now)
         std::rethrow_exception(unreadable);
     if (picture.width() != target_.width || picture.height() != target_.height) {
         if (target_.page)
-            throw Error::notice(png_, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds %6 x %7"),
-                                             {fileNameOf(png_), number(picture.width()), number(picture.height()),
-                                              number(*target_.page), fileNameOf(target_.file),
-                                              number(target_.width), number(target_.height)}));
+            requirePageSize(png_, picture.width(), picture.height(), *target_.page, target_.blockRows, target_.file);
         throw Error::notice(png_, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but %4 holds %5 x %6"),
                                          {fileNameOf(png_), number(picture.width()), number(picture.height()),
                                           fileNameOf(target_.file), number(target_.width),

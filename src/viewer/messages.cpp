@@ -41,7 +41,7 @@ std::string failureText(const std::exception_ptr& failure)
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     } catch (const Error& e) {
-        if (e.kind() == Fault::wadMismatch && !e.path().empty())
+        if ((e.kind() == Fault::wadMismatch || e.kind() == Fault::pageMismatch) && !e.path().empty())
             return uiText(STRVIEW_TEXT("%1: %2"), {fileNameOf(e.path()), e.what()});
         return e.what();
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 #include "core/draw.h"
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/texture_pages.h"
@@ -74,7 +75,10 @@ Picture asBgr24(const Picture& picture)
 
 // Writes `page` (exactly its size) over the page of the shown WAD: on disk
 // first, then in the session, so that a failure anywhere leaves both as
-// they were.
+// they were. The other pages keep what the file holds, which another
+// program may have changed since the window read it (the window asked
+// first: Session::questionBeforeWrite), and the window then shows the file
+// as it now is.
 void putPage(Session& session, int page, const Picture& picture)
 {
     const std::filesystem::path& wad = session.origin().file;
@@ -82,19 +86,19 @@ void putPage(Session& session, int page, const Picture& picture)
     const int rows = rowsOfShownPage(session, page);
     const Picture page24 = asBgr24(picture);
 
+    // No other writer that takes turns comes between the read and the write.
+    const WriteTurn turn(wad);
     // The block as the view will show it, made before the file is touched:
     // memory that runs out leaves the file as it was.
-    Picture edited = block;
+    Picture edited = readWholePicture(*openReader(FileKind::wad, wad));
+    // A block that changed its size since it was opened holds other pages.
+    if (edited.width() != block.width() || edited.height() != block.height())
+        throw Error::notice(wad, uiText(STRVIEW_TEXT("%1 has changed since it was opened: its block is now %2 x %3 "
+                                                     "pixels; open it again"),
+                                        {fileNameOf(wad), number(edited.width()), number(edited.height())}));
     drawRegion(PixelTarget{&edited.form(), std::min(edited.width(), kPageSide), rows, edited.rowBytes(),
                            edited.mutableRow(firstRowOfPage(page))},
                page24, 0, 0);
-
-    // A block that changed its size since it was opened holds other pages.
-    const PictureInfo onDisk = openReader(FileKind::wad, wad)->info();
-    if (onDisk.width != block.width() || onDisk.height != block.height())
-        throw Error::notice(wad, uiText(STRVIEW_TEXT("%1 has changed since it was opened: its block is now %2 x %3 "
-                                                     "pixels; open it again"),
-                                        {fileNameOf(wad), number(onDisk.width), number(onDisk.height)}));
     const std::unique_ptr<PictureWriter> whole =
         createWriter(FileKind::wad, wad, block.width(), block.height(), WriterOptions{.keepRowsNotWritten = true});
     const std::unique_ptr<PictureWriter> pageRows = writeRowWindow(*whole, firstRowOfPage(page), rows);
@@ -132,13 +136,10 @@ std::string exportPage(const Session& session, int page, const std::filesystem::
 
 std::string replacePage(Session& session, int page, const std::filesystem::path& picture)
 {
-    const int rows = rowsOfShownPage(session, page);
+    rowsOfShownPage(session, page);
     const std::unique_ptr<PictureReader> reader = openReader(kindOfPagePicture(picture), picture);
     const PictureInfo& info = reader->info();
-    if (info.width != kPageSide || info.height != rows)
-        throw Error::notice(picture, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds 256 x %6"),
-                                            {fileNameOf(picture), number(info.width), number(info.height),
-                                             number(page), fileNameOf(session.origin().file), number(rows)}));
+    requirePageSize(picture, info.width, info.height, page, session.picture().height(), session.origin().file);
     putPage(session, page, readWholePicture(*reader));
     return uiText(STRVIEW_TEXT("Page %1 of %2 replaced by %3"),
                   {number(page), fileNameOf(session.origin().file), fileNameOf(picture)});
@@ -146,13 +147,8 @@ std::string replacePage(Session& session, int page, const std::filesystem::path&
 
 std::string pastePage(Session& session, int page, const Picture& image)
 {
-    const int rows = rowsOfShownPage(session, page);
-    if (image.width() != kPageSide || image.height() != rows)
-        throw Error::notice(session.origin().file,
-                            uiText(STRVIEW_TEXT("The clipboard's image is %1 x %2 pixels, but page %3 of %4 holds "
-                                                "256 x %5"),
-                                   {number(image.width()), number(image.height()), number(page),
-                                    fileNameOf(session.origin().file), number(rows)}));
+    rowsOfShownPage(session, page);
+    requirePageSize({}, image.width(), image.height(), page, session.picture().height(), session.origin().file);
     putPage(session, page, image);
     return uiText(STRVIEW_TEXT("Page %1 of %2 replaced by the clipboard's image"),
                   {number(page), fileNameOf(session.origin().file)});
@@ -160,11 +156,8 @@ std::string pastePage(Session& session, int page, const Picture& image)
 
 void putPagePicture(Session& session, int page, const Picture& picture, const std::filesystem::path& from)
 {
-    const int rows = rowsOfShownPage(session, page);
-    if (picture.width() != kPageSide || picture.height() != rows)
-        throw Error::notice(from, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds 256 x %6"),
-                                         {fileNameOf(from), number(picture.width()), number(picture.height()),
-                                          number(page), fileNameOf(session.origin().file), number(rows)}));
+    rowsOfShownPage(session, page);
+    requirePageSize(from, picture.width(), picture.height(), page, session.picture().height(), session.origin().file);
     putPage(session, page, picture);
 }
 

@@ -3,6 +3,7 @@
 // over the first column and the first row of every page but the first, at
 // every zoom, on the screen only.
 
+#include "core/pixel_form.h"
 #include "formats/texture_pages.h"
 #include "viewer/zoom.h"
 
@@ -10,6 +11,10 @@
 #include <cstdint>
 
 namespace strview {
+
+// The lines' colour: cyan, seldom a colour of the pictures, and no colour
+// key of theirs.
+inline constexpr Bgr kPageGridColour{.b = 255, .g = 255, .r = 0};
 
 // Calls draw(screenPlace) for each line across [from, to] (screen places,
 // across or down) of a picture `pictureLength` pixels long that way: only the

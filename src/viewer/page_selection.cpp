@@ -36,6 +36,24 @@ Rect pageOutline(const Zoom& zoom, int page, Size pictureSize)
     return Rect{0, static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom - top)};
 }
 
+std::vector<Fill> outlineFills(Rect outline)
+{
+    std::vector<Fill> fills;
+    const auto ring = [&fills](Rect r, Bgr colour) {
+        if (r.width <= 0 || r.height <= 0)
+            return;
+        const int bottom = r.top + r.height - 1;
+        const int right = r.left + r.width - 1;
+        fills.push_back({{r.left, r.top, r.width, 1}, colour});
+        fills.push_back({{r.left, bottom, r.width, 1}, colour});
+        fills.push_back({{r.left, r.top, 1, r.height}, colour});
+        fills.push_back({{right, r.top, 1, r.height}, colour});
+    };
+    ring(outline, kOutlineColour);
+    ring(Rect{outline.left + 1, outline.top + 1, outline.width - 2, outline.height - 2}, kOutlineEdgeColour);
+    return fills;
+}
+
 bool PageSelection::set(std::optional<int> page)
 {
     const bool changed = page != page_;

@@ -5,6 +5,7 @@
 // file shown clears it. The page commands of the view's menu (Export Page...,
 // Replace Page..., Copy Page, Paste Page) work on the selected page.
 
+#include "core/pixel_form.h"
 #include "viewer/commands.h"
 #include "viewer/geometry.h"
 #include "viewer/zoom.h"
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace strview {
 
@@ -27,6 +29,23 @@ bool isClick(Point pressed, Point released, int dragDistance);
 // just inside this rectangle's edge, over the page's own pixels and over no
 // other page's. Empty for a page the picture does not hold.
 Rect pageOutline(const Zoom& zoom, int page, Size pictureSize);
+
+// A rectangle of the screen filled with one colour.
+struct Fill {
+    Rect place;
+    Bgr colour;
+    friend bool operator==(const Fill&, const Fill&) = default;
+};
+
+// The outline's colours: yellow, edged inside with black, clear on light and
+// dark textures alike, and no colour key of theirs.
+inline constexpr Bgr kOutlineColour{.b = 0, .g = 255, .r = 255};
+inline constexpr Bgr kOutlineEdgeColour{.b = 0, .g = 0, .r = 0};
+
+// The one-pixel lines that draw an outline (pageOutline) on screen: the
+// outer ring in kOutlineColour, the ring inside it in kOutlineEdgeColour
+// where there is room for one; top, bottom, left, right each.
+std::vector<Fill> outlineFills(Rect outline);
 
 class PageSelection {
 public:

@@ -2,10 +2,12 @@
 
 #include "core/byte_source.h"
 #include "core/file.h"
+#include "formats/texture_pages.h"
 #include "formats/transfer.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
 
+#include <cstring>
 #include <system_error>
 
 namespace strview {
@@ -73,6 +75,8 @@ void Session::take(Read read, const OpenRequest& request)
     picture_ = std::move(read.picture);
     origin_ = std::move(read.origin);
     shown_ = request;
+    // A WAD's block, kept to tell later whether another program wrote into it.
+    readMark_ = origin_.stackedPages ? ReadMark(origin_.file, picture_) : ReadMark();
 }
 
 void Session::open(const OpenRequest& request)
@@ -109,6 +113,74 @@ std::string Session::save(const Command& command, const std::filesystem::path& f
     // wide whatever the picture's width.
     return uiText(command.saved, {fileNameOf(file), std::to_string(writer->width()),
                                   std::to_string(writer->height()), pixelFormName(writer->form())});
+}
+
+void Session::showEdited(Picture picture)
+{
+    picture_ = std::move(picture);
+    // The window wrote it: the file now holds what is shown.
+    if (!readMark_.isEmpty())
+        readMark_ = ReadMark(readMark_.file(), picture_);
+}
+
+namespace {
+
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    std::error_code failed;
+    return std::filesystem::equivalent(a, b, failed);
+}
+
+std::string number(int value)
+{
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::optional<std::string> Session::questionBeforeWrite(const std::filesystem::path& file,
+                                                        std::optional<int> page) const
+{
+    if (readMark_.isEmpty() || !sameFile(file, readMark_.file()) || readMark_.looksAsRead())
+        return std::nullopt;
+    Picture now;
+    try {
+        now = readWholePicture(*openReader(FileKind::wad, file));
+    } catch (const std::exception&) {
+        // A file that can't be read now: the write says what is wrong.
+        return std::nullopt;
+    }
+    if (readMark_.sameBlock(now))
+        return std::nullopt;
+    const std::string name = fileNameOf(file);
+    if (!page)
+        return uiText(STRVIEW_TEXT("%1 has changed on disk since it was opened: another program has written into "
+                                   "it. Save in WAD writes the shown picture over the whole block, and what the "
+                                   "other program wrote into the block is lost.\n\nSave in WAD anyway?"),
+                      {name});
+    // A block of another size: the page write refuses it, saying so.
+    if (now.width() != picture_.width() || now.height() != picture_.height() || now.form() != picture_.form())
+        return std::nullopt;
+    const int first = firstRowOfPage(*page);
+    const int rows = rowsOfPage(*page, now.height());
+    bool pageChanged = false;
+    for (int y = first; y < first + rows && !pageChanged; ++y)
+        pageChanged = std::memcmp(now.row(y), picture_.row(y), now.rowBytes()) != 0;
+    if (pageChanged)
+        return uiText(STRVIEW_TEXT("%1 has changed on disk since it was opened, page %2 too. Writing page %2 "
+                                   "replaces what another program wrote into that page; the other pages keep what "
+                                   "the file holds now.\n\nWrite page %2 anyway?"),
+                      {name, number(*page)});
+    return uiText(STRVIEW_TEXT("%1 has changed on disk since it was opened, in other pages than page %2. Writing "
+                               "page %2 changes that page only and keeps what the file holds now in the others, "
+                               "which the window then shows.\n\nWrite page %2?"),
+                  {name, number(*page)});
+}
+
+void Session::wroteShown(const std::filesystem::path& file)
+{
+    if (!readMark_.isEmpty() && sameFile(file, readMark_.file()))
+        readMark_ = ReadMark(readMark_.file(), picture_);
 }
 
 void Session::rememberOpened(const OpenRequest& request)

@@ -12,6 +12,7 @@
 #include "viewer/dialog_folders.h"
 #include "viewer/follow_settling.h"
 #include "viewer/inspector_text.h"
+#include "viewer/read_mark.h"
 #include "viewer/undo_history.h"
 
 #include <filesystem>
@@ -67,7 +68,20 @@ public:
     // The shown file's picture as the window changed it, once the file on
     // disk holds the same (a texture page written: viewer/page_edits.h); the
     // file and its origin stay.
-    void showEdited(Picture picture) noexcept { picture_ = std::move(picture); }
+    void showEdited(Picture picture);
+
+    // Before a write into `file` (Save in WAD, or with `page` a page write):
+    // when it is the shown WAD file and another program has written into it
+    // since the window read it, the question to ask, in words that say what
+    // the write would lose; nothing when the file is as it was read, or not
+    // the shown one. The caller holds the file's turn (core/write_turn.h)
+    // from this question to the write, so no writer that takes turns comes
+    // between them.
+    std::optional<std::string> questionBeforeWrite(const std::filesystem::path& file,
+                                                   std::optional<int> page = std::nullopt) const;
+    // The shown picture was written into `file`: when that is the shown
+    // file, what it holds now is what the window read.
+    void wroteShown(const std::filesystem::path& file);
 
     // The dialogs' folders: a command's choice, or a drop or a named file
     // once it has opened, counts.
@@ -90,6 +104,7 @@ private:
 
     FollowSettling settling_;
     Picture picture_;
+    ReadMark readMark_;  // of the shown WAD file
     PictureOrigin origin_;
     std::optional<OpenRequest> shown_;
     DialogFolders folders_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 namespace strview {
@@ -35,6 +36,28 @@ Zoom stepBelow(Zoom zoom)
         if (step->below(zoom))
             return *step;
     return zoom;
+}
+
+void picturePlaces(const Zoom& zoom, int first, int count, std::vector<int>& places)
+{
+    places.resize(static_cast<std::size_t>(std::max(0, count)));
+    for (std::size_t i = 0; i < places.size(); ++i)
+        places[i] = zoom.pictureAt(first + static_cast<int>(i));
+}
+
+Zoom stepsFrom(Zoom zoom, int steps)
+{
+    for (int i = 0; i < std::abs(steps); ++i)
+        zoom = steps > 0 ? stepAbove(zoom) : stepBelow(zoom);
+    return zoom;
+}
+
+int WheelNotches::turn(int eighths)
+{
+    turned_ += eighths;
+    const int steps = turned_ / kWheelNotch;
+    turned_ -= steps * kWheelNotch;
+    return steps;
 }
 
 Zoom fitZoom(Size picture, Size room)
@@ -77,6 +100,27 @@ int ZoomAnchor::scrollTo(double coordinate, int anchorPlace, Zoom zoom, int maxi
 {
     const double onScreen = std::floor(coordinate * zoom.num / zoom.den);
     return static_cast<int>(std::clamp(onScreen - anchorPlace, 0.0, static_cast<double>(maximum)));
+}
+
+}  // namespace strview
+
+namespace strview {
+
+bool ZoomAnchor::zoomTo(ZoomedView& view, Zoom zoom, Point anchor)
+{
+    if (!view.hasPicture())
+        return false;
+    const Zoom before = view.zoom();
+    const Point placeBefore = view.viewPlace();
+    view.setZoom(zoom);
+    const Zoom after = view.zoom();
+    if (after == before)
+        return false;
+    const PicturePoint point = aim(anchor, placeBefore, before);
+    const Point maximum = view.scrollMaximum();
+    view.scrollTo(Point{scrollTo(point.x, anchor.x, after, maximum.x), scrollTo(point.y, anchor.y, after, maximum.y)});
+    aimed(anchor, point, view.viewPlace());
+    return true;
 }
 
 }  // namespace strview

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace strview {
 
@@ -37,12 +38,48 @@ inline constexpr int kOneToOneStep = 2;
 Zoom stepAbove(Zoom zoom);
 Zoom stepBelow(Zoom zoom);
 
+// The picture's pixel (a column or a row) under each of `count` screen
+// places from `first` on, as the view paints them at a zoom.
+void picturePlaces(const Zoom& zoom, int first, int count, std::vector<int>& places);
+
+// `steps` steps above a zoom, or below it for a negative count.
+Zoom stepsFrom(Zoom zoom, int steps);
+
+// Ctrl + mouse wheel: a notch is 120 eighths of a degree; touchpads and
+// smooth wheels turn in fractions of one. Whole notches become steps and the
+// rest waits for the next turn.
+inline constexpr int kWheelNotch = 120;
+class WheelNotches {
+public:
+    // The steps of a turn of `eighths` (positive: up, zooming in).
+    int turn(int eighths);
+
+private:
+    int turned_ = 0;  // not yet turned into a step
+};
+
 // The largest zoom, up to the last step, at which a picture of `picture`'s
 // size lies wholly within `room`; 1:1 for an empty picture or no room.
 Zoom fitZoom(Size picture, Size room);
 
 // "Zoom 8:1", "Zoom 1:4", "Zoom 1:5.61", "Zoom 2.28:1"; empty at 1:1.
 std::string zoomText(Zoom zoom);
+
+// The scrolling view a zoom changes, as the window's toolkit has it.
+class ZoomedView {
+public:
+    virtual ~ZoomedView() = default;
+    virtual bool hasPicture() const = 0;
+    virtual Zoom zoom() const = 0;
+    // The view takes the picture's size at the zoom, and the scroll bars
+    // their new ranges.
+    virtual void setZoom(Zoom zoom) = 0;
+    // The view's top-left corner in the viewport.
+    virtual Point viewPlace() const = 0;
+    // The scroll bars' maximum values, and setting their values.
+    virtual Point scrollMaximum() const = 0;
+    virtual void scrollTo(Point values) = 0;
+};
 
 // A zoom keeps the picture's point under an anchor (a point of the viewport)
 // where it is, as far as the scroll range lets it. While a picture smaller
@@ -67,6 +104,12 @@ public:
 
     // The zoom is done: the view now lies at `viewPlace`.
     void aimed(Point anchor, PicturePoint point, Point viewPlace) { last_ = Aim{anchor, point, viewPlace}; }
+
+    // Takes the view to a zoom, keeping the picture's point under `anchor`
+    // (a point of the viewport) where it is: aim, zoom, scroll, aimed.
+    // Whether the zoom changed. Without a picture nothing changes, and the
+    // next picture comes at the zoom as it was.
+    bool zoomTo(ZoomedView& view, Zoom zoom, Point anchor);
 
 private:
     struct Aim {

@@ -152,7 +152,10 @@ TEST(QtImagePlugin, AWadStreamHoldsNeitherItsTableNorWhatFollowsItsBlock)
 TEST(QtImagePlugin, RefusesHostileFiles)
 {
     ScratchFolder folder;
-    for (const ViewerCase& c : hostileCases()) {
+    std::vector<ViewerCase> cases = hostileCases();
+    for (ViewerCase& c : budgetShapes())
+        cases.push_back(std::move(c));
+    for (const ViewerCase& c : cases) {
         const auto path = folder.write(c);
         QImageReader reader(QString::fromStdString(path.string()));
         EXPECT_TRUE(reader.read().isNull()) << c.name;

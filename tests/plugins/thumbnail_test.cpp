@@ -170,6 +170,10 @@ TEST(Thumbnail, RefusesWhatTheReaderRefusesAndFilesWithNoRow)
     EXPECT_THROW(thumbnailOf(FileKind::wad, lying.build(), 256), Error);
     EXPECT_THROW(thumbnailOf(FileKind::str, Bytes(1279), 256), Error);
     EXPECT_THROW(thumbnailOf(FileKind::wad, fixture::wadFile(0, 0, 767), 256), Error);
+    // The shapes strconv refuses as far larger than their files, as the
+    // thumbnailer's kinds: 62 bytes of BMP claiming 18918 x 18918 pixels.
+    for (const test::ViewerCase& c : test::budgetShapes())
+        EXPECT_THROW(thumbnailOf(*kindOfName(c.name), c.bytes, 256), Error) << c.name;
 }
 
 TEST(InputName, PathsAndFileUrisAreLocalOtherUrisAreNot)

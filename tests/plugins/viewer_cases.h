@@ -29,6 +29,14 @@ inline std::vector<ViewerCase> viewerCases()
     };
 }
 
+// 62 bytes of BMP claiming 18918 x 18918 pixels.
+inline fixture::Bytes squareBomb()
+{
+    return fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+                        .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
+        .build();
+}
+
 // Files every plug-in must refuse without a crash, and without taking the
 // memory their headers claim.
 inline std::vector<ViewerCase> hostileCases()
@@ -39,6 +47,21 @@ inline std::vector<ViewerCase> hostileCases()
         {"claims-4gb.wad", fixture::Wad{.blockSize = 0xFFFFFFFF, .block = fixture::Bytes(768)}.build()},
         {"huge-table.wad", fixture::Wad{.entryCount = 0x1FFFFFFF}.build()},
         {"cut-header.wad", fixture::Bytes{1, 2, 3, 4, 5}},
+    };
+}
+
+// The shapes strconv refuses as far larger than their files (a few dozen
+// bytes of BMP claiming hundreds of millions of pixels), under the names of
+// the kinds the plug-ins read. A host that tells files by their bytes
+// (gdk-pixbuf) takes them to its own BMP reader, so only hosts that go by the
+// name (Qt's reader, the thumbnailer, GIMP) give them to ours.
+inline std::vector<ViewerCase> budgetShapes()
+{
+    return {
+        {"square-bomb.str", squareBomb()},
+        {"square-bomb.wad", squareBomb()},
+        {"thin-bomb.str", fixture::Bmp{.width = 1, .height = 838860}.build()},
+        {"thin-bomb.wad", fixture::Bmp{.width = 1, .height = 838860}.build()},
     };
 }
 

@@ -229,6 +229,11 @@ TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
         {"a wildcard matching nothing", {}, {"--to", "bmp", "*.str"}, 1, "*.str: "},
         {"a picture of another size into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(4, 4)}},
          {"--into-wad", "t.wad", "p.bmp"}, 1, "t.wad: The picture is 4 x 4 pixels, but the WAD file's block holds 256 x 300\n"},
+        // 54 bytes of BMP would become a gigabyte of STR, its rows padded to 640.
+        {"a narrow picture far larger as STR", {{"thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build()}},
+         {"thin.bmp", "thin.str"}, 1,
+         "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
+         "pixels (4096 a byte); --any-size converts it all the same\n"},
         {"a usage error", {}, {"--to", "gif", "a.str"}, 2, "strconv: --to takes bmp, png or str, not 'gif'\n"},
         {"an unknown kind alone", {{"a.txt", Bytes{1}}}, {"a.txt"}, 2, "strconv: "},
     };
@@ -238,9 +243,10 @@ TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
         const Result exe = strconvExe(dir.path(), c.args);
         EXPECT_EQ(exe.status, c.status) << c.what << ": " << exe.err;
         EXPECT_TRUE(withoutCarriageReturns(exe.err).starts_with(c.err)) << c.what << ": " << exe.err;
-        // Every file as it was.
+        // Every file as it was, and none made.
         for (const auto& [name, bytes] : c.files)
             EXPECT_TRUE(test::readFile(dir / name) == bytes) << c.what << ": " << name;
+        EXPECT_EQ(test::listFolder(dir.path()).size(), c.files.size()) << c.what;
     }
 }
 

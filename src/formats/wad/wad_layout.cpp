@@ -2,10 +2,8 @@
 
 #include "core/errors.h"
 #include "core/little_endian.h"
+#include "core/pixel_rows.h"
 
-#include <bit>
-#include <cstring>
-#include <utility>
 
 namespace strview {
 
@@ -85,36 +83,7 @@ Sniffed sniffWad(ByteSource& source)
 
 void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept
 {
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight pixels at a time as three 64-bit words: of every three bytes
-        // the first takes the byte two places on, the third the byte two places
-        // back, the middle one stays. Shifts and masks do that for 24 bytes at
-        // once, one and a half to two times as fast as a byte loop that the
-        // compiler vectorises.
-        constexpr std::uint64_t first0 = 0x00FF0000FF0000FF, first1 = 0xFF0000FF0000FF00, first2 = 0x0000FF0000FF0000;
-        constexpr std::uint64_t third0 = first0 << 16, third1 = (first1 << 16) | (first0 >> 48),
-                                third2 = (first2 << 16) | (first1 >> 48);
-        constexpr std::uint64_t middle0 = ~(first0 | third0), middle1 = ~(first1 | third1),
-                                middle2 = ~(first2 | third2);
-        for (; i + 8 <= pixelCount; i += 8) {
-            std::uint8_t* p = pixels + 3 * i;
-            std::uint64_t w0, w1, w2;
-            std::memcpy(&w0, p, 8);
-            std::memcpy(&w1, p + 8, 8);
-            std::memcpy(&w2, p + 16, 8);
-            const std::uint64_t on0 = (w0 >> 16) | (w1 << 48), on1 = (w1 >> 16) | (w2 << 48), on2 = w2 >> 16;
-            const std::uint64_t back0 = w0 << 16, back1 = (w1 << 16) | (w0 >> 48), back2 = (w2 << 16) | (w1 >> 48);
-            w0 = (w0 & middle0) | (on0 & first0) | (back0 & third0);
-            w1 = (w1 & middle1) | (on1 & first1) | (back1 & third1);
-            w2 = (w2 & middle2) | (on2 & first2) | (back2 & third2);
-            std::memcpy(p, &w0, 8);
-            std::memcpy(p + 8, &w1, 8);
-            std::memcpy(p + 16, &w2, 8);
-        }
-    }
-    for (; i < pixelCount; ++i)
-        std::swap(pixels[3 * i], pixels[3 * i + 2]);
+    rowConversions().swapRedBlue(pixels, pixelCount);
 }
 
 }  // namespace strview

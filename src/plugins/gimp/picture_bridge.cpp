@@ -1,6 +1,5 @@
 #include "picture_bridge.h"
 
-#include "convert/notices.h"
 #include "core/errors.h"
 #include "core/interrupt_cleanup.h"
 #include "core/write_turn.h"
@@ -8,6 +7,7 @@
 #include "formats/row_window.h"
 #include "formats/texture_pages.h"
 #include "formats/transfer.h"
+#include "formats/warnings.h"
 #include "plugins/common/rgb_rows.h"
 
 #include <algorithm>
@@ -143,11 +143,6 @@ std::string layerName(const char* name)
     return "The layer \"" + std::string(name) + "\"";
 }
 
-std::string size(int width, int height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLayer> layers)
 {
     // Held from the first read of the table to the rename.
@@ -169,11 +164,7 @@ void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLaye
             throw Error::notice(wad, layerName(layer.name) + " and the layer \"" + owner + "\" are both page " +
                                          std::to_string(page));
         owner = layer.name;
-        const int rows = rowsOfPage(page, block.height);
-        if (layer.source.width != block.width || layer.source.height != rows)
-            throw Error::notice(wad, layerName(layer.name) + " is " + size(layer.source.width, layer.source.height) +
-                                         " pixels, but page " + std::to_string(page) + " holds " +
-                                         size(block.width, rows));
+        requirePageSize({}, layer.source.width, layer.source.height, page, block.height, wad);
         // Where the page shows in the image is where it goes: a layer moved
         // off its place would be written somewhere else than it is seen.
         if (layer.left != 0 || layer.top != firstRowOfPage(page))

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# strconv at the limit: each big conversion beside the least it could cost
+# (bench/limit: reading the input and writing an output of the same size to
+# a temporary, flushed and renamed, nothing in between) and beside ffmpeg,
+# Pillow, libvips and ImageMagick where they can do the same job; then the
+# pages of a WAD to PNG files, one PNG encode at -j 1, and how many threads
+# strconv starts by default. Everything runs pinned to the same processors
+# (2 by default), page cache warm, scratch files on a tmpfs. Prints one
+# markdown table: the median wall time of RUNS runs, the peak memory of one
+# more run, and each time against the limit (or, for the PNG encode, against
+# libvips).
+#
+# Usage: bench/at-the-limit.sh [BASE_STRCONV]
+#   BASE_STRCONV, an older build's strconv, is timed beside this tree's
+#   (build/release/strconv) in the same sitting.
+#   STRVIEW_BENCH_CPUS  the processors to pin to (default 0,1)
+#   STRVIEW_BENCH_RUNS  runs of each command (default 7)
+#   STRVIEW_BENCH_FOLDER  where the scratch files go (about 2 GB; /dev/shm)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v jq >/dev/null || need+=(jq)
+[ -x /usr/bin/time ] || need+=(time)
+command -v ffmpeg >/dev/null || need+=(ffmpeg)
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)
+command -v vips >/dev/null || need+=(libvips-tools)
+command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
+command -v strace >/dev/null || need+=(strace)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSTRVIEW_BENCH=ON >/dev/null
+cmake --build build/release -j2 --target strconv limit make_bench_picture >/dev/null
+head_strconv=$PWD/build/release/strconv
+limit=$PWD/build/release/bench/limit
+make_picture=$PWD/build/release/bench/make_bench_picture
+base_strconv=""
+[ $# -ge 1 ] && base_strconv=$(realpath "$1")
+# ImageMagick by its own name: a `convert` earlier on the PATH may be another program.
+magick=$(command -v convert-im6.q16)
+python=/usr/bin/python3
+cpus=${STRVIEW_BENCH_CPUS:-0,1}
+runs=${STRVIEW_BENCH_RUNS:-7}
+work=$(mktemp -d "${STRVIEW_BENCH_FOLDER:-/dev/shm}/strconv-limit.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+pin() { taskset -c "$cpus" "$@"; }
+
+echo "Making the files in $work ..." >&2
+head -c 256000000 /dev/urandom >big.str                        # 640 x 200,000
+"$head_strconv" -q big.str big.bmp                             # 384,000,054 bytes
+wad_header() { printf 'WAD!\x03\x00\x00\x00'; head -c 24 /dev/zero; printf "$1"; }
+{ wad_header '\x00\x00\x00\x03'; head -c 50331648 /dev/urandom; head -c 1000 /dev/urandom; } >big.wad  # 256 x 65,536
+"$head_strconv" -q big.wad wad.bmp
+cp big.wad target.wad
+"$make_picture" smooth 20000 smooth.str                        # 640 x 20,000
+ffmpeg -v error -y -f rawvideo -pix_fmt rgb555le -s 640x20000 -i smooth.str -f rawvideo -pix_fmt rgb24 smooth.rgb
+vips rawload smooth.rgb smooth.v 640 20000 3
+# 64 pages of 256 x 256 from the smooth picture's bytes: a real-looking WAD.
+{ wad_header '\x00\x00\xc0\x00'; head -c 12582912 smooth.rgb; } >pages.wad
+mkdir -p pages-out ff-pages im-pages pil-pages
+cat ./* >/dev/null
+
+strconvs=("$head_strconv")
+names=("strconv")
+if [ -n "$base_strconv" ]; then strconvs=("$base_strconv" "$head_strconv"); names=("strconv BASE" "strconv HEAD"); fi
+
+# The median of hyperfine's runs of one command line, in seconds (bash
+# runs it; hyperfine takes off what starting bash costs).
+median() { # command line
+  pin hyperfine --shell=bash --warmup 1 --runs "$runs" --export-json t.json "$1" >/dev/null 2>&1 || { echo "failed"; return; }
+  jq -r '.results[0].median' t.json
+}
+peak() { # command line -> MiB, of the largest process it ran
+  pin /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f MiB", $1 / 1024}'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2fx", a / b; else print "" }'; }
+secs() { awk -v a="$1" 'BEGIN { if (a + 0 > 0) printf "%.3f s", a; else print a }'; }
+
+echo "machine: $(nproc) cores ($cpus used), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "| job | program | median time | ÷ limit | peak memory |"
+echo "|---|---|---|---|---|"
+# job, output for the limit's size, input for the limit, strconv's arguments,
+# then the peers as "name=command" (an empty command: can't do the job).
+job() {
+  local label=$1 limit_in=$2 limit_out_bytes=$3 args=$4
+  shift 4
+  local lim
+  lim=$(median "$limit $limit_in lim.out $limit_out_bytes")
+  echo "| $label | the limit | $(secs "$lim") | 1.00x | $(peak "$limit $limit_in lim.out $limit_out_bytes") |"
+  for i in "${!strconvs[@]}"; do
+    local t
+    t=$(median "${strconvs[$i]} $args")
+    echo "| | ${names[$i]} | $(secs "$t") | $(ratio "$t" "$lim") | $(peak "${strconvs[$i]} $args") |"
+  done
+  for peer in "$@"; do
+    local name=${peer%%=*} command=${peer#*=}
+    if [ -z "$command" ]; then echo "| | $name | can't | | |"; continue; fi
+    local t
+    t=$(median "$command")
+    echo "| | $name | $(secs "$t") | $(ratio "$t" "$lim") | $(peak "$command") |"
+  done
+}
+
+job "STR -> BMP, 640 x 200,000" big.str "$(stat -c %s big.bmp)" "-q -f big.str out.bmp" \
+  "ffmpeg=ffmpeg -v error -y -f rawvideo -pix_fmt rgb555le -s 640x200000 -i big.str -pix_fmt bgr24 ff.bmp" \
+  "Pillow=$python -c \"from PIL import Image; Image.frombytes('RGB', (640, 200000), open('big.str', 'rb').read(), 'raw', 'BGR;15').save('pil.bmp')\"" \
+  "libvips (no 15-bit form)=" "ImageMagick (no 15-bit form)="
+job "BMP -> STR" big.bmp 256000000 "-q -f big.bmp out.str" \
+  "ffmpeg=ffmpeg -v error -y -i big.bmp -f rawvideo -pix_fmt rgb555le ff.str" \
+  "Pillow (no 15-bit packer)=" "libvips (no 15-bit form)=" "ImageMagick (no 15-bit form)="
+job "WAD -> BMP, 256 x 65,536" big.wad "$(stat -c %s wad.bmp)" "-q -f big.wad out.bmp" \
+  "ffmpeg=ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 256x65536 -skip_initial_bytes 36 -i big.wad ff.bmp" \
+  "Pillow=$python -c \"from PIL import Image; d = open('big.wad', 'rb').read(); Image.frombytes('RGB', (256, 65536), d[36:36 + 50331648]).save('pil.bmp')\"" \
+  "libvips=vips rawload big.wad vips.bmp 256 65536 3 --offset 36" \
+  "ImageMagick=$magick -size 256x65536+36 -depth 8 rgb:big.wad im.bmp"
+# The peers write the bare pixel block (no WAD file to keep); strconv the
+# WAD file whole, its table and tail kept.
+job "BMP -> WAD, 256 x 65,536 (peers: the block alone)" wad.bmp "$(stat -c %s big.wad)" "-q --into-wad target.wad wad.bmp" \
+  "ffmpeg=ffmpeg -v error -y -i wad.bmp -f rawvideo -pix_fmt rgb24 ff.rgb" \
+  "Pillow=$python -c \"from PIL import Image; open('pil.rgb', 'wb').write(Image.open('wad.bmp').tobytes())\"" \
+  "libvips=vips rawsave wad.bmp vips.rgb" \
+  "ImageMagick=$magick wad.bmp -depth 8 rgb:im.rgb"
+job "--split-pages, 64 pages to PNG" pages.wad "$(stat -c %s pages.wad)" "-q -f --split-pages --to png -o pages-out pages.wad" \
+  "ffmpeg=ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 256x256 -skip_initial_bytes 36 -i pages.wad ff-pages/p-%02d.png" \
+  "Pillow=$python -c \"from PIL import Image; d = open('pages.wad', 'rb').read(); [Image.frombytes('RGB', (256, 256), d[36 + 196608 * p:36 + 196608 * (p + 1)]).save('pil-pages/p-%02d.png' % p) for p in range(64)]\"" \
+  "libvips (one process a page)=" \
+  "ImageMagick=$magick -size 256x16384+36 -depth 8 rgb:pages.wad -crop 256x256 +repage im-pages/p-%02d.png"
+
+echo
+echo "PNG encode, 640 x 20,000 smooth, one thread, compression 2 (strconv: its own setting):"
+echo
+echo "| program | median time | ÷ libvips | peak memory | PNG bytes |"
+echo "|---|---|---|---|---|"
+png() { # name, command line, its output
+  local t
+  t=$(median "$2")
+  echo "| $1 | $(secs "$t") | $(ratio "$t" "$vips_time") | $(peak "$2") | $(stat -c %s "$3") |"
+}
+vips_time=$(median "vips pngsave smooth.v vips.png --compression 2")
+png libvips "vips pngsave smooth.v vips.png --compression 2" vips.png
+for i in "${!strconvs[@]}"; do
+  png "${names[$i]}" "${strconvs[$i]} -q -f -j1 smooth.str out.png" out.png
+done
+png ffmpeg "ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 640x20000 -i smooth.rgb -compression_level 2 ff.png" ff.png
+png Pillow "$python -c \"from PIL import Image; Image.frombytes('RGB', (640, 20000), open('smooth.rgb', 'rb').read()).save('pil.png', compress_level=2)\"" pil.png
+png ImageMagick "$magick -size 640x20000 -depth 8 rgb:smooth.rgb -quality 25 im.png" im.png
+
+echo
+echo "Threads by default, pinned to $cpus ($(pin nproc) usable), STR 640 x 20,000 -> PNG:"
+for i in "${!strconvs[@]}"; do
+  pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
+  echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
+done
