@@ -261,6 +261,7 @@ private slots:
         const QByteArray pasted = fileBytes(file("level.wad"));
         QCOMPARE(pasted.mid(kBlockAt + kPageBytes, kPageBytes), flatPageBytes(QColor(10, 20, 30)));
         QVERIFY(action("undo")->isEnabled());
+        QCOMPARE(action("undo")->statusTip(), QStringLiteral("Undo Paste Page: page 1 of level.wad"));
 
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(statusMessage(), QStringLiteral("Undid Paste Page: page 1 of level.wad"));
@@ -375,6 +376,28 @@ private slots:
         QCOMPARE(editFolders().size(), foldersBefore.size() + 1);
         form->close();
         QCOMPARE(editFolders(), foldersBefore);
+    }
+
+    void anStrPictureEditedInTheImageEditorComesBackIntoItsFile()
+    {
+        writeFile(file("title.str"), asByteArray(fixture::strFile(4)));
+        const QByteArray before = fileBytes(file("title.str"));
+        QImage saved(640, 4, QImage::Format_RGB32);
+        saved.fill(Qt::white);
+        QVERIFY(saved.save(file("saved.png"), "PNG"));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        open(file("title.str"));
+        QVERIFY(!action("editPage")->isEnabled());
+        QVERIFY(action("editPicture")->isEnabled());
+        activate();
+        press(Qt::Key_E, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("title.str put back from the image editor"), 30000);
+        QCOMPARE(fileBytes(file("title.str")).size(), 1280 * 4);
+        QCOMPARE(readPicture(FileKind::str, toPath(file("title.str"))).picture.pixel(639, 3), (Bgr{255, 255, 255}));
+        QCOMPARE(view()->picture().pixel(0, 0), (Bgr{255, 255, 255}));
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(statusMessage(), QStringLiteral("Undid Edit Picture in Image Editor: title.str"));
+        QCOMPARE(fileBytes(file("title.str")), before);
     }
 
     void nextAndPreviousGoThroughTheFolder()

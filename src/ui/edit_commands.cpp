@@ -44,10 +44,15 @@ void EditCommands::take(const Command& command, QAction* action)
 void EditCommands::refresh()
 {
     const UndoHistory& history = parts_.session->history();
-    if (undo_)
+    // The item names its step where the menu shows tips (the status bar).
+    if (undo_) {
         undo_->setEnabled(history.nextUndo() != nullptr);
-    if (redo_)
+        undo_->setStatusTip(history.nextUndo() ? qText(undoTipText(*history.nextUndo())) : QString());
+    }
+    if (redo_) {
         redo_->setEnabled(history.nextRedo() != nullptr);
+        redo_->setStatusTip(history.nextRedo() ? qText(redoTipText(*history.nextRedo())) : QString());
+    }
     if (editPicture_) {
         const auto& shown = parts_.session->shownFile();
         editPicture_->setEnabled(shown && !parts_.session->picture().isEmpty() &&
