@@ -865,13 +865,12 @@ TEST(Strconv, NoClobberSkipsExistingOutputsQuietly)
     }
     EXPECT_EQ(test::readFile(dir / "b.bmp").size(), 54u + 3 * 1920);
 
-    // A link to a file not there yet names no existing output: -n writes
-    // through it as a plain run does, and a link to a file that is there
-    // names an existing one.
+    // A link is an output there, even one to a file not there yet: -n
+    // skips it, as it skips a link to a file that is there.
     fs::create_symlink("made.bmp", dir / "dangling.bmp");
     EXPECT_EQ(strconv(dir.path(), {"-n", "a.str", "dangling.bmp"}).status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.bmp"));
-    EXPECT_EQ(test::readFile(dir / "made.bmp").size(), 54u + 2 * 1920);
+    EXPECT_FALSE(fs::exists(dir / "made.bmp"));
     test::writeFile(dir / "made.bmp", Bytes{4, 5});
     EXPECT_EQ(strconv(dir.path(), {"-n", "b.str", "dangling.bmp"}).status, 0);
     EXPECT_EQ(test::readFile(dir / "made.bmp"), (Bytes{4, 5}));
@@ -1018,6 +1017,7 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
         {"narrow.bmp", fixture::bmp24File(320, 2), "narrow.str",
          "the picture is 320 pixels wide; it is padded with white to 640"},
         {"block.wad", fixture::wadFile(1, 2), "block.str", "the picture is 256 pixels wide; it is padded with white to 640"},
+        {"one.bmp", fixture::bmp24File(1, 2), "one.str", "the picture is 1 pixel wide; it is padded with white to 640"},
         {"partial.str", Bytes(1280 * 2 + 1, 0), "partial.bmp", "the last 1 byte makes no whole row and is dropped"},
         {"partial7.str", Bytes(1280 + 7, 0), "partial7.png", "the last 7 bytes make no whole row and are dropped"},
         {"short.bmp", shortBmp, "short.str", "the pixel data stop short: 2 of 4 rows are missing and read as black"},
@@ -1568,6 +1568,38 @@ TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
         EXPECT_TRUE(fs::is_symlink(dir / "shared/out.bmp")) << c.what;
         EXPECT_EQ(test::listFolder(dir / "shared"), (std::vector<std::string>{"out.bmp"})) << c.what;
     }
+}
+
+// --info on a sparse STR file reads only where the file holds data: the
+// words with bit 15 set are counted wherever they lie, the holes between
+// them read as the zeros they are.
+TEST(StrconvInfo, ASparseStrIsCountedWithoutReadingItsHoles)
+{
+    TempDir dir;
+    const fs::path path = dir / "sparse.str";
+    constexpr std::uint64_t kSize = 1280ull * 100000;  // 128 MB, nearly all hole
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(out);
+        // Set words at the start, across a band's end, in a lone row and in the last word.
+        const std::pair<std::uint64_t, int> words[] = {{0, 3}, {(1 << 20) - 2, 2}, {1280ull * 77777 + 640, 1},
+                                                       {kSize - 2, 1}};
+        int expected = 0;
+        for (const auto& [at, count] : words) {
+            std::fseek(out, static_cast<long>(at), SEEK_SET);
+            for (int i = 0; i < count; ++i) {
+                const unsigned char word[] = {0x00, 0x80};
+                std::fwrite(word, 1, 2, out);
+            }
+            expected += count;
+        }
+        std::fclose(out);
+        fs::resize_file(path, kSize);
+        ASSERT_EQ(expected, 7);
+    }
+    const Result run = strconv(dir.path(), {"--info", "sparse.str"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "sparse.str\tstr\t640\t100000\t15-bit\t7\n");
 }
 
 // Writers of one WAD file take turns. A stand-in for another writer, in a

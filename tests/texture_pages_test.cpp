@@ -75,6 +75,8 @@ TEST(TexturePages, NamesCarryTheirPageNumber)
         {"level-page-07", 7}, {"level-page-00", 0}, {"page3", 3},           {"LEVEL_PAGE_12", 12},
         {"level", std::nullopt}, {"level-page-", std::nullopt}, {"page-03-old", std::nullopt},
         {"pages-of-page-2", 2},
+        // -1 is no page number, nor is a number behind two separators.
+        {"x-page--1", std::nullopt}, {"x-page_-1", std::nullopt}, {"x-page 1", 1}, {"x-page__1", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pageOfName(c.stem), c.page) << c.stem;

@@ -4,6 +4,7 @@
 
 #include "picture_files.h"
 #include "test_support.h"
+#include "core/errors.h"
 #include "viewer/command_line.h"
 #include "viewer/commands.h"
 #include "viewer/dialog_folders.h"
@@ -95,6 +96,34 @@ TEST(ViewerTexts, EveryMessageOfTheWindow)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected);
+}
+
+// The error box names the file of every failure whose message doesn't: the
+// window's messages of old stand as they always have.
+TEST(ViewerTexts, TheErrorBoxNamesTheFile)
+{
+    const std::filesystem::path wad = "/x/level.wad";
+    const struct {
+        Error failure;
+        const char* shown;
+    } cases[] = {
+        {ioError(io_code::fileTooLarge, wad), "level.wad: File too large"},
+        {ioError(io_code::beingWritten, wad), "level.wad is being written by another program"},
+        {ioError(io_code::inUse, wad), "level.wad is in use by another program"},
+        {Error(Refusal::plantedLink, wad),
+         "level.wad: The file is a link that another user made in a shared folder; it is not written through"},
+        {Error::wadMismatch(wad, 320, 2, 256, 2),
+         "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2"},
+        // As ever.
+        {ioError(io_code::fileNotFound, wad), "File not found"},
+        {ioError(io_code::diskFull, wad), "Disk full"},
+        {Error(Fault::bitmapNotValid, wad), "Bitmap image is not valid"},
+        {Error::notice(wad, "level.wad says it all"), "level.wad says it all"},
+        // No file to name.
+        {ioError(io_code::fileTooLarge), "File too large"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureText(std::make_exception_ptr(c.failure)), c.shown) << c.shown;
 }
 
 TEST(ViewerTexts, ATranslatorReplacesTextsAndMayReorderTheirValues)
@@ -627,8 +656,8 @@ TEST_F(SessionRules, SaveAsStrOfANarrowPictureFarLargerThanItsFileIsRefused)
             ADD_FAILURE() << "saved";
         } catch (const std::exception&) {
             EXPECT_EQ(failureText(std::current_exception()),
-                      "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
-                      "pixels (4096 a byte)");
+                      "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at "
+                      "most 4194304 pixels (4096 a byte)");
         }
     }
     EXPECT_FALSE(fs::exists(dir / "thin.str"));

@@ -218,7 +218,7 @@ Picture pagePicture(int rows, int width = 256)
 }
 
 // The error box's caption and the window's title without a file.
-QString programTitle()
+QString titleWithoutFile()
 {
     return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
 }
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(form->normalGeometry(), QRect(192, 107, 435, 300));
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QCOMPARE(ui->Image1->size(), QSize(105, 105));
-        QCOMPARE(form->windowTitle(), programTitle());
+        QCOMPARE(form->windowTitle(), titleWithoutFile());
 
         QStringList items;
         for (QAction* a : ui->File1->actions())
@@ -522,7 +522,7 @@ private slots:
         QCOMPARE(ui->ScrollBox1->verticalScrollBar()->pageStep(), ui->ScrollBox1->viewport()->height());
         // The picture follows a dragged thumb at once (it used to wait for its release).
         QVERIFY(ui->ScrollBox1->verticalScrollBar()->hasTracking());
-        QCOMPARE(form->windowTitle(), "big.str - " + programTitle());
+        QCOMPARE(form->windowTitle(), "big.str - " + titleWithoutFile());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // A 256 x 100 picture: the view shrinks and the scroll bars go.
@@ -664,7 +664,7 @@ private slots:
         QCOMPARE(ui->Image1->picture().width(), 640);
         QCOMPARE(ui->Image1->picture().height(), 0);
         QCOMPARE(ui->Image1->size(), QSize(105, 105));
-        QCOMPARE(form->windowTitle(), "nothing.str - " + programTitle());
+        QCOMPARE(form->windowTitle(), "nothing.str - " + titleWithoutFile());
     }
 
     void bitmapsGoOutAndComeBackThroughTheMenu()
@@ -747,7 +747,7 @@ private slots:
             QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
             QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
             QCOMPARE(form->windowTitle(),
-                     QFileInfo(c.name).fileName() + " - " + programTitle());
+                     QFileInfo(c.name).fileName() + " - " + titleWithoutFile());
             QVERIFY(QApplication::overrideCursor() == nullptr);
             // The item's dialog now offers the dropped file; no other dialog does.
             const auto offered = offeredBy(c.item);
@@ -912,7 +912,7 @@ private slots:
         restartWith(QStringLiteral("Start.STR"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 3));
         QCOMPARE(ui->Image1->picture().pixel(2, 1).r, 255);
-        QCOMPARE(form->windowTitle(), "Start.STR - " + programTitle());
+        QCOMPARE(form->windowTitle(), "Start.STR - " + titleWithoutFile());
         QCOMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, Start.STR"));
         QVERIFY(form->isMaximized());
         QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -960,7 +960,7 @@ private slots:
             QCOMPARE(seen.icon, QMessageBox::Critical);
             QVERIFY(ui->Image1->picture().isEmpty());
             QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(form->windowTitle(), programTitle());
+            QCOMPARE(form->windowTitle(), titleWithoutFile());
             // No dialog takes the file that failed.
             QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
         }
@@ -1140,7 +1140,7 @@ private slots:
         press(Qt::Key_F5);
         QCOMPARE(ui->Image1->picture().pixel(5, 600).r, 255);
         QCOMPARE(down->value(), 500);
-        QCOMPARE(form->windowTitle(), "page.str - " + programTitle());
+        QCOMPARE(form->windowTitle(), "page.str - " + titleWithoutFile());
         // Shorter now: the view goes as far down as the picture lets it.
         writeFile(file("page.str"), strWithWord(600, 5, 500, 0x03E0));
         press(Qt::Key_F5);
@@ -1308,7 +1308,7 @@ private slots:
         QTRY_COMPARE(ui->Image1->size(), QSize(256, 2));
         QCOMPARE(ui->Image1->picture().pixel(5, 1).r, 200);
         QTRY_VERIFY(pictureText().endsWith(QStringLiteral("edited.PNG")));
-        QCOMPARE(form->windowTitle(), "edited.PNG - " + programTitle());
+        QCOMPARE(form->windowTitle(), "edited.PNG - " + titleWithoutFile());
 
         // Save in WAD writes it into the block and says so.
         writeFile(file("level.wad"), wadWithPixel(2, 0, 0, 1, 2, 3));
@@ -1645,7 +1645,7 @@ private slots:
         runWithTypedName(ui->OpenBitmap2, file("texture.png"));
         QCOMPARE(ui->Image1->size(), QSize(5, 3));
         QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
-        QCOMPARE(form->windowTitle(), "texture.png - " + programTitle());
+        QCOMPARE(form->windowTitle(), "texture.png - " + titleWithoutFile());
         // Its filter is still the described one.
         QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
     }

@@ -58,6 +58,12 @@ public:
     // none: the caller copies the rest.
     std::uint64_t copyBySystem(const File& from, std::uint64_t offset, std::uint64_t length);
 
+    // The first position at or after `from` where the file holds data, not
+    // a hole (which reads as zeros and takes no disk); the size when only a
+    // hole follows. `from` itself where the system can't tell (Windows, a
+    // file system without SEEK_DATA): every byte counts as data then.
+    std::uint64_t nextData(std::uint64_t from) const noexcept;
+
     bool isOpen() const noexcept { return handle_ != kNoHandle; }
     const std::filesystem::path& path() const noexcept { return path_; }
 

@@ -270,6 +270,20 @@ void File::close()
         raiseSystemError(path_);
 }
 
+std::uint64_t File::nextData(std::uint64_t from) const noexcept
+{
+    const off_t found = ::lseek(fd(), static_cast<off_t>(from), SEEK_DATA);
+    if (found >= 0)
+        return static_cast<std::uint64_t>(found);
+    // ENXIO: no data from there to the end; anything else: no telling.
+    if (errno == ENXIO) {
+        struct stat st {};
+        if (::fstat(fd(), &st) == 0)
+            return std::max(from, static_cast<std::uint64_t>(st.st_size));
+    }
+    return from;
+}
+
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept
 {
     struct stat st {};

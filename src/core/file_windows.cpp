@@ -320,6 +320,13 @@ void File::close()
         raiseSystemError(path_);
 }
 
+std::uint64_t File::nextData(std::uint64_t from) const noexcept
+{
+    // Not asked here (FSCTL_QUERY_ALLOCATED_RANGES would tell): every byte
+    // counts as data.
+    return from;
+}
+
 std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexcept
 {
     try {

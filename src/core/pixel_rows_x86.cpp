@@ -312,19 +312,48 @@ STRVIEW_AVX2 void bgr24ToRgb15Avx2(const std::uint8_t* in, std::uint8_t* out, st
     bgr24ToRgb15Sse2(in + 3 * i, out + 2 * i, n - i);
 }
 
+// Byte shuffles that exchange red and blue in 16 pixels (48 bytes, three
+// 16-byte pieces): piece k of the result takes from pieces k - 1, k and k + 1
+// the bytes whose place mask[k][r] gives (0x80: none).
+constexpr std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> swapMasks()
+{
+    std::array<std::array<std::array<std::uint8_t, 16>, 3>, 3> mask{};
+    for (unsigned k = 0; k < 3; ++k)
+        for (unsigned r = 0; r < 3; ++r)
+            for (unsigned i = 0; i < 16; ++i) {
+                const unsigned j = 16 * k + i;
+                const unsigned from = j % 3 == 0 ? j + 2 : j % 3 == 2 ? j - 2 : j;
+                mask[k][r][i] = from / 16 == r ? static_cast<std::uint8_t>(from % 16) : 0x80;
+            }
+    return mask;
+}
+alignas(16) constexpr auto kSwapMasks = swapMasks();
+
+STRVIEW_AVX2 __m256i swapMask(unsigned k, unsigned r)
+{
+    return _mm256_broadcastsi128_si256(load128(kSwapMasks[k][r].data()));
+}
+
 STRVIEW_AVX2 void swapRedBlueAvx2(std::uint8_t* pixels, std::size_t n)
 {
-    const __m256i swap = _mm256_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15,  //
-                                          2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+    // 32 pixels: 16 in each 128-bit half, every byte read before any is
+    // written. (Reading 16 bytes that overlap bytes just written, as pieces
+    // 12 bytes apart would, waits for the write to reach the cache.)
     std::size_t i = 0;
-    // Four pixels from each of two 16-byte pieces 12 bytes apart, each
-    // piece's last 4 bytes stored back as they were read, before the
-    // second piece's are stored: 8 pixels, 28 bytes touched.
-    for (; i + 10 <= n; i += 8) {
+    for (; i + 32 <= n; i += 32) {
         std::uint8_t* p = pixels + 3 * i;
-        const __m256i swapped = _mm256_shuffle_epi8(load2x128(p, p + 12), swap);
-        store128(p, _mm256_castsi256_si128(swapped));
-        store128(p + 12, _mm256_extracti128_si256(swapped, 1));
+        const __m256i x0 = load2x128(p, p + 48), x1 = load2x128(p + 16, p + 64), x2 = load2x128(p + 32, p + 80);
+        const __m256i out0 = _mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(0, 0)), _mm256_shuffle_epi8(x1, swapMask(0, 1)));
+        const __m256i out1 = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(1, 0)),
+                                                             _mm256_shuffle_epi8(x1, swapMask(1, 1))),
+                                             _mm256_shuffle_epi8(x2, swapMask(1, 2)));
+        const __m256i out2 = _mm256_or_si256(_mm256_shuffle_epi8(x1, swapMask(2, 1)), _mm256_shuffle_epi8(x2, swapMask(2, 2)));
+        store128(p, _mm256_castsi256_si128(out0));
+        store128(p + 16, _mm256_castsi256_si128(out1));
+        store128(p + 32, _mm256_castsi256_si128(out2));
+        store128(p + 48, _mm256_extracti128_si256(out0, 1));
+        store128(p + 64, _mm256_extracti128_si256(out1, 1));
+        store128(p + 80, _mm256_extracti128_si256(out2, 1));
     }
     swapRedBlueSse2(pixels + 3 * i, n - i);
 }

@@ -3,6 +3,9 @@
 #include "core/errors.h"
 #include "core/held_file_windows.h"
 #include "core/long_path_windows.h"
+#include "core/utf8_windows.h"
+
+#include <cstdint>
 
 #include <windows.h>
 
@@ -103,9 +106,53 @@ void keepAttributes(File::Handle handle, const std::filesystem::path& target)
     ::SetFileInformationByHandle(reinterpret_cast<HANDLE>(handle), FileBasicInfo, &info, sizeof info);
 }
 
-void removeLeftovers(const std::filesystem::path&, const std::string&, std::size_t) noexcept
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker, std::size_t randomChars) noexcept
 {
-    // Not here yet: the interrupt handler covers Ctrl+C and a closed console.
+    // As on Linux: a file of the temporary files' name, some seconds old,
+    // that no living writer holds. A writer holds its own open from its
+    // creation until just before the rename (createNew()), and an open
+    // handle makes the exclusive open below fail, as a lock does on Linux;
+    // the age passes by the moment between. Windows has no owner check: the
+    // folder's access list says whose files this user may remove.
+    constexpr std::uint64_t kSettled = 10ull * 10'000'000;  // in the file times' 100 ns
+    try {
+        const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = ::FindFirstFileExW(systemPath(where / "*").c_str(), FindExInfoBasic, &found,
+                                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        struct Closing {
+            HANDLE search;
+            ~Closing() { ::FindClose(search); }
+        } closing{search};
+        FILETIME nowTime{};
+        ::GetSystemTimeAsFileTime(&nowTime);
+        const auto ticks = [](const FILETIME& t) {
+            return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+        };
+        const std::uint64_t now = ticks(nowTime);
+        const std::size_t tail = marker.size() + randomChars;
+        do {
+            if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+                continue;
+            const std::string name = toUtf8(found.cFileName);
+            if (name.size() <= tail || name[0] != '.' || name.compare(name.size() - tail, marker.size(), marker) != 0)
+                continue;
+            const std::uint64_t written = ticks(found.ftLastWriteTime);
+            if (written > now || now - written < kSettled)
+                continue;
+            // Shared with no one: refused while a writer has it open. It goes
+            // as this handle closes.
+            const HANDLE file = ::CreateFileW(systemPath(where / found.cFileName).c_str(), DELETE, 0, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
+                                              nullptr);
+            if (file != INVALID_HANDLE_VALUE)
+                ::CloseHandle(file);
+        } while (::FindNextFileW(search, &found));
+    } catch (...) {
+        // No memory for a name: the next run sweeps.
+    }
 }
 
 void remove(const std::filesystem::path& path) noexcept

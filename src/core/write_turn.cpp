@@ -1,6 +1,7 @@
 #include "core/write_turn.h"
 
 #include "core/errors.h"
+#include "core/interrupt_cleanup.h"
 #include "core/path_text.h"
 #include "core/replacing_file.h"
 #include "core/replacing_file_system.h"
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +30,9 @@ struct HeldTurn {
     std::thread::id owner;
     int depth = 0;
     File::Handle handle = File::kNoHandle;
+    // The lock file on the interrupt handler's list: a writer asked to end
+    // removes it with its temporary file (core/interrupt_cleanup.h).
+    std::shared_ptr<TemporaryListing> listing;
 };
 
 struct Turns {
@@ -113,19 +118,33 @@ WriteTurn::WriteTurn(const std::filesystem::path& file) : lock_(lockFileOf(repla
                 raiseBeingWritten(file);
         }
         // Ours from here; the system's lock is taken outside the table's.
-        table.held[lock_] = HeldTurn{me, 1, File::kNoHandle};
+        table.held[lock_] = HeldTurn{me, 1, File::kNoHandle, std::make_shared<TemporaryListing>()};
     }
     const auto giveUp = [&] {
         const std::lock_guard<std::mutex> hold(table.lock);
         table.held.erase(lock_);
         table.released.notify_all();
     };
+    std::shared_ptr<TemporaryListing> listing;
+    {
+        const std::lock_guard<std::mutex> hold(table.lock);
+        listing = table.held[lock_].listing;
+    }
     File::Handle handle = File::kNoHandle;
     try {
         // Another program's turn is waited out in short steps: a writer
         // that ends lets go at once, and is seen within one step.
         constexpr auto kStep = std::chrono::milliseconds(25);
-        while ((handle = turn::tryTake(lock_, file)) == File::kNoHandle) {
+        for (;;) {
+            {
+                // Made and listed in one step, as a temporary file is.
+                InterruptGuard guard;
+                handle = turn::tryTake(lock_, file);
+                if (handle != File::kNoHandle && handle != turn::kNoTurnNeeded)
+                    listing->list(lock_);
+            }
+            if (handle != File::kNoHandle)
+                break;
             if (std::chrono::steady_clock::now() >= deadline)
                 raiseBeingWritten(file);
             std::this_thread::sleep_for(kStep);
@@ -145,7 +164,11 @@ WriteTurn::~WriteTurn()
     const auto found = table.held.find(lock_);
     if (found == table.held.end() || --found->second.depth > 0)
         return;
-    turn::giveBack(found->second.handle, lock_);
+    {
+        InterruptGuard guard;
+        turn::giveBack(found->second.handle, lock_);
+        found->second.listing->unlist();
+    }
     table.held.erase(found);
     table.released.notify_all();
 }

@@ -34,7 +34,8 @@ class WriteTurn {
 public:
     // Waits up to writeTurnWait() for the turn; fails with "File is being
     // written by another program" for `file`, or as making a file in its
-    // folder fails ("the folder ... can't be written").
+    // folder fails. A folder that can't be written, or isn't there, takes
+    // no write and needs no turn: the write then says what is wrong.
     explicit WriteTurn(const std::filesystem::path& file);
     ~WriteTurn();
     WriteTurn(const WriteTurn&) = delete;

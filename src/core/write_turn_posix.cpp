@@ -17,8 +17,11 @@ File::Handle tryTake(const std::filesystem::path& lock, const std::filesystem::p
     // access is all that flock(2) needs, so writers of other users who may
     // write the file take their turns on the same lock file.
     const int fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR)
+            return kNoTurnNeeded;
         replacing::raiseFolderError(file, errno);
+    }
     struct stat held {};
     if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
         ::close(fd);
@@ -45,6 +48,8 @@ File::Handle tryTake(const std::filesystem::path& lock, const std::filesystem::p
 
 void giveBack(File::Handle handle, const std::filesystem::path& lock) noexcept
 {
+    if (handle == kNoTurnNeeded)
+        return;
     // Removed while still locked: a writer waiting on this lock file then
     // finds it gone from the name and takes the name's new one. In a shared
     // folder another user's lock file stays, as the folder wants.

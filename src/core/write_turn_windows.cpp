@@ -28,11 +28,15 @@ File::Handle tryTake(const std::filesystem::path& lock, const std::filesystem::p
     // to be free. A folder that can't be written has no lock file.
     if (error == ERROR_ACCESS_DENIED && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
         return File::kNoHandle;
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT || error == ERROR_PATH_NOT_FOUND)
+        return kNoTurnNeeded;
     replacing::raiseFolderError(file, static_cast<int>(error));
 }
 
 void giveBack(File::Handle handle, const std::filesystem::path&) noexcept
 {
+    if (handle == kNoTurnNeeded)
+        return;
     ::CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 

@@ -58,7 +58,9 @@ std::optional<PageRange> parsePageRange(std::string_view text)
 
 std::optional<int> pageOfName(std::string_view stem)
 {
-    // The last "page", in any case, followed (after any separators) by digits.
+    // The last "page", in any case, followed (after one separator at most)
+    // by digits: "page-1", "page_01", "page 1", "page1". A second dash
+    // would be a minus sign: "page--1" names no page, not page 1.
     for (std::size_t at = stem.size(); at-- > 0;) {
         if (at + 4 > stem.size())
             continue;
@@ -66,7 +68,7 @@ std::optional<int> pageOfName(std::string_view stem)
             lower(stem[at + 3]) != 'e')
             continue;
         std::size_t digits = at + 4;
-        while (digits < stem.size() && (stem[digits] == '-' || stem[digits] == '_' || stem[digits] == ' '))
+        if (digits < stem.size() && (stem[digits] == '-' || stem[digits] == '_' || stem[digits] == ' '))
             ++digits;
         std::size_t end = digits;
         while (end < stem.size() && std::isdigit(static_cast<unsigned char>(stem[end])))

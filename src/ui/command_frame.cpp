@@ -76,11 +76,44 @@ BusyPointer::~BusyPointer()
     QApplication::restoreOverrideCursor();
 }
 
+QString programTitle()
+{
+    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
+}
+
+namespace {
+
+// Keeps a dialog centred on its parent as the parent moves or changes size.
+class CentredOnParent : public QObject {
+public:
+    CentredOnParent(QWidget* dialog, QWidget* parent) : QObject(dialog), dialog_(dialog)
+    {
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && dialog_->isVisible()) {
+            const auto* parent = static_cast<QWidget*>(watched);
+            dialog_->move(parent->frameGeometry().center() - dialog_->rect().center());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* dialog_;
+};
+
+}  // namespace
+
 void showErrorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, qText(applicationTitle(toPath(QCoreApplication::applicationFilePath()))),
-                    qText(withFullStop(message.toStdString())), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, programTitle(), qText(withFullStop(message.toStdString())),
+                    QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("errorBox"));
+    if (parent && parent->isWindow())
+        new CentredOnParent(&box, parent);
     box.exec();
 }
 

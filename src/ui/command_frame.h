@@ -61,8 +61,13 @@ public:
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
 
+// The application's title: the error box's caption, and the window's without
+// a file.
+QString programTitle();
+
 // The error box: the message with its full stop, the application's title as
-// caption, an error icon and one OK button.
+// caption, an error icon and one OK button. It stays centred on its parent
+// while it shows, should a window manager maximize the parent late.
 void showErrorBox(QWidget* parent, const QString& message);
 
 using FileWork = std::function<void()>;

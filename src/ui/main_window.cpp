@@ -3,7 +3,6 @@
 #include "ui/command_frame.h"
 #include "ui/drag_pan.h"
 #include "ui/edit_commands.h"
-#include "ui/dropped_file.h"
 #include "ui/file_follower.h"
 #include "ui/page_commands.h"
 #include "ui/picture_view.h"
@@ -12,42 +11,22 @@
 #include "ui/view_settings.h"
 #include "ui/view_zoom.h"
 #include "viewer/folder_order.h"
-#include "viewer/messages.h"
 #include "viewer/recorded_write.h"
 #include "viewer/text.h"
 #include "viewer/window_look.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QContextMenuEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QTimer>
 
 namespace strview {
 
 namespace {
-
-// How soon a followed file held back as half-written is read again.
-constexpr int kRecheckMs = 500;
-// How long the command line's file waits for the window to show maximized.
-constexpr int kShowTries = 40;
-constexpr int kShowTryMs = 25;
-
-QString programTitle()
-{
-    return qText(applicationTitle(toPath(QCoreApplication::applicationFilePath())));
-}
 
 // An item of a menu made from its command: caption, object name, keys, check
 // box, and the separator before it.
@@ -66,16 +45,22 @@ QAction* addCommand(QMenu* menu, const Command& command)
     return item;
 }
 
+QRect qRect(const Rect& r)
+{
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOfferChosenSetting())
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), fillOffer_(fillOfferChosenSetting()),
+      shown_(session_, *this, programTitle().toStdString())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(programTitle());
-    setGeometry(kNormalBounds.left, kNormalBounds.top, kNormalBounds.width, kNormalBounds.height);
+    setGeometry(qRect(kNormalBounds));
     // Built into the program, so that it shows before it is installed too.
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
-    // The classic face of the program: button-face background, small sans-serif type.
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont face(QString::fromLatin1(kFontFamily));
@@ -114,91 +99,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fillOffer_(fillOf
 
     buildMenu();
     buildStatusBar();
+    buildFollower();
     buildViewMenu();
     buildFirstStartHelp();
     setAcceptDrops(true);
 }
 
-void MainWindow::buildFirstStartHelp()
-{
-    // Above the viewport: the box keeps its place.
-    fillBar_ = new QFrame(centralWidget());
-    fillBar_->setObjectName(QStringLiteral("fillBar"));
-    fillBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
-    auto* row = new QHBoxLayout(fillBar_);
-    row->setContentsMargins(kFillBarMargins[0], kFillBarMargins[1], kFillBarMargins[2], kFillBarMargins[3]);
-    auto* said = new QLabel(qText(fillOfferText()));
-    said->setObjectName(QStringLiteral("fillBarText"));
-    row->addWidget(said, 1);
-    auto* fill = new QPushButton(qText(fillTheWindowChoice()));
-    fill->setObjectName(QStringLiteral("fillTheWindow"));
-    auto* keep = new QPushButton(qText(keepTheBoxChoice()));
-    keep->setObjectName(QStringLiteral("keepTheBox"));
-    for (QPushButton* button : {fill, keep}) {
-        button->setAutoDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        row->addWidget(button);
-    }
-    connect(fill, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(true); });
-    connect(keep, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(false); });
-    fillBar_->setGeometry(kFillBarPlace.left, kFillBarPlace.top, kFillBarPlace.width, kFillBarPlace.height);
-    fillBar_->hide();
-
-    // Over the empty viewport, until a file is opened; drops and clicks go
-    // through to the window.
-    emptyViewText_ = new QLabel(qText(emptyViewText()), scrollArea_);
-    emptyViewText_->setObjectName(QStringLiteral("emptyViewText"));
-    emptyViewText_->setAlignment(Qt::AlignCenter);
-    emptyViewText_->setWordWrap(true);
-    emptyViewText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // It covers the viewport, whose size is known once it is laid out.
-    scrollArea_->viewport()->installEventFilter(this);
-}
-
-void MainWindow::chooseOnTheFillBar(bool fill)
-{
-    fillOffer_.chosen();
-    setFillOfferChosenSetting();
-    fillBar_->hide();
-    fillsWindow_->setChecked(fill);
-}
-
 MainWindow::~MainWindow() = default;
-
-void MainWindow::start(const std::optional<std::filesystem::path>& file)
-{
-    showMaximized();
-    if (!file)
-        return;
-    // Against the folder the program started in, before a dialog changes it.
-    std::error_code failed;
-    std::filesystem::path absolute = std::filesystem::absolute(*file, failed);
-    if (failed)
-        absolute = *file;
-    QTimer::singleShot(0, this, [this, absolute] { openWhenShown(absolute, kShowTries); });
-}
-
-void MainWindow::openWhenShown(const std::filesystem::path& file, int triesLeft)
-{
-    // A window manager maps the window at its restored size first and
-    // maximizes it a moment later.
-    const bool shownAsItStays = isVisible() && (!isMaximized() || size() != normalGeometry().size());
-    if (!shownAsItStays && triesLeft > 0) {
-        QTimer::singleShot(kShowTryMs, this, [this, file, triesLeft] { openWhenShown(file, triesLeft - 1); });
-        return;
-    }
-    openNamed(file);
-}
-
-void MainWindow::openNamed(const std::filesystem::path& file)
-{
-    // The box names the file: the command line may have named it long ago,
-    // in a menu entry or a script.
-    if (const std::optional<OpenRequest> named = requestForNamedFile(file))
-        openDropped(*named, qText(namedFailedPrefix(file)));
-    else
-        showErrorBox(this, qText(namedRefusedText(file)));
-}
 
 void MainWindow::buildMenu()
 {
@@ -239,13 +146,11 @@ void MainWindow::buildViewMenu()
     zoom_ = new ViewZoom(this, scrollArea_, view_);
     zoom_->setObjectName(QStringLiteral("Zoom1"));
     connect(zoom_, &ViewZoom::zoomed, this, &MainWindow::showZoom);
-    follower_ = new FileFollower(this);
-    connect(follower_, &FileFollower::changed, this, [this] { reopenShown(true); });
     pages_ = new PageCommands({this, view_, scrollArea_, statusBar_, inspector_, &session_,
-                               [this](const QString& said) { tell(said, kToldSavedMs); }});
+                               [this](const QString& said) { tellFor(said, kToldSavedMs); }});
 
     // The Edit menu, after File.
-    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tell(said, kToldSavedMs); },
+    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tellFor(said, kToldSavedMs); },
                               [this] { showEdited(); },
                               [this](const std::filesystem::path& file) { showUndone(file); }});
     QMenu* editMenu = menuBar()->addMenu(qText(uiText(kEditMenuCaption)));
@@ -317,8 +222,7 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
 QRect MainWindow::viewPlace(bool fillsWindow) const
 {
     const QWidget* client = centralWidget();
-    const Rect place = strview::viewPlace(fillsWindow, client ? Size{client->width(), client->height()} : Size{});
-    return QRect(place.left, place.top, place.width, place.height);
+    return qRect(strview::viewPlace(fillsWindow, client ? Size{client->width(), client->height()} : Size{}));
 }
 
 void MainWindow::placeView()
@@ -331,6 +235,7 @@ void MainWindow::setViewFillsWindow(bool fills)
 {
     setViewFillsWindowSetting(fills);
     placeView();
+    offerFillingTheWindow();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -340,33 +245,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
         if (fillsWindow_->isChecked())
             placeView();
-        // A window that grows (maximized by its manager) may now hold the picture.
-        else if (fillBar_)
-            hintAtFillingTheWindow();
+        // A window that grows (maximized by its manager) may now hold the
+        // picture, and one that shrinks no longer.
+        offerFillingTheWindow();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::hintAtFillingTheWindow()
-{
-    if (fillsWindow_->isChecked() || view_->picture().isEmpty())
-        return;
-    const QSize shownSize = view_->size();
-    const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
-    const QSize boxSize = scrollArea_->maximumViewportSize();
-    const QSize windowSize = viewPlace(true).size() - frame;
-    const Size shown{shownSize.width(), shownSize.height()};
-    const Size box{boxSize.width(), boxSize.height()};
-    const Size window{windowSize.width(), windowSize.height()};
-    if (fillOffer_.offerNow(false, shown, box, window))
-        fillBar_->show();
-    if (hintGiven_ || !wouldFitOnlyTheWindow(shown, box, window))
-        return;
-    hintGiven_ = true;
-    tell(qText(fillTheWindowHint()), kToldHintMs);
-}
-
-void MainWindow::tell(const QString& message, int milliseconds)
+void MainWindow::tellFor(const QString& message, int milliseconds)
 {
     // Every write tells of itself: Undo and Redo follow.
     if (edit_)
@@ -378,29 +264,14 @@ void MainWindow::tell(const QString& message, int milliseconds)
     statusBar_->showMessage(message, milliseconds);
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+void MainWindow::tell(const std::string& message)
 {
-    // The view's menu: over the viewport with the mouse, or by the Menu key
-    // anywhere in the window (then at the middle of the viewport).
-    const bool overView = scrollArea_->rect().contains(scrollArea_->mapFrom(this, event->pos()));
-    if (event->reason() == QContextMenuEvent::Mouse && !overView) {
-        QMainWindow::contextMenuEvent(event);
-        return;
-    }
-    const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                          ? event->globalPos()
-                          : scrollArea_->viewport()->mapToGlobal(scrollArea_->viewport()->rect().center());
-    event->accept();
-    viewMenu_->popup(at);
+    tellFor(qText(message), 0);
 }
 
-void MainWindow::showZoom()
+void MainWindow::clearTold()
 {
-    // Nothing of zoom without a picture.
-    zoomText_->setText(view_->picture().isEmpty() ? QString() : qText(zoomText(view_->zoom())));
-    zoomText_->setVisible(!zoomText_->text().isEmpty());
-    inspectUnderMouse();
-    hintAtFillingTheWindow();
+    statusBar_->clearMessage();
 }
 
 void MainWindow::run(const Command& command)
@@ -409,7 +280,7 @@ void MainWindow::run(const Command& command)
     if (!chosen)
         return;
     if (command.opens) {
-        runFileWork(this, [&] { open(OpenRequest{command.kind, &command, *chosen}); });
+        strview::runFileWork(this, [&] { shown_.open(OpenRequest{command.kind, &command, *chosen}); });
         return;
     }
     // Save in WAD over a file another program wrote into since it was
@@ -418,40 +289,30 @@ void MainWindow::run(const Command& command)
     if (command.id == CommandId::saveInWad &&
         !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
         return;
-    runFileWork(this, [&] { save(command, *chosen); });
-}
-
-void MainWindow::open(const OpenRequest& request)
-{
-    session_.open(request);
-    showOpened();
+    strview::runFileWork(this, [&] { save(command, *chosen); });
 }
 
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    tell(qText(recordedWrite(session_.history(), path, commandNameOf(command.caption), wholeFileWhat(path),
-                             [&] { return Session::save(command, path, view_->picture(), session_.origin()); })),
-         kToldSavedMs);
+    tellFor(qText(recordedWrite(session_.history(), path, commandNameOf(command.caption), wholeFileWhat(path),
+                                [&] { return Session::save(command, path, view_->picture(), session_.origin()); })),
+            kToldSavedMs);
     session_.wroteShown(path);
 }
 
 void MainWindow::showEdited()
 {
     // The same file and size keep zoom, scroll and the page selected.
-    QScrollBar* across = scrollArea_->horizontalScrollBar();
-    QScrollBar* down = scrollArea_->verticalScrollBar();
-    const QPoint scrolled(across->value(), down->value());
-    showOpened();
-    across->setValue(scrolled.x());
-    down->setValue(scrolled.y());
+    const Point before = scrolled();
+    shown_.show();
+    scrollTo(before);
 }
 
 void MainWindow::showUndone(const std::filesystem::path& file)
 {
     std::error_code failed;
-    const bool shown = session_.shownFile() && std::filesystem::equivalent(session_.origin().file, file, failed);
-    if (shown)
-        reopenShown(false);
+    if (session_.shownFile() && std::filesystem::equivalent(session_.origin().file, file, failed))
+        shown_.reload();
     else
         openNamed(file);
 }
@@ -462,7 +323,7 @@ void MainWindow::stepThroughFolder(int direction)
         return;
     const FolderStep step = stepInFolder(session_.origin().file, direction);
     if (!step.file) {
-        tell(qText(step.said), kToldSavedMs);
+        tellFor(qText(step.said), kToldSavedMs);
         return;
     }
     const std::optional<OpenRequest> request = requestForNamedFile(*step.file);
@@ -472,25 +333,30 @@ void MainWindow::stepThroughFolder(int direction)
     if (session_.origin().file != *step.file)
         return;
     if (const std::optional<FolderPlace> place = placeInFolder(*step.file))
-        tell(qText(placeInFolderText(place->place, place->count)), kToldSavedMs);
+        tellFor(qText(placeInFolderText(place->place, place->count)), kToldSavedMs);
 }
 
-void MainWindow::showOpened()
+void MainWindow::showPicture(const Picture& picture, const PictureOrigin& origin)
 {
-    view_->show(session_.picture());
+    view_->show(picture);
     emptyViewText_->hide();
-    inspector_->showPicture(session_.picture(), session_.origin());
+    inspector_->showPicture(picture, origin);
     pages_->pictureShown();
-    showZoom();
-    const std::filesystem::path& file = session_.origin().file;
-    follower_->follow(fromPath(file));
-    if (reloadFailureShown_) {
-        reloadFailureShown_ = false;
-        statusBar_->clearMessage();
-    }
-    hintAtFillingTheWindow();
-    setWindowTitle(qText(titleWithFile(file, programTitle().toStdString())));
     edit_->refresh();
+}
+
+void MainWindow::showZoom()
+{
+    // Nothing of zoom without a picture.
+    zoomText_->setText(view_->picture().isEmpty() ? QString() : qText(zoomText(view_->zoom())));
+    zoomText_->setVisible(!zoomText_->text().isEmpty());
+    inspectUnderMouse();
+    offerFillingTheWindow();
+}
+
+void MainWindow::setTitle(const std::string& title)
+{
+    setWindowTitle(qText(title));
 }
 
 void MainWindow::inspectUnderMouse()
@@ -507,82 +373,6 @@ void MainWindow::inspectUnderMouse()
     }
     const QPoint at = view_->pictureAt(view_->mapFromGlobal(pointer));
     inspector_->pointAt(at.x(), at.y());
-}
-
-void MainWindow::openDropped(const OpenRequest& dropped, const QString& failurePrefix)
-{
-    if (runFileWork(this, [&] { open(dropped); }, failurePrefix))
-        session_.rememberOpened(dropped);
-}
-
-void MainWindow::reloadShown()
-{
-    reopenShown(false);
-}
-
-void MainWindow::reopenShown(bool quietly)
-{
-    if (!session_.shownFile())
-        return;
-    QScrollBar* across = scrollArea_->horizontalScrollBar();
-    QScrollBar* down = scrollArea_->verticalScrollBar();
-    const QPoint scrolled(across->value(), down->value());
-    // A copy: opening replaces the shown file's record.
-    const OpenRequest shown = *session_.shownFile();
-    if (quietly) {
-        // A file caught half-written, or gone for a moment: the next change
-        // tries again; one that reads as nothing is looked at again soon.
-        Session::Reload reload = Session::Reload::shown;
-        if (const std::optional<QString> failure = fileWorkFailure([&] { reload = session_.reloadFollowed(); })) {
-            reloadFailureShown_ = true;
-            tell(qText(notReloadedText(shown.file, failure->toStdString())));
-            return;
-        }
-        if (reload == Session::Reload::waiting) {
-            reloadFailureShown_ = true;
-            tell(qText(waitingForFileText(shown.file)));
-            QTimer::singleShot(kRecheckMs, this, [this] {
-                if (followFile_->isChecked())
-                    reopenShown(true);
-            });
-            return;
-        }
-        showOpened();
-    } else if (!runFileWork(this, [&] { open(shown); })) {
-        return;
-    }
-    // As far as the picture's new size lets the bars go.
-    across->setValue(scrolled.x());
-    down->setValue(scrolled.y());
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent* event)
-{
-    // Any files are taken in, so that a drop of the wrong ones can say why
-    // nothing opens. A copy, never a move: the file stays where it was.
-    if (event->mimeData()->hasUrls()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    }
-}
-
-void MainWindow::dropEvent(QDropEvent* event)
-{
-    const std::optional<OpenRequest> dropped = droppedFile(*event->mimeData());
-    if (dropped) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-    // The work and any box wait until the drop is over, so the program the
-    // file came from is not kept waiting for them.
-    QTimer::singleShot(0, this, [this, dropped] {
-        if (dropped)
-            openDropped(*dropped);
-        else
-            showErrorBox(this, qText(dropRefusedText()));
-    });
 }
 
 }  // namespace strview

@@ -10,11 +10,20 @@
 // Its parts are private; tests and style sheets find them by their object
 // names, which are those the program has always had (Form1, ScrollBox1,
 // Image1, StatusBar1, File1, OpenStr1 ... Exit1, OpenDialog1 ... SaveDialog3).
+//
+// The window maps events to the rules of src/viewer and draws what they say;
+// it is the WindowDisplay of viewer/shown_file.h. Its jobs have a file
+// each: main_window.cpp assembles it; main_window_reload.cpp,
+// main_window_follow.cpp, main_window_first_start.cpp (the bar that offers to
+// fill the window), main_window_drops.cpp (drops and the command line's file)
+// and main_window_context_menu.cpp do the rest.
 
 #include "viewer/commands.h"
 #include "viewer/first_start.h"
 #include "viewer/geometry.h"
+#include "viewer/shown_file.h"
 #include "viewer/session.h"
+#include "viewer/start_file.h"
 
 #include <QMainWindow>
 #include <QRect>
@@ -41,14 +50,14 @@ class PictureView;
 class PixelInspector;
 class ViewZoom;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private WindowDisplay {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Shows the window maximized and, once it is shown, opens the file named
-    // on the command line, if any.
+    // Shows the window maximized; the file named on the command line, if
+    // any, opens as soon as the window is shown (viewer/start_file.h).
     void start(const std::optional<std::filesystem::path>& file);
 
     // Opens a file as a drop of it would: its kind by its extension, an
@@ -63,11 +72,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenu();
     void buildStatusBar();
     void buildViewMenu();
+    void buildFollower();
     // The bar that offers to fill the window, and the empty view's line.
     void buildFirstStartHelp();
     // What a view command does.
@@ -81,19 +92,11 @@ private:
     // the status bar says how, and the bar offers it (viewer/first_start.h).
     void hintAtFillingTheWindow();
     void chooseOnTheFillBar(bool fill);
-    // Opens the command line's file once the window shows as it will stay
-    // (maximized), so that its error box is centred on it.
-    void openWhenShown(const std::filesystem::path& file, int triesLeft);
     // Says something in the status bar for a while (for good with 0).
-    void tell(const QString& message, int milliseconds = 0);
-    // Opens the shown file again, keeping zoom and scroll; `quietly`, a
-    // failure goes to the status bar instead of the error box.
-    void reopenShown(bool quietly);
+    void tellFor(const QString& message, int milliseconds);
 
     // Runs the File menu command: its dialog, then its file work.
     void run(const Command& command);
-    // The file work of an open or a save.
-    void open(const OpenRequest& request);
     void save(const Command& command, const std::filesystem::path& path);
     // A page or picture put back from the image editor; a file undone or
     // redone; Next (+1) or Previous (-1) file of the shown file's folder.
@@ -104,13 +107,24 @@ private:
     // Opens a dropped or named file, and its command's dialog then offers it
     // next time. A failure's box starts with `failurePrefix`.
     void openDropped(const OpenRequest& dropped, const QString& failurePrefix = QString());
-    // Shows the session's newly opened picture, names its file in the
-    // caption and tells the status bar where it came from.
-    void showOpened();
     // The pixel under a mouse that stays put changes when the view scrolls,
     // zooms, moves or changes its size.
     void inspectUnderMouse();
-    void showZoom();
+
+    // What the rules of viewer/shown_file.h ask of the window.
+    void showPicture(const Picture& picture, const PictureOrigin& origin) override;
+    void showZoom() override;
+    void follow(const std::filesystem::path& file) override;
+    void tell(const std::string& message) override;
+    void clearTold() override;
+    void offerFillingTheWindow() override;
+    void setTitle(const std::string& title) override;
+    Point scrolled() const override;
+    void scrollTo(Point values) override;
+    bool runFileWork(const FileWork& work) override;
+    std::optional<std::string> quietFileWork(const FileWork& work) override;
+    bool followsFile() const override;
+    void after(std::chrono::milliseconds wait, std::function<void()> then) override;
 
     QScrollArea* scrollArea_ = nullptr;
     PictureView* view_ = nullptr;
@@ -132,10 +146,11 @@ private:
     FillOffer fillOffer_;
     QFrame* fillBar_ = nullptr;
     QLabel* emptyViewText_ = nullptr;
-    // The status bar tells of a reload that failed, until one succeeds.
-    bool reloadFailureShown_ = false;
-    // The shown file and the rules of the commands.
+    // The shown file and the rules of the commands; what the window does
+    // with an opened picture; the command line's file.
     Session session_;
+    ShownFile shown_;
+    StartFile startFile_;
     // The dialogs of the File menu's commands, in the order of the commands;
     // each made at its first use.
     std::vector<CommandDialog> dialogs_;

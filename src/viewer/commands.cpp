@@ -20,93 +20,85 @@ constexpr std::array<DialogRule, kDialogCount> kDialogs{{
     {"SaveDialog3", "Tomb Raider Wad (*.wad)", 5},
 }};
 
-Command fileCommand(CommandId id, const char* name, const char* caption, const char* separator, FileKind kind,
-                    bool opens, std::size_t dialog, bool tellsOffset, bool stacksPages, const char* saved)
-{
-    Command command{id, name, caption, separator};
-    command.kind = kind;
-    command.opens = opens;
-    command.dialog = &kDialogs[dialog];
-    command.tellsOffset = tellsOffset;
-    command.stacksPages = stacksPages;
-    command.saved = saved;
-    return command;
-}
-
-const std::array<Command, 7>& fileCommands()
-{
-    static const std::array<Command, 7> commands{
-        fileCommand(CommandId::openStr, "OpenStr1", STRVIEW_TEXT("&Open Str"), nullptr, FileKind::str, true, 0, true,
-                    false, nullptr),
-        fileCommand(CommandId::saveAsBitmap, "SaveasBitmap1", STRVIEW_TEXT("&Save as Bitmap"), nullptr,
-                    FileKind::bmp, false, 1, false, false, kSavedPicture),
-        fileCommand(CommandId::openBitmap, "OpenBitmap2", STRVIEW_TEXT("Open Bitmap"), "OpenBitmap1", FileKind::bmp,
-                    true, 2, false, false, nullptr),
-        fileCommand(CommandId::saveAsStr, "SaveasStr1", STRVIEW_TEXT("Save as Str"), nullptr, FileKind::str, false,
-                    3, false, false, kSavedPicture),
-        fileCommand(CommandId::openWad, "OpenWAD1", STRVIEW_TEXT("Open WAD"), "N1", FileKind::wad, true, 4, true,
-                    true, nullptr),
-        fileCommand(CommandId::saveInWad, "SaveinWAD1", STRVIEW_TEXT("Save in WAD"), nullptr, FileKind::wad, false,
-                    5, false, false, STRVIEW_TEXT("Saved %1: block %2 x %3 rewritten")),
-        Command{CommandId::exit, "Exit1", STRVIEW_TEXT("&Exit"), kExitSeparator},
-    };
-    return commands;
-}
-
-constexpr std::array<Command, 10> kViewCommands{{
-    {CommandId::zoomIn, "zoomIn", STRVIEW_TEXT("Zoom &in"), nullptr, {"Ctrl++", "Ctrl+="}, false,
-     STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
-    {CommandId::zoomOut, "zoomOut", STRVIEW_TEXT("Zoom &out"), nullptr, {"Ctrl+-"}, false,
-     STRVIEW_TEXT("zoom out (also Ctrl + mouse wheel down)")},
-    {CommandId::actualSize, "actualSize", STRVIEW_TEXT("&Actual size (1:1)"), nullptr, {"Ctrl+0"}, false,
-     STRVIEW_TEXT("actual size (1:1)")},
-    {CommandId::fitToView, "fitToView", STRVIEW_TEXT("&Fit to view"), nullptr, {"F"}, false,
-     STRVIEW_TEXT("fit the picture to the view")},
-    {CommandId::viewFillsWindow, "viewFillsWindow", STRVIEW_TEXT("View fills the &window"), "", {"W"}, true,
-     STRVIEW_TEXT("let the view fill the window (remembered)")},
-    {CommandId::pageGrid, "pageGrid", STRVIEW_TEXT("Texture-page &grid"), nullptr, {"G"}, true,
-     STRVIEW_TEXT("texture-page grid: lines every 256 pixels")},
-    {CommandId::reload, "reload", STRVIEW_TEXT("&Reload"), "", {"F5"}, false,
-     STRVIEW_TEXT("open the shown file again")},
-    {CommandId::followFile, "followFile", STRVIEW_TEXT("Follow file &changes"), nullptr, {}, true,
-     STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
-    // As image viewers go through a folder: Space and Backspace, N and P.
-    {CommandId::nextFile, "nextFile", STRVIEW_TEXT("&Next File"), "", {"Space", "N"}, false,
-     STRVIEW_TEXT("open the next STR, WAD, BMP or PNG file of the folder")},
-    {CommandId::previousFile, "previousFile", STRVIEW_TEXT("&Previous File"), nullptr, {"Backspace", "P"}, false,
-     STRVIEW_TEXT("open the previous one (by name, page2 before page10)")},
+// The File menu: what each command opens or saves and in which dialog.
+constexpr std::array<Command, 7> kFileCommands{{
+    {.id = CommandId::openStr, .objectName = "OpenStr1", .caption = STRVIEW_TEXT("&Open Str"),
+     .kind = FileKind::str, .opens = true, .dialog = &kDialogs[0], .tellsOffset = true},
+    {.id = CommandId::saveAsBitmap, .objectName = "SaveasBitmap1", .caption = STRVIEW_TEXT("&Save as Bitmap"),
+     .kind = FileKind::bmp, .dialog = &kDialogs[1], .saved = kSavedPicture},
+    {.id = CommandId::openBitmap, .objectName = "OpenBitmap2", .caption = STRVIEW_TEXT("Open Bitmap"),
+     .separatorBefore = "OpenBitmap1", .kind = FileKind::bmp, .opens = true, .dialog = &kDialogs[2]},
+    {.id = CommandId::saveAsStr, .objectName = "SaveasStr1", .caption = STRVIEW_TEXT("Save as Str"),
+     .kind = FileKind::str, .dialog = &kDialogs[3], .saved = kSavedPicture},
+    {.id = CommandId::openWad, .objectName = "OpenWAD1", .caption = STRVIEW_TEXT("Open WAD"), .separatorBefore = "N1",
+     .kind = FileKind::wad, .opens = true, .dialog = &kDialogs[4], .tellsOffset = true, .stacksPages = true},
+    {.id = CommandId::saveInWad, .objectName = "SaveinWAD1", .caption = STRVIEW_TEXT("Save in WAD"),
+     .kind = FileKind::wad, .dialog = &kDialogs[5], .saved = STRVIEW_TEXT("Saved %1: block %2 x %3 rewritten")},
+    {.id = CommandId::exit, .objectName = "Exit1", .caption = STRVIEW_TEXT("&Exit"), .separatorBefore = kExitSeparator},
 }};
 
-// Undo and Redo, the clipboard's keys, and Go to as in other programs.
+// The view's menu: its keys, and what --help says of them.
+constexpr std::array<Command, 10> kViewCommands{{
+    {.id = CommandId::zoomIn, .objectName = "zoomIn", .caption = STRVIEW_TEXT("Zoom &in"),
+     .keys = {"Ctrl++", "Ctrl+="}, .help = STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
+    {.id = CommandId::zoomOut, .objectName = "zoomOut", .caption = STRVIEW_TEXT("Zoom &out"), .keys = {"Ctrl+-"},
+     .help = STRVIEW_TEXT("zoom out (also Ctrl + mouse wheel down)")},
+    {.id = CommandId::actualSize, .objectName = "actualSize", .caption = STRVIEW_TEXT("&Actual size (1:1)"),
+     .keys = {"Ctrl+0"}, .help = STRVIEW_TEXT("actual size (1:1)")},
+    {.id = CommandId::fitToView, .objectName = "fitToView", .caption = STRVIEW_TEXT("&Fit to view"), .keys = {"F"},
+     .help = STRVIEW_TEXT("fit the picture to the view")},
+    {.id = CommandId::viewFillsWindow, .objectName = "viewFillsWindow",
+     .caption = STRVIEW_TEXT("View fills the &window"), .separatorBefore = "", .keys = {"W"}, .checkable = true,
+     .help = STRVIEW_TEXT("let the view fill the window (remembered)")},
+    {.id = CommandId::pageGrid, .objectName = "pageGrid", .caption = STRVIEW_TEXT("Texture-page &grid"),
+     .keys = {"G"}, .checkable = true, .help = STRVIEW_TEXT("texture-page grid: lines every 256 pixels")},
+    {.id = CommandId::reload, .objectName = "reload", .caption = STRVIEW_TEXT("&Reload"), .separatorBefore = "",
+     .keys = {"F5"}, .help = STRVIEW_TEXT("open the shown file again")},
+    {.id = CommandId::followFile, .objectName = "followFile", .caption = STRVIEW_TEXT("Follow file &changes"),
+     .checkable = true, .help = STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
+    // As image viewers go through a folder: Space and Backspace, N and P.
+    {.id = CommandId::nextFile, .objectName = "nextFile", .caption = STRVIEW_TEXT("&Next File"),
+     .separatorBefore = "", .keys = {"Space", "N"},
+     .help = STRVIEW_TEXT("open the next STR, WAD, BMP or PNG file of the folder")},
+    {.id = CommandId::previousFile, .objectName = "previousFile", .caption = STRVIEW_TEXT("&Previous File"),
+     .keys = {"Backspace", "P"}, .help = STRVIEW_TEXT("open the previous one (by name, page2 before page10)")},
+}};
+
+// The Edit menu: Undo and Redo, the clipboard's keys and Go to as in other
+// programs, and the commands on a texture page.
 constexpr std::array<Command, 10> kEditCommands{{
-    {CommandId::undo, "undo", STRVIEW_TEXT("&Undo"), nullptr, {"Ctrl+Z"}, false,
-     STRVIEW_TEXT("undo the last write to a file (a page, a save over a file)")},
-    {CommandId::redo, "redo", STRVIEW_TEXT("&Redo"), nullptr, {"Ctrl+Y", "Ctrl+Shift+Z"}, false,
-     STRVIEW_TEXT("redo what was undone")},
-    {CommandId::copyPage, "copyPage", STRVIEW_TEXT("&Copy Page"), "", {"Ctrl+C"}, false,
-     STRVIEW_TEXT("copy the selected page to the clipboard as an image")},
-    {CommandId::pastePage, "pastePage", STRVIEW_TEXT("&Paste Page"), nullptr, {"Ctrl+V"}, false,
-     STRVIEW_TEXT("write the clipboard's image over the selected page")},
-    {CommandId::exportPage, "exportPage", STRVIEW_TEXT("E&xport Page..."), "", {}, false,
-     STRVIEW_TEXT("saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
-    {CommandId::replacePage, "replacePage", STRVIEW_TEXT("Rep&lace Page..."), nullptr, {}, false,
-     STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
-    {CommandId::editPage, "editPage", STRVIEW_TEXT("Edit Page in Image &Editor"), "", {"Ctrl+E"}, false,
-     STRVIEW_TEXT("edit the page in the image editor; its saves come back")},
-    {CommandId::editPicture, "editPicture", STRVIEW_TEXT("Edit Picture in &Image Editor"), nullptr, {"Ctrl+E"},
-     false, STRVIEW_TEXT("the same for the picture of an STR or BMP file")},
-    {CommandId::chooseEditor, "chooseEditor", STRVIEW_TEXT("C&hoose Image Editor..."), nullptr, {}, false,
-     STRVIEW_TEXT("sets the program that edits pages and\npictures (the desktop's program for PNG files "
-                  "unless one is chosen).")},
-    {CommandId::goToPage, "goToPage", STRVIEW_TEXT("&Go to Page..."), "", {"Ctrl+G"}, false,
-     STRVIEW_TEXT("select and show page N of the WAD")},
+    {.id = CommandId::undo, .objectName = "undo", .caption = STRVIEW_TEXT("&Undo"), .keys = {"Ctrl+Z"},
+     .help = STRVIEW_TEXT("undo the last write to a file (a page, a save over a file)")},
+    {.id = CommandId::redo, .objectName = "redo", .caption = STRVIEW_TEXT("&Redo"), .keys = {"Ctrl+Y", "Ctrl+Shift+Z"},
+     .help = STRVIEW_TEXT("redo what was undone")},
+    {.id = CommandId::copyPage, .objectName = "copyPage", .caption = STRVIEW_TEXT("&Copy Page"),
+     .separatorBefore = "", .keys = {"Ctrl+C"}, .help = STRVIEW_TEXT("copy the selected page to the clipboard as an image")},
+    {.id = CommandId::pastePage, .objectName = "pastePage", .caption = STRVIEW_TEXT("&Paste Page"),
+     .keys = {"Ctrl+V"}, .help = STRVIEW_TEXT("write the clipboard's image over the selected page")},
+    {.id = CommandId::exportPage, .objectName = "exportPage", .caption = STRVIEW_TEXT("E&xport Page..."),
+     .separatorBefore = "",
+     .help = STRVIEW_TEXT(
+         "saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
+    {.id = CommandId::replacePage, .objectName = "replacePage", .caption = STRVIEW_TEXT("Rep&lace Page..."),
+     .help = STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
+    {.id = CommandId::editPage, .objectName = "editPage", .caption = STRVIEW_TEXT("Edit Page in Image &Editor"),
+     .separatorBefore = "", .keys = {"Ctrl+E"},
+     .help = STRVIEW_TEXT("edit the page in the image editor; its saves come back")},
+    {.id = CommandId::editPicture, .objectName = "editPicture",
+     .caption = STRVIEW_TEXT("Edit Picture in &Image Editor"), .keys = {"Ctrl+E"},
+     .help = STRVIEW_TEXT("the same for the picture of an STR or BMP file")},
+    {.id = CommandId::chooseEditor, .objectName = "chooseEditor", .caption = STRVIEW_TEXT("C&hoose Image Editor..."),
+     .help = STRVIEW_TEXT(
+         "sets the program that edits pages and\npictures (the desktop's program for PNG files unless one is chosen).")},
+    {.id = CommandId::goToPage, .objectName = "goToPage", .caption = STRVIEW_TEXT("&Go to Page..."),
+     .separatorBefore = "", .keys = {"Ctrl+G"}, .help = STRVIEW_TEXT("select and show page N of the WAD")},
 }};
 
 }  // namespace
 
 std::span<const Command> fileMenuCommands()
 {
-    return fileCommands();
+    return kFileCommands;
 }
 
 std::span<const Command> editMenuCommands()
@@ -121,7 +113,7 @@ std::span<const Command> viewMenuCommands()
 
 const Command* openerOf(FileKind kind)
 {
-    for (const Command& command : fileCommands())
+    for (const Command& command : kFileCommands)
         if (command.isFileCommand() && command.opens && command.kind == kind)
             return &command;
     return nullptr;

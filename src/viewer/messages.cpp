@@ -34,6 +34,38 @@ std::string titleWithFile(const std::filesystem::path& shown, std::string_view a
     return fileNameOf(shown) + " - " + std::string(applicationTitle);
 }
 
+namespace {
+
+bool isIoFailure(const Error& e)
+{
+    return e.kind() == Fault::io || e.kind() == Fault::cannotOpen || e.kind() == Fault::cannotCreate ||
+           e.kind() == Fault::streamRead || e.kind() == Fault::streamWrite;
+}
+
+// Whether a failure's message leaves its file unnamed, where the box should
+// name it. The window's messages of old stand as they always have ("File
+// not found", "Bitmap image is not valid", the graphics and memory errors),
+// and a notice names its files in its own words; every other message is
+// told with the file's name first ("level.wad: File too large").
+bool namesNoFile(const Error& e)
+{
+    switch (e.kind()) {
+    case Fault::io: {
+        const int code = e.code();
+        return code == io_code::inUse || code == io_code::beingWritten || code == io_code::fileTooLarge;
+    }
+    case Fault::pngNotValid:
+    case Fault::tooLarge:
+    case Fault::overBudget:
+    case Fault::wadMismatch:
+    case Fault::pageMismatch: return true;
+    case Fault::refused: return e.refusal() != Refusal::notice;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 std::string failureText(const std::exception_ptr& failure)
 {
     try {
@@ -41,9 +73,14 @@ std::string failureText(const std::exception_ptr& failure)
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     } catch (const Error& e) {
-        if ((e.kind() == Fault::wadMismatch || e.kind() == Fault::pageMismatch) && !e.path().empty())
-            return uiText(STRVIEW_TEXT("%1: %2"), {fileNameOf(e.path()), e.what()});
-        return e.what();
+        if (e.path().empty() || !namesNoFile(e))
+            return e.what();
+        // Another program at the file is a sentence about the file.
+        if (isIoFailure(e) && e.code() == io_code::inUse)
+            return uiText(STRVIEW_TEXT("%1 is in use by another program"), {fileNameOf(e.path())});
+        if (isIoFailure(e) && e.code() == io_code::beingWritten)
+            return uiText(STRVIEW_TEXT("%1 is being written by another program"), {fileNameOf(e.path())});
+        return uiText(STRVIEW_TEXT("%1: %2"), {fileNameOf(e.path()), e.what()});
     } catch (const std::exception& e) {
         return e.what();
     }

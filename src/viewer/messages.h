@@ -21,8 +21,11 @@ std::string withFullStop(std::string_view message);
 std::string titleWithFile(const std::filesystem::path& shown, std::string_view applicationTitle);
 
 // The text of a failure as the error box shows it (before its full stop):
-// the exception's own message, "Out of memory" for memory that ran out; a
-// picture refused by a WAD's block names the WAD file first.
+// the exception's own message, "Out of memory" for memory that ran out. A
+// message that doesn't name its file (any but the window's messages of old
+// and the notices, which name theirs) has the file's name first:
+// "level.wad: The picture is ...", "level.wad is being written by another
+// program".
 std::string failureText(const std::exception_ptr& failure);
 
 // A drop the window does not open.

@@ -1,6 +1,7 @@
 #include "viewer/session.h"
 
 #include "core/byte_source.h"
+#include "core/errors.h"
 #include "core/file.h"
 #include "formats/texture_pages.h"
 #include "formats/transfer.h"
@@ -61,13 +62,16 @@ BudgetedPicture readWithinBudget(FileKind kind, const std::filesystem::path& fil
 }  // namespace
 
 Session::Read Session::read(const OpenRequest& request)
-{
+try {
     const bool byContent = request.command && request.command->id == CommandId::openBitmap;
     BudgetedPicture read = readWithinBudget(byContent ? kindForOpenBitmap(request.file) : request.kind, request.file);
     const bool tellsOffset = request.command && request.command->tellsOffset;
     return Read{std::move(read.opened.picture),
                 PictureOrigin{request.file, tellsOffset ? read.opened.info.stored : std::nullopt,
                               request.command && request.command->stacksPages, read.fileBytes}};
+} catch (const Error& e) {
+    // Every failure names the file it came from, for the box to tell.
+    throw e.on(request.file);
 }
 
 void Session::take(Read read, const OpenRequest& request)
@@ -100,7 +104,7 @@ Session::Reload Session::reloadFollowed()
 
 std::string Session::save(const Command& command, const std::filesystem::path& file, const Picture& picture,
                           const PictureOrigin& origin)
-{
+try {
     WriterOptions options{.emptyAsEmptyFile = true};
     // A picture of a file is answerable to that file's bytes: 54 bytes of
     // BMP don't become a gigabyte of STR.
@@ -113,6 +117,9 @@ std::string Session::save(const Command& command, const std::filesystem::path& f
     // wide whatever the picture's width.
     return uiText(command.saved, {fileNameOf(file), std::to_string(writer->width()),
                                   std::to_string(writer->height()), pixelFormName(writer->form())});
+} catch (const Error& e) {
+    // Every failure names its file, for the box to tell.
+    throw e.on(file);
 }
 
 void Session::showEdited(Picture picture)

@@ -277,6 +277,56 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
 }
 
+// What a killed run left (a temporary file, ".NAME.strview-partial-XXXXXX")
+// goes at the next write into its folder, as on Linux: once it is ten
+// seconds old and no program holds it; by a name with a folder or without.
+TEST_F(StrconvExe, ALeftoverOfAKilledRunIsSweptAsOnLinux)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* leftover;
+        bool old, held, swept;
+    };
+    const Case cases[] = {
+        {"into a WAD, a bare name", {"--into-wad", "t.wad", "p.bmp"}, ".t.wad.strview-partial-AbC123", true, false, true},
+        {"a conversion into a folder", {"a.str", "out/a.bmp"}, "out/.a.bmp.strview-partial-Zz9Yy8", true, false, true},
+        {"a leftover of another name", {"a.str", "a.bmp"}, ".other.bmp.strview-partial-q1w2e3", true, false, true},
+        {"too young to judge", {"a.str", "a.bmp"}, ".a.bmp.strview-partial-young1", false, false, false},
+        {"held by a living program", {"a.str", "a.bmp"}, ".a.bmp.strview-partial-held12", true, true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir windows, linux, logs;
+        const Files files = {{"t.wad", fixture::wadFile(3, 300)},
+                             {"p.bmp", fixture::bmp24File(256, 300)},
+                             {"a.str", fixture::strFile(2)},
+                             {std::string(c.leftover), Bytes(4096, 9)}};
+        put(windows.path(), files);
+        put(linux.path(), files);
+        for (const TempDir* dir : {&windows, &linux})
+            if (c.old)
+                fs::last_write_time(dir->path() / c.leftover,
+                                    fs::file_time_type::clock::now() - std::chrono::seconds(60));
+        pid_t holder = -1;
+        if (c.held) {
+            holder = start(windows.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {c.leftover}));
+            for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const Result exe = strconvExe(windows.path(), c.args);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+        }
+        EXPECT_EQ(exe.status, 0) << c.what << ": " << exe.err;
+        EXPECT_EQ(fs::exists(windows / c.leftover), !c.swept) << c.what;
+        if (!c.held) {
+            EXPECT_EQ(strconvLinux(linux.path(), c.args).status, 0) << c.what;
+            EXPECT_EQ(test::listFolder(windows.path()), test::listFolder(linux.path())) << c.what;
+        }
+    }
+}
+
 // Another program (a virus scanner, an indexer) holding the file for a
 // moment, as it does just after a file is written: the replace waits for it
 // instead of failing. The holder lets go after 1.2 s, within the second and

@@ -35,10 +35,12 @@ int paeth(int left, int up, int upLeft)
 // The row filtered as `filter` says into `out`; returns the sum of the
 // filtered bytes' magnitudes (as signed bytes), the usual guess at how well
 // a row will compress.
+// Without `kCost` only the filtering is done, which the compiler vectorises.
+template <bool kCost = true>
 std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::uint8_t* row, std::size_t n,
                           std::uint8_t* out)
 {
-    const auto magnitude = [](std::uint8_t v) { return static_cast<unsigned>(v < 128 ? v : 256 - v); };
+    const auto magnitude = [](std::uint8_t v) { return kCost ? static_cast<unsigned>(v < 128 ? v : 256 - v) : 0u; };
     std::uint64_t cost = 0;
     switch (filter) {
     case Filter::none:
@@ -93,7 +95,14 @@ Compression savingCompression()
     // times the time. Judged by magnitudes, random rows go to Sub or Up and
     // come out 15 % larger; Paeth, Average and levels 3 and up (1.5 to 7
     // times slower) gain nothing or little.
-    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy};
+    // The entropy of every fourth byte picks nearly always the filter that
+    // all bytes' would, for a quarter of the counting; with zlib's larger
+    // blocks of symbols (memory level 9: fewer, better fitted codes) the
+    // files come out 0.02 to 0.2 % smaller than with every byte counted at
+    // level 8, in 0.9 times the time (smooth, random and plasma pictures,
+    // bench/png.sh and bench/at-the-limit.sh).
+    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy,
+            9, 4};
 }
 
 std::uint16_t zlibHeader(int level)
@@ -116,7 +125,7 @@ BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pix
     }
     // A raw deflate stream: the zlib header and checksum are the whole
     // stream's, written once around the blocks.
-    switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, 8, compression.strategy)) {
+    switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, compression.memLevel, compression.strategy)) {
     case Z_OK: break;
     case Z_MEM_ERROR: throw std::bad_alloc();
     default: throw std::logic_error("the PNG compression settings are not zlib's");
@@ -144,8 +153,49 @@ double BlockCompressor::entropyOf(const std::uint8_t* bytes)
     return bits;
 }
 
+Filter BlockCompressor::leastEntropyOfThree(const std::uint8_t* above, const std::uint8_t* row)
+{
+    // The byte counts of None, Sub and Up at once, of every entropyStep-th
+    // byte only (a step prime to 3, so every channel is sampled alike).
+    std::uint32_t counts[3][256] = {};
+    const std::size_t n = pixelBytes_;
+    const std::size_t step = std::max<std::size_t>(compression_.entropyStep, 1);
+    std::size_t i = 0, samples = 0;
+    for (; i < n && i < kBytesPerPixel; i += step, ++samples) {
+        ++counts[0][row[i]];
+        ++counts[1][row[i]];
+        ++counts[2][static_cast<std::uint8_t>(row[i] - above[i])];
+    }
+    for (; i < n; i += step, ++samples) {
+        ++counts[0][row[i]];
+        ++counts[1][static_cast<std::uint8_t>(row[i] - row[i - kBytesPerPixel])];
+        ++counts[2][static_cast<std::uint8_t>(row[i] - above[i])];
+    }
+    // Of equal ones the first: None, then Sub.
+    Filter best = Filter::none;
+    double least = std::numeric_limits<double>::infinity();
+    for (unsigned f = 0; f < 3; ++f) {
+        double bits = countBits_[samples];
+        for (const std::uint32_t c : counts[f])
+            bits -= countBits_[c];
+        if (bits < least) {
+            least = bits;
+            best = static_cast<Filter>(f);
+        }
+    }
+    return best;
+}
+
 void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out)
 {
+    constexpr FilterSet kThree = filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up);
+    if (compression_.judge == FilterJudge::entropy && compression_.filters == kThree &&
+        pixelBytes_ < countBits_.size()) {
+        const Filter filter = leastEntropyOfThree(above, row);
+        out[0] = static_cast<std::uint8_t>(filter);
+        applyFilter<false>(filter, above, row, pixelBytes_, out + 1);
+        return;
+    }
     // out[0] is the row's filter; its bytes follow. Each filter in the set
     // is tried into trial_, and the best so far is kept in out.
     trial_.resize(pixelBytes_);
@@ -204,7 +254,7 @@ void BlockCompressor::compressPiece(Filter filter, const std::uint8_t* above, co
             zeros_.resize(back + n);
         above = zeros_.data() + back;
     }
-    applyFilter(filter, above - back, row - back, back + n, filtered_.data() + 1);
+    applyFilter<false>(filter, above - back, row - back, back + n, filtered_.data() + 1);
     std::uint8_t* piece = filtered_.data() + 1 + back;
     swapRedBlue(piece, n);
     if (start == 0) {

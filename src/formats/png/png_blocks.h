@@ -41,6 +41,10 @@ struct Compression {
     int strategy = Z_DEFAULT_STRATEGY;
     FilterSet filters = 0;
     FilterJudge judge = FilterJudge::magnitudes;
+    int memLevel = 8;  // zlib's: 9 holds twice the symbols in a block
+    // With None, Sub and Up judged by entropy, the bytes counted: every
+    // entropyStep-th (1: all; a step prime to 3 samples each channel alike).
+    std::size_t entropyStep = 1;
 };
 
 // What saving uses, chosen by measuring smooth and noisy pictures (the
@@ -85,6 +89,7 @@ private:
     void deflateBlock(const std::uint8_t* data, std::size_t n, bool last, CompressedBlock& out);
     void filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out);
     double entropyOf(const std::uint8_t* bytes);
+    Filter leastEntropyOfThree(const std::uint8_t* above, const std::uint8_t* row);
 
     Compression compression_;
     std::size_t pixelBytes_;
