@@ -65,14 +65,22 @@ void ImageEditor::edit(std::optional<int> page)
                 throw Error::notice(toPath(QDir::tempPath()), reason.toStdString());
             }
         }
-        const std::filesystem::path file = toPath(folder_->path()) / editedFileName(target);
-        auto trip = std::find_if(trips_.begin(), trips_.end(), [&](const auto& t) { return t->png() == file; });
+        // The same page or picture again goes to the same file; another one
+        // to a folder of its own, so that two WADs of one name never meet.
+        auto trip = std::find_if(trips_.begin(), trips_.end(), [&](const auto& t) {
+            return t->target().file == target.file && t->target().page == target.page;
+        });
         if (trip == trips_.end()) {
-            trips_.push_back(std::make_unique<EditorRoundTrip>(target, file));
+            const std::filesystem::path own = toPath(folder_->path()) / std::to_string(trips_.size());
+            std::error_code failed;
+            std::filesystem::create_directory(own, failed);
+            if (failed)
+                throw Error::notice(own, failed.message());
+            trips_.push_back(std::make_unique<EditorRoundTrip>(target, own / editedFileName(target)));
             trip = trips_.end() - 1;
         }
         (*trip)->writeOut(session);
-        png = fromPath(file);
+        png = fromPath((*trip)->png());
     });
     if (!done)
         return;
@@ -122,10 +130,11 @@ void ImageEditor::watchAll()
         // is seen in the folder.
         connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] { settle_.start(); });
     }
-    if (!watcher_->directories().contains(folder_->path()))
-        watcher_->addPath(folder_->path());
     for (const auto& trip : trips_) {
         const QString png = fromPath(trip->png());
+        const QString folder = QFileInfo(png).absolutePath();
+        if (!watcher_->directories().contains(folder))
+            watcher_->addPath(folder);
         if (!watcher_->files().contains(png) && QFileInfo::exists(png))
             watcher_->addPath(png);
     }
