@@ -51,6 +51,15 @@ Picture pictureOf(const QImage& image)
     return picture;
 }
 
+// The name an undo step of a page command goes by: its item's caption.
+std::string stepName(CommandId id)
+{
+    for (const Command& command : editMenuCommands())
+        if (command.id == id)
+            return commandNameOf(command.caption);
+    return {};
+}
+
 bool clipboardHasImage()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -219,7 +228,7 @@ void PageCommands::exportPage()
     parts_.session->folders().chosenElsewhere(chosen);
     std::string said;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), chosen, commandNameOf(STRVIEW_TEXT("&Export Page...")),
+            said = recordedWrite(parts_.session->history(), chosen, stepName(CommandId::exportPage),
                                  wholeFileWhat(chosen),
                                  [&] { return strview::exportPage(*parts_.session, *page, chosen); });
         }))
@@ -242,7 +251,7 @@ void PageCommands::replacePage()
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), wad, commandNameOf(STRVIEW_TEXT("Rep&lace Page...")),
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::replacePage),
                                  pageWhat(wad, *page),
                                  [&] { return strview::replacePage(*parts_.session, *page, chosen); });
         }))
@@ -274,7 +283,7 @@ void PageCommands::pastePage()
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), wad, commandNameOf(STRVIEW_TEXT("&Paste Page")),
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::pastePage),
                                  pageWhat(wad, *page),
                                  [&] { return strview::pastePage(*parts_.session, *page, pictureOf(image)); });
         }))
