@@ -64,8 +64,17 @@ ffmpeg -v error -y -f rawvideo -pix_fmt rgb555le -s 640x20000 -i smooth.str -f r
 vips rawload smooth.rgb smooth.v 640 20000 3
 # 64 pages of 256 x 256 from the smooth picture's bytes: a real-looking WAD.
 { wad_header '\x00\x00\xc0\x00'; head -c 12582912 smooth.rgb; } >pages.wad
-mkdir -p pages-out ff-pages im-pages pil-pages
+# The blocks alone, for libvips and ImageMagick, which read raw pixels from
+# the start of a file only.
+tail -c +37 big.wad | head -c 50331648 >big.rgb
+tail -c +37 pages.wad >pages.rgb
 cat ./* >/dev/null
+mkdir -p pages-out ff-pages im-pages pil-pages
+# ImageMagick's policy caps pictures at 16,384 rows; this one allows these.
+mkdir magick
+sed 's/name="width" value="[^"]*"/name="width" value="1MP"/; s/name="height" value="[^"]*"/name="height" value="1MP"/;
+     s/name="area" value="[^"]*"/name="area" value="2GP"/' "$(dirname "$(dpkg -L imagemagick-6-common | grep -m1 'policy.xml$')")/policy.xml" >magick/policy.xml
+export MAGICK_CONFIGURE_PATH=$work/magick
 
 strconvs=("$head_strconv")
 names=("strconv")
@@ -119,8 +128,8 @@ job "BMP -> STR" big.bmp 256000000 "-q -f big.bmp out.str" \
 job "WAD -> BMP, 256 x 65,536" big.wad "$(stat -c %s wad.bmp)" "-q -f big.wad out.bmp" \
   "ffmpeg=ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 256x65536 -skip_initial_bytes 36 -i big.wad ff.bmp" \
   "Pillow=$python -c \"from PIL import Image; d = open('big.wad', 'rb').read(); Image.frombytes('RGB', (256, 65536), d[36:36 + 50331648]).save('pil.bmp')\"" \
-  "libvips=vips rawload big.wad vips.bmp 256 65536 3 --offset 36" \
-  "ImageMagick=$magick -size 256x65536+36 -depth 8 rgb:big.wad im.bmp"
+  "libvips (the block alone)=vips rawload big.rgb vips.bmp 256 65536 3" \
+  "ImageMagick (the block alone)=$magick -size 256x65536 -depth 8 rgb:big.rgb im.bmp"
 # The peers write the bare pixel block (no WAD file to keep); strconv the
 # WAD file whole, its table and tail kept.
 job "BMP -> WAD, 256 x 65,536 (peers: the block alone)" wad.bmp "$(stat -c %s big.wad)" "-q --into-wad target.wad wad.bmp" \
@@ -132,7 +141,7 @@ job "--split-pages, 64 pages to PNG" pages.wad "$(stat -c %s pages.wad)" "-q -f 
   "ffmpeg=ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 256x256 -skip_initial_bytes 36 -i pages.wad ff-pages/p-%02d.png" \
   "Pillow=$python -c \"from PIL import Image; d = open('pages.wad', 'rb').read(); [Image.frombytes('RGB', (256, 256), d[36 + 196608 * p:36 + 196608 * (p + 1)]).save('pil-pages/p-%02d.png' % p) for p in range(64)]\"" \
   "libvips (one process a page)=" \
-  "ImageMagick=$magick -size 256x16384+36 -depth 8 rgb:pages.wad -crop 256x256 +repage im-pages/p-%02d.png"
+  "ImageMagick (the block alone)=$magick -size 256x16384 -depth 8 rgb:pages.rgb -crop 256x256 +repage im-pages/p-%02d.png"
 
 echo
 echo "PNG encode, 640 x 20,000 smooth, one thread, compression 2 (strconv: its own setting):"

@@ -11,13 +11,9 @@
 #   153 is SIGXFSZ), and its output file is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-strconv=${1:-}
-if [ -z "$strconv" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release -j2 --target strconv >/dev/null
-  strconv=$PWD/build/release/strconv
-fi
-strconv=$(realpath "$strconv")
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+strconv=$(release_program strconv "${1:-}")
 limit=${STRVIEW_HOSTILE_SECONDS:-120}
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 base=$(realpath "${2:-/dev/shm}")
@@ -27,9 +23,6 @@ cd "$work"
 export TMPDIR=$work
 ulimit -f $((8 << 20))
 
-le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
-be32() { printf "\\$(printf %03o $((($1 >> 24) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $(($1 & 255)))"; }
-le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"; }
 # A BMP with the 40-byte header: width height bits compression colours data-bytes
 bmp_header() {
   local w=$1 h=$2 bits=$3 comp=$4 colours=$5 data=$6

@@ -11,7 +11,6 @@
 #   STRVIEW_HOSTILE_SECONDS (default 120).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-here=$PWD
 build=${1:-}
 if [ -z "$build" ]; then
   build=build/release-plugins
@@ -26,9 +25,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The probes: a viewer's way into each toolkit.
+# shellcheck disable=SC2046 # pkg-config's flags are words of their own
 cc -O2 -o "$work/probe-pixbuf" bench/plugin_probe_pixbuf.c $(pkg-config --cflags --libs gdk-pixbuf-2.0)
 for major in 5 6; do
-  c++ -O2 -fPIC -o "$work/probe-qt$major" bench/plugin_probe_qt.cpp $(pkg-config --cflags --libs Qt${major}Gui)
+  # shellcheck disable=SC2046 # pkg-config's flags are words of their own
+  c++ -O2 -fPIC -o "$work/probe-qt$major" bench/plugin_probe_qt.cpp $(pkg-config --cflags --libs "Qt${major}Gui")
 done
 "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$build"/gdk-pixbuf-loaders/*.so >"$work/loaders.cache"
 mkdir -p "$work/share/mime/packages"
@@ -65,6 +66,7 @@ row() {  # surface case command...
 }
 
 # The thumbnailer's answer as a line: written, or refused with its status.
+# shellcheck disable=SC2016 # expanded by the sh it runs
 thumbnailer=(sh -c '"$0" "$@" 2>/dev/null && echo written || echo "refused ($?)"' "$build/strview-thumbnailer")
 for file in zero.str sparse.str empty.str random.str random.wad; do
   row thumbnailer "$file" "${thumbnailer[@]}" "$file" out.png

@@ -14,13 +14,9 @@
 #   keeps the files in FOLDER/strconv-info for the next run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-strconv=${1:-}
-if [ -z "$strconv" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release -j2 --target strconv >/dev/null
-  strconv=$PWD/build/release/strconv
-fi
-strconv=$(realpath "$strconv")
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+strconv=$(release_program strconv "${1:-}")
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 base=$(realpath "${2:-/var/tmp}")
 work=$base/strconv-info
@@ -28,8 +24,6 @@ mkdir -p "$work"
 [ "${STRVIEW_INFO_KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
-le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))"; }
 gib=1073741824
 # 1 GiB and one row of random words: half of them have bit 15 set.
 [ -s big.str ] || head -c $((gib + 1280)) /dev/urandom >big.str
@@ -84,7 +78,7 @@ for file in big.str sparse.str big.bmp big.png big.wad claims.bmp; do
   [ $can_drop = 1 ] && cold=$(figures "$file" cold)
   printf '| %s | %s | %s | %s | %s |\n' "$file" "$(stat -c %s "$file")" "$says" "$(figures "$file" warm)" "$cold"
 done
-reader=dd
+reader="dd"
 cold=-
 [ $can_drop = 1 ] && cold=$(figures big.str cold)
 printf '| %s | %s | %s | %s | %s |\n' "big.str by dd bs=4M" "$(stat -c %s big.str)" "(the disk's own speed)" "$(figures big.str warm)" "$cold"

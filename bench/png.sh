@@ -16,12 +16,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSTRVIEW_BENCH=ON >/dev/null
-cmake --build build/release -j2 --target strconv make_bench_picture >/dev/null
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+release_build -DSTRVIEW_BENCH=ON strconv make_bench_picture
 make_picture=$PWD/build/release/bench/make_bench_picture
 strconvs=("$@")
 [ ${#strconvs[@]} -gt 0 ] || strconvs=("$PWD/build/release/strconv")
-for i in "${!strconvs[@]}"; do strconvs[$i]=$(realpath "${strconvs[$i]}"); done
+for i in "${!strconvs[@]}"; do strconvs[i]=$(realpath "${strconvs[$i]}"); done
 runs=${STRVIEW_PNG_RUNS:-3}
 heights=${STRVIEW_PNG_HEIGHTS:-"20000 200000"}
 work=$(mktemp -d "${STRVIEW_PNG_FOLDER:-/dev/shm}/strconv-png.XXXXXX")

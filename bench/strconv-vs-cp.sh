@@ -23,9 +23,9 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j2 --target strconv >/dev/null
-strconv=$PWD/build/release/strconv
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+strconv=$(release_program strconv)
 
 base=${1:-/dev/shm}
 work=$(mktemp -d "$base/strconv-bench.XXXXXX")

@@ -10,13 +10,9 @@
 #   missing); FOLDER holds the scratch files, by default a tmpfs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-thumbnailer=${1:-}
-if [ -z "$thumbnailer" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release -j2 --target strview-thumbnailer >/dev/null
-  thumbnailer=$PWD/build/release/strview-thumbnailer
-fi
-thumbnailer=$(realpath "$thumbnailer")
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+thumbnailer=$(release_program strview-thumbnailer "${1:-}")
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 runs=${RUNS:-5}
 base=${2:-/dev/shm}
@@ -24,7 +20,6 @@ work=$(mktemp -d "$base/strview-thumbnail.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
 # Varied bytes, so that no run of equal pixels makes the sums easy.
 head -c 614400 /dev/urandom >small.str
 head -c 1048576 /dev/urandom >mib

@@ -75,8 +75,8 @@ std::vector<std::string> goodFiles()
 }
 
 INSTANTIATE_TEST_SUITE_P(BmpSuite, AgreesWithQt, testing::ValuesIn(goodFiles()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.find('.'));
+                         [](const testing::TestParamInfo<std::string>& file) {
+                             std::string name = file.param.substr(0, file.param.find('.'));
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
                                      c = '_';

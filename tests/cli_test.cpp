@@ -662,8 +662,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 1) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 1) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(terminal.status, 1);
@@ -674,8 +674,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
         const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
             ::_exit(124);
-        const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-        if (terminal < 0 || ::dup2(terminal, 0) < 0)
+        const int pts = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        if (pts < 0 || ::dup2(pts, 0) < 0)
             ::_exit(124);
     });
     EXPECT_EQ(typed.status, 1);
@@ -1374,6 +1374,30 @@ TEST(StrconvPages, PageUsageErrorsTouchNothing)
     }
 }
 
+// The pages of every input of a batch are pieces of one batch, done on its
+// threads in any order; a page that fails ends its input, told once.
+TEST(StrconvPages, SplitPagesOfABatchFailOnceAnInput)
+{
+    TempDir dir;
+    test::writeFile(dir / "a.wad", pagedWad());
+    test::writeFile(dir / "b.wad", pagedWad());
+    test::writeFile(dir / "c.str", fixture::strFile(1));
+    fs::create_directory(dir / "pages");
+    // Every page of a.wad is there already: without -f each would fail.
+    for (int page = 0; page < 4; ++page)
+        test::writeFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png"), Bytes{1});
+    const Result run =
+        strconv(dir.path(), {"-q", "-j", "3", "--to", "png", "--split-pages", "-o", "pages", "a.wad", "b.wad", "c.str"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_NE(run.err.find("a-page-0"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("c.str: not a WAD file"), std::string::npos) << run.err;
+    for (int page = 0; page < 4; ++page) {
+        EXPECT_EQ(test::readFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png")), Bytes{1});
+        EXPECT_TRUE(fs::exists(dir / "pages" / ("b-page-0" + std::to_string(page) + ".png"))) << page;
+    }
+}
+
 TEST(StrconvPages, PagesComeOutAsTheRowsOfTheirBlock)
 {
     struct Case {
@@ -1547,24 +1571,29 @@ TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
         test::writeFile(dir / "pic.str", fixture::strFile(2));
         fs::create_directory(dir / "shared");
         ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
-        if (c.folderOfOther)
+        if (c.folderOfOther) {
             ASSERT_EQ(::chown((dir / "shared").c_str(), kOtherUser, kOtherUser), 0);
+        }
         fs::create_symlink(dir / "home/notes.bmp", dir / "shared/out.bmp");
-        if (c.linkOfOther)
+        if (c.linkOfOther) {
             ASSERT_EQ(::lchown((dir / "shared/out.bmp").c_str(), kOtherUser, kOtherUser), 0);
+        }
         std::vector<std::string> args = {"-q", "pic.str", "shared/out.bmp"};
         if (c.force)
             args.insert(args.begin(), "-f");
         const Result run = strconv(dir.path(), args);
         EXPECT_EQ(run.status, c.status) << c.what << ": " << run.err;
-        if (c.err)
+        if (c.err) {
             EXPECT_EQ(run.err, c.err) << c.what;
+        }
         const bool written = fs::exists(dir / "home/notes.bmp") && test::readFile(dir / "home/notes.bmp") != notes;
         EXPECT_EQ(written, c.status == 0) << c.what;
-        if (c.status != 0 && !c.dangling)
+        if (c.status != 0 && !c.dangling) {
             EXPECT_EQ(test::readFile(dir / "home/notes.bmp"), notes) << c.what;
-        if (c.status != 0 && c.dangling)
+        }
+        if (c.status != 0 && c.dangling) {
             EXPECT_FALSE(fs::exists(dir / "home/notes.bmp")) << c.what;
+        }
         EXPECT_TRUE(fs::is_symlink(dir / "shared/out.bmp")) << c.what;
         EXPECT_EQ(test::listFolder(dir / "shared"), (std::vector<std::string>{"out.bmp"})) << c.what;
     }

@@ -7,6 +7,7 @@
 cmake=$1
 build=$2
 want_strview=$3
+# shellcheck source=install_scratch.sh
 . "$(dirname "$0")/install_scratch.sh"
 
 install_into_prefix "$cmake" --install "$build"

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the install tests (install_test.sh, install_cli_test.sh,
 # plugins/desktop_test.sh): a scratch prefix and a scratch folder, both
 # removed when the test ends, `fail`, the install into the prefix, and the

@@ -9,6 +9,7 @@
 cmake=$1
 build=$2
 want_strconv=$3
+# shellcheck source=install_scratch.sh
 . "$(dirname "$0")/install_scratch.sh"
 home=$work
 
@@ -33,6 +34,7 @@ printf 'PWAD\001\000\000\000\014\000\000\000' >"$home/doom.wad"
 # image/ type through gdk-pixbuf alone, never through the thumbnailer.
 for expected in "picture.STR application/x-tomb-raider-str" "level.wad application/x-tomb-raider-wad" \
   "doom.wad application/x-doom-wad"; do
+  # shellcheck disable=SC2086 # a name and its type, two words
   set -- $expected
   found=$(gio info -a standard::content-type "$home/$1" | sed -n 's/.*content-type: //p')
   [ "$found" = "$2" ] || fail "$1 is taken for $found, not $2"
@@ -45,6 +47,7 @@ if [ -f /usr/share/mime/packages/freedesktop.org.xml ]; then
   cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/strview-mime.xml" "$shared/mime/packages/"
   update-mime-database "$shared/mime" || fail "the shared file type database could not be made"
   for expected in "level.wad application/x-tomb-raider-wad" "doom.wad application/x-doom-wad"; do
+    # shellcheck disable=SC2086 # a name and its type, two words
     set -- $expected
     found=$(XDG_DATA_HOME="$home/none" XDG_DATA_DIRS="$shared" gio info -a standard::content-type "$home/$1" |
       sed -n 's/.*content-type: //p')

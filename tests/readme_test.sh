@@ -11,8 +11,9 @@
 #   PRELOAD: the sanitizers' run time, for programs not ours that load our
 #   plug-ins (gdk-pixbuf-query-loaders during the install), or empty.
 set -eu
+# CMAKE is taken for the test's own command line; the README's lines run the
+# cmake they name, as a reader's would.
 readme=$1
-cmake=$2
 build=$3
 preload=$4
 work=$(mktemp -d)

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "formats/registry.h"
 #include "formats/str/str_file.h"
+#include "formats/transfer.h"
 #include "formats/registry.h"
 #include "formats/wad/wad_file.h"
 
@@ -141,6 +142,56 @@ TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
     };
     for (const auto& [what, bytes] : variants)
         expectSameAsWindow(what, bytes, "in.bmp", "out.str", convertBmpToStr, windowBmpToStr);
+}
+
+// Reading ahead on a thread of its own (where a conversion may have two)
+// writes the bytes that reading band by band does, both ways round and from
+// rows that come bottom-up; a read that fails there fails the conversion and
+// leaves no file.
+TEST(Piping, ReadingAheadWritesTheSameAndFailsAlike)
+{
+    TempDir dir;
+    // 136 rows a band: 3, 4 and a part, 10 and a part bands.
+    for (const int rows : {408, 409, 545, 1361}) {
+        test::writeFile(dir / "in.str", fixture::strFile(rows));
+        convertFile({dir / "in.str", FileKind::str}, {dir / "one.bmp", FileKind::bmp}, {.workers = 1});
+        convertFile({dir / "in.str", FileKind::str}, {dir / "two.bmp", FileKind::bmp}, {.workers = 2});
+        EXPECT_TRUE(test::readFile(dir / "one.bmp") == test::readFile(dir / "two.bmp")) << rows << " rows";
+        convertFile({dir / "two.bmp", FileKind::bmp}, {dir / "one.str", FileKind::str}, {.workers = 1});
+        convertFile({dir / "two.bmp", FileKind::bmp}, {dir / "two.str", FileKind::str}, {.workers = 2});
+        EXPECT_TRUE(test::readFile(dir / "one.str") == test::readFile(dir / "two.str")) << rows << " rows";
+        convertFile({dir / "two.bmp", FileKind::bmp}, {dir / "dithered.str", FileKind::str},
+                    {.dither = true, .workers = 2});
+        EXPECT_EQ(test::readFile(dir / "dithered.str").size(), kStrRowBytes * static_cast<std::size_t>(rows));
+    }
+
+    // Rows that fail to come from row 1000 on, of 2000.
+    class FailingReader final : public PictureReader {
+    public:
+        FailingReader()
+        {
+            info_.width = 640;
+            info_.height = 2000;
+            info_.form = PixelForm::rgb15();
+        }
+        void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
+        {
+            if (top + count > 1000)
+                throw ioError(io_code::readBeyondEnd, "failing.str");
+            std::memset(rows, 0x11, stride * static_cast<std::size_t>(count));
+        }
+    };
+    FailingReader reader;
+    {
+        const auto writer = createWriter(FileKind::bmp, Destination(dir / "failed.bmp"), 640, 2000);
+        try {
+            transferPicture(reader, *writer, {.readAhead = true});
+            ADD_FAILURE() << "converted";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.path(), "failing.str");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "failed.bmp"));
 }
 
 TEST(Piping, AFailureNamesTheFileAtFault)

@@ -94,7 +94,7 @@ Picture make15(int width, int height, F word)
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = picture.mutableRow(y);
         for (int x = 0; x < width; ++x) {
-            const std::uint16_t w = word(x, y);
+            const auto w = static_cast<std::uint16_t>(word(x, y));
             row[2 * x] = static_cast<std::uint8_t>(w);
             row[2 * x + 1] = static_cast<std::uint8_t>(w >> 8);
         }

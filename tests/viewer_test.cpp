@@ -430,26 +430,39 @@ TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
         EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
 }
 
-// The bar offering to fill the window: once a start, for a picture that
-// needs the window, until a choice is made once and for all.
-TEST(FirstStart, TheFillOfferShowsOnceAStartUntilChosen)
+// The bar offering to fill the window: while the picture at its zoom needs
+// the window and the view does not fill it, until a choice is made once and
+// for all.
+TEST(FirstStart, TheFillOfferShowsWhileThePictureNeedsTheWindowUntilChosen)
 {
     const Size box{585, 365}, window{1576, 900};
-    const Size needsWindow{640, 480}, fitsBox{256, 256}, tooBig{640, 5000};
-
+    const struct {
+        const char* what;
+        bool fillsWindow;
+        Size shown;
+        bool shows;
+    } cases[] = {
+        {"640 x 480 at 1:1", false, {640, 480}, true},
+        {"the same, the view filling the window", true, {640, 480}, false},
+        {"256 x 256, in the box", false, {256, 256}, false},
+        {"the box's size exactly", false, {585, 365}, false},
+        {"640 x 480 at 1:4", false, {160, 120}, false},
+        {"640 x 480 at 2:1, larger than the window", false, {1280, 960}, false},
+        {"640 x 5000, larger than the window", false, {640, 5000}, false},
+        {"no picture", false, {0, 0}, false},
+    };
     FillOffer offer(false);
-    EXPECT_FALSE(offer.offerNow(false, fitsBox, box, window));
-    EXPECT_FALSE(offer.offerNow(false, tooBig, box, window));
-    EXPECT_FALSE(offer.offerNow(true, needsWindow, box, window));  // the view fills the window already
-    EXPECT_TRUE(offer.offerNow(false, needsWindow, box, window));
-    EXPECT_FALSE(offer.offerNow(false, needsWindow, box, window));  // once a start
+    for (const auto& c : cases)
+        EXPECT_EQ(offer.shows(c.fillsWindow, c.shown, box, window), c.shows) << c.what;
+    // Asked again and again, the same answer: not once only.
+    EXPECT_TRUE(offer.shows(false, {640, 480}, box, window));
+    EXPECT_TRUE(offer.shows(false, {640, 480}, box, window));
 
-    FillOffer nextStart(false);  // not chosen: offered again
-    EXPECT_TRUE(nextStart.offerNow(false, needsWindow, box, window));
-    nextStart.chosen();
-    EXPECT_TRUE(nextStart.isChosen());
-    FillOffer afterChoosing(true);
-    EXPECT_FALSE(afterChoosing.offerNow(false, needsWindow, box, window));
+    offer.chosen();
+    EXPECT_TRUE(offer.isChosen());
+    EXPECT_FALSE(offer.shows(false, {640, 480}, box, window));
+    FillOffer afterChoosing(true);  // a later start
+    EXPECT_FALSE(afterChoosing.shows(false, {640, 480}, box, window));
 
     EXPECT_EQ(fillTheWindowChoice(), "Fill the window");
     EXPECT_EQ(keepTheBoxChoice(), "Keep the box");

@@ -149,8 +149,9 @@ QByteArray plainStr(int rows, std::uint8_t fill = 0, std::size_t trailing = 0)
 QByteArray strWithWord(int rows, int x, int y, quint16 word)
 {
     fixture::Bytes bytes = fixture::strFile(rows, 0, fixture::filled(0));
-    bytes[y * fixture::kStrRowBytes + 2 * x] = static_cast<std::uint8_t>(word);
-    bytes[y * fixture::kStrRowBytes + 2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+    const auto at = static_cast<std::size_t>(y) * fixture::kStrRowBytes + 2 * static_cast<std::size_t>(x);
+    bytes[at] = static_cast<std::uint8_t>(word);
+    bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
     return asByteArray(bytes);
 }
 
@@ -158,8 +159,8 @@ QByteArray strWithWord(int rows, int x, int y, quint16 word)
 // red, green, blue at (x, y).
 QByteArray wadWithPixel(int rows, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    fixture::Bytes block(fixture::kWadRowBytes * rows);
-    const std::size_t at = y * fixture::kWadRowBytes + 3 * x;
+    fixture::Bytes block(fixture::kWadRowBytes * static_cast<std::size_t>(rows));
+    const std::size_t at = static_cast<std::size_t>(y) * fixture::kWadRowBytes + 3 * static_cast<std::size_t>(x);
     block[at] = r;
     block[at + 1] = g;
     block[at + 2] = b;
@@ -329,6 +330,8 @@ private:
 
     QString settingsFile() const { return settingsDir.filePath(QStringLiteral("strview/strview.ini")); }
     QAction* viewAction(const char* name) const { return part<QAction>(*form, name); }
+    // A File menu item by its object name (OpenStr1 ...), as a table names it.
+    QAction* menuItem(const QString& name) const { return part<QAction>(*form, qPrintable(name)); }
     QMenu* viewMenu() const { return part<QMenu>(*form, "viewMenu"); }
     // What the status bar says for a while, over its usual texts.
     QString statusMessage() const { return ui->StatusBar1->currentMessage(); }
@@ -485,28 +488,39 @@ private slots:
         }
     }
 
+    void dialogsHaveTheirFiltersAndExtensions_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QFileDialog::AcceptMode>("mode");
+        const auto row = [](const char* item, const char* dialog, const char* filter, const char* suffix,
+                            QFileDialog::AcceptMode mode) {
+            QTest::newRow(dialog) << QString::fromLatin1(item) << QString::fromLatin1(dialog)
+                                  << QString::fromLatin1(filter) << QString::fromLatin1(suffix) << mode;
+        };
+        row("OpenStr1", "OpenDialog1", "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen);
+        row("SaveasBitmap1", "SaveDialog1", "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave);
+        row("OpenBitmap2", "OpenDialog2", "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen);
+        row("SaveasStr1", "SaveDialog2", "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave);
+        row("OpenWAD1", "OpenDialog3", "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen);
+        row("SaveinWAD1", "SaveDialog3", "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave);
+    }
+
     void dialogsHaveTheirFiltersAndExtensions()
     {
-        const struct {
-            FileDialog* dialog;
-            QString filter;
-            QString suffix;
-            QFileDialog::AcceptMode mode;
-        } cases[] = {
-            {dialogOf(ui->OpenStr1, "OpenDialog1"), "Tomb Raider STR file (*.str)", "str", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveasBitmap1, "SaveDialog1"), "Windows Bitmaps (*.bmp)", "bmp", QFileDialog::AcceptSave},
-            {dialogOf(ui->OpenBitmap2, "OpenDialog2"), "Windows Bitmap (*.bmp)", "bmp", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveasStr1, "SaveDialog2"), "Tomb Raider Str file (*.str)", "str", QFileDialog::AcceptSave},
-            {dialogOf(ui->OpenWAD1, "OpenDialog3"), "Tomb Raider WAD (*.wad)", "wad", QFileDialog::AcceptOpen},
-            {dialogOf(ui->SaveinWAD1, "SaveDialog3"), "Tomb Raider Wad (*.wad)", "wad", QFileDialog::AcceptSave},
-        };
-        for (const auto& c : cases) {
-            QCOMPARE(c.dialog->nameFilters(), QStringList(c.filter));
-            QCOMPARE(c.dialog->defaultSuffix(), c.suffix);
-            QCOMPARE(c.dialog->acceptMode(), c.mode);
-            QVERIFY(!c.dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            QVERIFY(c.dialog->isSizeGripEnabled());
-        }
+        QFETCH(QString, item);
+        QFETCH(QString, dialog);
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(QFileDialog::AcceptMode, mode);
+        FileDialog* made = dialogOf(menuItem(item), qPrintable(dialog));
+        QCOMPARE(made->nameFilters(), QStringList(filter));
+        QCOMPARE(made->defaultSuffix(), suffix);
+        QCOMPARE(made->acceptMode(), mode);
+        QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(made->isSizeGripEnabled());
     }
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
@@ -560,50 +574,56 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(640, 50));
     }
 
+    void failuresShowTheErrorBoxAndChangeNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.str" << "File not found.";
+        QTest::newRow("no folder") << "nofolder/a.str" << "Invalid filename.";
+    }
+
     void failuresShowTheErrorBoxAndChangeNothing()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
         QDir(dir->path()).mkdir(QStringLiteral("folder.str"));
 
-        const struct {
-            QString typed;
-            QString message;
-        } cases[] = {
-            {file("missing.str"), "File not found."},
-            {file("nofolder/a.str"), "Invalid filename."},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            whenModal<QFileDialog>([&](QFileDialog* d) {
-                typeFileName(d, c.typed);
-                readErrorBox(seen);
-            });
-            clickMenuItem(ui->OpenStr1);
-            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-            QCOMPARE(seen.text, c.message);
-            QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(seen.pointerWasNormal);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        SeenBox seen;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file(typed));
+            readErrorBox(seen);
+        });
+        clickMenuItem(ui->OpenStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QCOMPARE(seen.text, message);
+        QCOMPARE(seen.title, QStringLiteral("strview_window_tests"));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(seen.pointerWasNormal);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void cancellingChangesNothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        for (const char* item : {"OpenStr1", "SaveasStr1", "OpenBitmap2", "SaveasBitmap1", "OpenWAD1", "SaveinWAD1"})
+            QTest::newRow(item) << QString::fromLatin1(item);
     }
 
     void cancellingChangesNothing()
     {
+        QFETCH(QString, item);
         writeFile(file("good.str"), plainStr(2));
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
         const QStringList filesBefore = QDir(dir->path()).entryList(QDir::Files);
-        for (QAction* item : {ui->OpenStr1, ui->SaveasStr1, ui->OpenBitmap2, ui->SaveasBitmap1,
-                              ui->OpenWAD1, ui->SaveinWAD1}) {
-            whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
-            clickMenuItem(item);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+        clickMenuItem(menuItem(item));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), filesBefore);
     }
 
@@ -722,42 +742,61 @@ private slots:
         QCOMPARE(back.readAll(), wad);
     }
 
+    void droppedFilesOpenAsFromTheirMenuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QSize>("size");
+        // Extensions are told apart whatever their case.
+        QTest::newRow("STR") << "drop/Cave.STR" << strWithWord(3, 0, 0, 0x7FFF) << "OpenStr1" << QSize(640, 3);
+        QTest::newRow("wad") << "drop/level.wad" << wadWithPixel(2, 0, 0, 1, 2, 3) << "OpenWAD1" << QSize(256, 2);
+        QTest::newRow("Bmp") << "drop/tiles.Bmp" << bmp8WithPalette() << "OpenBitmap2" << QSize(4, 2);
+    }
+
     void droppedFilesOpenAsFromTheirMenuItems()
     {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, item);
+        QFETCH(QSize, size);
         QDir(dir->path()).mkdir(QStringLiteral("drop"));
-        const struct {
-            QString name;
-            QByteArray bytes;
-            QAction* item;
-            QSize size;
-        } cases[] = {
-            // Extensions are told apart whatever their case.
-            {"drop/Cave.STR", strWithWord(3, 0, 0, 0x7FFF), ui->OpenStr1, {640, 3}},
-            {"drop/level.wad", wadWithPixel(2, 0, 0, 1, 2, 3), ui->OpenWAD1, {256, 2}},
-            {"drop/tiles.Bmp", bmp8WithPalette(), ui->OpenBitmap2, {4, 2}},
-        };
-        for (const auto& c : cases) {
-            writeFile(file(c.name), c.bytes);
-            const Picture before = ui->Image1->picture();
-            const DropResult result = dropOn(*form, fileUrls({file(c.name)}));
-            QVERIFY(result.enterAccepted && result.dropAccepted);
-            QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
-            // The file opens once the drop is over.
-            QTRY_COMPARE(ui->Image1->size(), c.size);
-            QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
-            QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), c.size);
-            QCOMPARE(form->windowTitle(),
-                     QFileInfo(c.name).fileName() + " - " + titleWithoutFile());
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-            // The item's dialog now offers the dropped file; no other dialog does.
-            const auto offered = offeredBy(c.item);
-            QCOMPARE(offered.first, QDir(file("drop")).absolutePath());
-            QCOMPARE(offered.second, QFileInfo(c.name).fileName());
-        }
+        // Over a picture already shown.
+        writeFile(file("first.str"), plainStr(1));
+        openStr(file("first.str"));
+        writeFile(file(name), bytes);
+        const Picture before = ui->Image1->picture();
+        const DropResult result = dropOn(*form, fileUrls({file(name)}));
+        QVERIFY(result.enterAccepted && result.dropAccepted);
+        QCOMPARE(result.action, Qt::CopyAction);  // never a move: the file stays where it was
+        // The file opens once the drop is over.
+        QTRY_COMPARE(ui->Image1->size(), size);
+        QVERIFY(!ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(QSize(ui->Image1->picture().width(), ui->Image1->picture().height()), size);
+        QCOMPARE(form->windowTitle(), QFileInfo(name).fileName() + " - " + titleWithoutFile());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        // The item's dialog now offers the dropped file.
+        const auto offered = offeredBy(menuItem(item));
+        QCOMPARE(offered.first, QDir(file("drop")).absolutePath());
+        QCOMPARE(offered.second, QFileInfo(name).fileName());
+    }
+
+    void refusedDropsSayWhyAndChangeNothing_data()
+    {
+        // Files of the test's folder, or one URL that names no local file.
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("another extension") << QStringList{"photo.jpg"} << QString();
+        QTest::newRow("no extension") << QStringList{"noextension"} << QString();
+        QTest::newRow("two files") << QStringList{"good.str", "other.str"} << QString();
+        QTest::newRow("a folder") << QStringList{"folder.str"} << QString();
+        QTest::newRow("not a local file") << QStringList() << "https://example.org/level.wad";
     }
 
     void refusedDropsSayWhyAndChangeNothing()
     {
+        QFETCH(QStringList, files);
+        QFETCH(QString, url);
         writeFile(file("good.str"), plainStr(2));
         writeFile(file("other.str"), plainStr(2));
         writeBytes(file("photo.jpg"), 100);
@@ -768,97 +807,97 @@ private slots:
         const QString title = form->windowTitle();
         const QString shown = pictureText();
 
-        const struct {
-            const char* what;
-            QList<QUrl> urls;
-        } cases[] = {
-            {"another extension", fileUrls({file("photo.jpg")})},
-            {"no extension", fileUrls({file("noextension")})},
-            {"two files", fileUrls({file("good.str"), file("other.str")})},
-            {"a folder", fileUrls({file("folder.str")})},
-            {"not a local file", {QUrl(QStringLiteral("https://example.org/level.wad"))}},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            readErrorBox(seen);
-            const DropResult result = dropOn(*form, c.urls);
-            QVERIFY2(result.enterAccepted, c.what);
-            QVERIFY2(!result.dropAccepted, c.what);
-            QTRY_VERIFY2(seen.seen, c.what);
-            QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY2(ui->Image1->picture().sharesPixelsWith(before), c.what);
-            QCOMPARE(form->windowTitle(), title);
-            QCOMPARE(pictureText(), shown);
-        }
+        QStringList paths;
+        for (const QString& name : files)
+            paths << file(name);
+        const QList<QUrl> urls = url.isEmpty() ? fileUrls(paths) : QList<QUrl>{QUrl(url)};
+        SeenBox seen;
+        readErrorBox(seen);
+        const DropResult result = dropOn(*form, urls);
+        QVERIFY(result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QTRY_VERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("strview opens .str, .wad, .bmp and .png files; drop one file at a time."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(pictureText(), shown);
         // The Open Str dialog still offers the file it opened.
         QCOMPARE(offeredBy(ui->OpenStr1).second, QStringLiteral("good.str"));
     }
 
+    void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing.str" << "File not found.";
+        QTest::newRow("short WAD") << "short.wad" << "Read beyond end of file.";
+        QTest::newRow("broken bitmap") << "broken.bmp" << "Bitmap image is not valid.";
+    }
+
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         writeFile(file("good.str"), plainStr(2));
         writeBytes(file("short.wad"), 6);
         writeBytes(file("broken.bmp"), 30, 0x41);
         openStr(file("good.str"));
         const Picture before = ui->Image1->picture();
 
-        const struct {
-            QString name;
-            QString message;
-        } cases[] = {
-            {"missing.str", "File not found."},
-            {"short.wad", "Read beyond end of file."},
-            {"broken.bmp", "Bitmap image is not valid."},
-        };
-        for (const auto& c : cases) {
-            SeenBox seen;
-            readErrorBox(seen);
-            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
-            QTRY_VERIFY(seen.seen);
-            QCOMPARE(seen.text, c.message);
-            QVERIFY(seen.pointerWasNormal);
-            QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
-            QVERIFY(QApplication::overrideCursor() == nullptr);
-        }
+        SeenBox seen;
+        readErrorBox(seen);
+        QVERIFY(dropOn(*form, fileUrls({file(name)})).dropAccepted);
+        QTRY_VERIFY(seen.seen);
+        QCOMPARE(seen.text, message);
+        QVERIFY(seen.pointerWasNormal);
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         // A failed drop is not offered by the dialog next time.
         QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
     }
 
+    void statusBarTellsThePictureAndThePixelUnderTheMouse_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QPoint>("pixel");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("pixelTold");
+        // Bit 15 is in the stored word but in no colour; green 16 of 31 is 132 of 255.
+        QTest::newRow("STR") << "one.str" << strWithWord(3, 3, 2, 0xFE00) << QPoint(3, 2)
+                             << "640 x 3 pixels, 15-bit, one.str"
+                             << "x 3, y 2 | R 255, G 132, B 0 | word 0xFE00 | file offset 2566 (0xA06)";
+        // The block starts at 28, after two entries; the file stores red, green, blue.
+        QTest::newRow("WAD") << "two.wad" << wadWithPixel(2, 5, 1, 10, 20, 30) << QPoint(5, 1)
+                             << "256 x 2 pixels, 24-bit, two.wad"
+                             << "x 5, y 1 | R 10, G 20, B 30 | value 0x0A141E | file offset 811 (0x32B)";
+        QTest::newRow("BMP") << "three.bmp" << bmp8WithPalette() << QPoint(2, 0)
+                             << "4 x 2 pixels, 8-bit, 8-colour table, three.bmp"
+                             << "x 2, y 0 | R 200, G 100, B 50 | index 7";
+    }
+
     void statusBarTellsThePictureAndThePixelUnderTheMouse()
     {
-        const struct {
-            QString name;
-            QByteArray bytes;
-            QPoint pixel;
-            QString picture;
-            QString pixelText;
-        } cases[] = {
-            // Bit 15 is in the stored word but in no colour; green 16 of 31 is 132 of 255.
-            {"one.str", strWithWord(3, 3, 2, 0xFE00), {3, 2}, "640 x 3 pixels, 15-bit, one.str",
-             "x 3, y 2 | R 255, G 132, B 0 | word 0xFE00 | file offset 2566 (0xA06)"},
-            // The block starts at 28, after two entries; the file stores red, green, blue.
-            {"two.wad", wadWithPixel(2, 5, 1, 10, 20, 30), {5, 1}, "256 x 2 pixels, 24-bit, two.wad",
-             "x 5, y 1 | R 10, G 20, B 30 | value 0x0A141E | file offset 811 (0x32B)"},
-            {"three.bmp", bmp8WithPalette(), {2, 0}, "4 x 2 pixels, 8-bit, 8-colour table, three.bmp",
-             "x 2, y 0 | R 200, G 100, B 50 | index 7"},
-        };
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QPoint, pixel);
+        QFETCH(QString, picture);
+        QFETCH(QString, pixelTold);
         QCOMPARE(pictureText(), QString());
         const QSize narrowest = form->minimumSizeHint();
-        for (const auto& c : cases) {
-            writeFile(file(c.name), c.bytes);
-            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
-            QTRY_COMPARE(pictureText(), c.picture);
-            QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(c.name));
+        writeFile(file(name), bytes);
+        QVERIFY(dropOn(*form, fileUrls({file(name)})).dropAccepted);
+        QTRY_COMPARE(pictureText(), picture);
+        QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(name));
 
-            QTest::mouseMove(ui->Image1, c.pixel);
-            QTRY_COMPARE(pixelText(), c.pixelText);
-            // However long the texts, they never make the window need more room.
-            QCOMPARE(form->minimumSizeHint(), narrowest);
-            // Below the picture's last row there is no pixel to tell of.
-            QTest::mouseMove(ui->Image1, QPoint(c.pixel.x(), ui->Image1->picture().height()));
-            QTRY_COMPARE(pixelText(), QString());
-        }
+        QTest::mouseMove(ui->Image1, pixel);
+        QTRY_COMPARE(pixelText(), pixelTold);
+        // However long the texts, they never make the window need more room.
+        QCOMPARE(form->minimumSizeHint(), narrowest);
+        // Below the picture's last row there is no pixel to tell of.
+        QTest::mouseMove(ui->Image1, QPoint(pixel.x(), ui->Image1->picture().height()));
+        QTRY_COMPARE(pixelText(), QString());
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
     }
@@ -925,45 +964,71 @@ private slots:
         QCOMPARE(offered.second, QStringLiteral("Start.STR"));
     }
 
+    void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows_data()
+    {
+        // The box names the file, which the command line may have named long ago.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.wad" << ": File not found.";
+        QTest::newRow("another extension") << "photo.jpg" << ": strview opens .str, .wad, .bmp and .png files.";
+    }
+
     void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
     {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
         writeBytes(file("photo.jpg"), 100);
-        const struct {
-            QString name;
-            QString message;
-        } cases[] = {
-            // The box names the file, which the command line may have named long ago.
-            {file("missing.wad"), "Cannot open " + file("missing.wad") + ": File not found."},
-            {file("photo.jpg"), "Cannot open " + file("photo.jpg") + ": strview opens .str, .wad, .bmp and .png files."},
-        };
-        for (const auto& c : cases) {
-            form.reset();
-            SeenBox seen;
-            bool windowWasShown = false;
-            QPoint boxCentre, windowCentre;
-            whenModal<QMessageBox>([&](QMessageBox* box) {
-                windowWasShown = form->isVisible();
-                boxCentre = box->frameGeometry().center();
-                windowCentre = form->frameGeometry().center();
-                seen.text = box->text();
-                seen.icon = box->icon();
-                seen.seen = true;
-                QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
-            });
-            restartWith(c.name);
-            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-            QVERIFY(windowWasShown);
-            // Centred on the window as it shows, maximized.
-            QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
-                     qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
-            QCOMPARE(seen.text, c.message);
-            QCOMPARE(seen.icon, QMessageBox::Critical);
-            QVERIFY(ui->Image1->picture().isEmpty());
-            QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(form->windowTitle(), titleWithoutFile());
-            // No dialog takes the file that failed.
-            QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
-        }
+        form.reset();
+        SeenBox seen;
+        bool windowWasShown = false;
+        QPoint boxCentre, windowCentre;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            windowWasShown = form->isVisible();
+            boxCentre = box->frameGeometry().center();
+            windowCentre = form->frameGeometry().center();
+            seen.text = box->text();
+            seen.icon = box->icon();
+            seen.seen = true;
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        });
+        restartWith(file(name));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY(windowWasShown);
+        // Centred on the window as it shows, maximized.
+        QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
+        QCOMPARE(seen.text, "Cannot open " + file(name) + reason);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(ui->Image1->picture().isEmpty());
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(form->windowTitle(), titleWithoutFile());
+        // No dialog takes the file that failed.
+        QCOMPARE(offeredBy(ui->OpenWAD1).second, QString());
+    }
+
+    void theErrorBoxStaysCentredOnAWindowMaximizedLate()
+    {
+        // A window manager that maximizes the window a moment after it
+        // shows: the box, already up, follows it.
+        writeBytes(file("photo.jpg"), 100);
+        form->showNormal();
+        QTRY_VERIFY(!form->isMaximized());
+        QPoint before, after, windowCentre;
+        bool seen = false;
+        whenModal<QMessageBox>([&](QMessageBox* box) {
+            before = box->frameGeometry().center();
+            form->setGeometry(QRect(20, 20, 700, 500));
+            QTRY_COMPARE(form->geometry(), QRect(20, 20, 700, 500));
+            after = box->frameGeometry().center();
+            windowCentre = form->frameGeometry().center();
+            seen = true;
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        });
+        QTimer::singleShot(0, form.get(), [this] { form->openNamed(toPath(file("photo.jpg"))); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
+        QVERIFY(before != after);
+        QVERIFY2((after - windowCentre).manhattanLength() < 40,
+                 qPrintable(QStringLiteral("%1,%2").arg(after.x() - windowCentre.x()).arg(after.y() - windowCentre.y())));
     }
 
     void aDialogThatRemembersNothingOpensInTheFolderOfTheLastChoice()
@@ -1249,54 +1314,88 @@ private slots:
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
     }
 
-    void aPictureThatWouldFitTheWindowTellsOfTheKey()
+    void aPictureThatWouldFitTheWindowKeepsTheStatusBarAndTellsOfTheKeyOnTheBar()
     {
-        // The offscreen screen is 800 x 600: 700 x 400 does not fit the box
+        // The offscreen screen is 800 x 600: 640 x 400 does not fit the box
         // but fits the maximized window.
         form->showMaximized();
         QTRY_VERIFY(form->centralWidget()->width() > 750);
-        ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 100));
         writeFile(file("wide.str"), plainStr(400));
         QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
-        QTRY_COMPARE(statusMessage(), QStringLiteral("W: let the view fill the window"));
-        // Once a run.
-        ui->StatusBar1->clearMessage();
-        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
-        QTRY_COMPARE(ui->Image1->picture().height(), 400);
-        QTest::qWait(50);
+        auto* bar = part<QFrame>(*form, "fillBar");
+        QTRY_VERIFY(bar->isVisible());
+        // The status bar still says what is shown; the bar's button names the key.
         QCOMPARE(statusMessage(), QString());
+        QVERIFY(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->isVisible());
+        QCOMPARE(pictureText(), QStringLiteral("640 x 400 pixels, 15-bit, wide.str"));
+        QCOMPARE(part<QPushButton>(*form, "fillTheWindow")->toolTip(), QStringLiteral("W: let the view fill the window"));
+    }
+
+    // The bar shows while the picture at its zoom needs the window and the
+    // view does not fill it, and goes the moment that stops being so.
+    void theFillBarFollowsThePictureTheZoomAndTheKey()
+    {
+        form->showMaximized();
+        QTRY_VERIFY(form->centralWidget()->width() > 750);
+        activate();
+        auto* bar = part<QFrame>(*form, "fillBar");
+        writeFile(file("wide.str"), plainStr(400));
+        writeFile(file("small.wad"), wadOfRows(256));
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
+
+        press(Qt::Key_Minus, Qt::ControlModifier);  // 1:2: 320 x 200 fits the box
+        QTRY_COMPARE(ui->Image1->size(), QSize(320, 200));
+        QVERIFY(!bar->isVisible());
+        press(Qt::Key_0, Qt::ControlModifier);  // 1:1 again
+        QTRY_COMPARE(ui->Image1->size(), QSize(640, 400));
+        QVERIFY(bar->isVisible());
+
+        press(Qt::Key_W);  // the view fills the window: the bar goes at once
+        QVERIFY(viewAction("viewFillsWindow")->isChecked());
+        QVERIFY(!bar->isVisible());
+        press(Qt::Key_W);
+        QVERIFY(bar->isVisible());
+
+        // A picture that fits the box, after one that needed the window.
+        QVERIFY(dropOn(*form, fileUrls({file("small.wad")})).dropAccepted);
+        QTRY_COMPARE(ui->Image1->size(), QSize(256, 256));
+        QVERIFY(!bar->isVisible());
+        // W was never a choice on the bar: a picture that needs the window still gets it.
+        QVERIFY(dropOn(*form, fileUrls({file("wide.str")})).dropAccepted);
+        QTRY_VERIFY(bar->isVisible());
+    }
+
+    void fitToViewShowsTheWholePicture_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tall") << QSize(256, 2048) << "Zoom 1:5.61";   // 365 rows of the viewport for 2048
+        QTest::newRow("wide") << QSize(2000, 100) << "Zoom 1:3.42";   // 585 columns for 2000
+        QTest::newRow("small") << QSize(40, 30) << "Zoom 12.17:1";    // 365 rows for 30
+        QTest::newRow("tiny") << QSize(4, 2) << "Zoom 16:1";          // no further than the last step
     }
 
     void fitToViewShowsTheWholePicture()
     {
-        const struct {
-            QSize picture;
-            QString text;
-        } cases[] = {
-            {{256, 2048}, "Zoom 1:5.61"},  // 365 rows of the viewport for 2048
-            {{2000, 100}, "Zoom 1:3.42"},  // 585 columns for 2000
-            {{40, 30}, "Zoom 12.17:1"},    // 365 rows for 30
-            {{4, 2}, "Zoom 16:1"},         // no further than the last step
-        };
+        QFETCH(QSize, picture);
+        QFETCH(QString, text);
         activate();
-        for (const auto& c : cases) {
-            ui->Image1->show(Picture::blank(PixelForm::bgr24(), c.picture.width(), c.picture.height()));
-            press(Qt::Key_F);
-            QCOMPARE(zoomText(), c.text);
-            const QSize room = ui->ScrollBox1->maximumViewportSize();
-            QCOMPARE(room, QSize(585, 365));
-            QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
-            // The largest such zoom: one screen pixel more would not fit.
-            const Zoom z = ui->Image1->zoom();
-            QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
-            QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
-            QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
-            QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(c.picture.width())), int(z.scaled(c.picture.height()))));
-            // Zooming in goes on from the fitted ratio to the next step.
-            press(Qt::Key_Plus, Qt::ControlModifier);
-            QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
-            press(Qt::Key_0, Qt::ControlModifier);
-        }
+        ui->Image1->show(Picture::blank(PixelForm::bgr24(), picture.width(), picture.height()));
+        press(Qt::Key_F);
+        QCOMPARE(zoomText(), text);
+        const QSize room = ui->ScrollBox1->maximumViewportSize();
+        QCOMPARE(room, QSize(585, 365));
+        QVERIFY(ui->Image1->width() <= room.width() && ui->Image1->height() <= room.height());
+        // The largest such zoom: one screen pixel more would not fit.
+        const Zoom z = ui->Image1->zoom();
+        QVERIFY(ui->Image1->width() == room.width() || ui->Image1->height() == room.height() || z == kZoomSteps.back());
+        QTRY_VERIFY(!ui->ScrollBox1->verticalScrollBar()->isVisible());
+        QVERIFY(!ui->ScrollBox1->horizontalScrollBar()->isVisible());
+        QCOMPARE(ui->Image1->size(), QSize(int(z.scaled(picture.width())), int(z.scaled(picture.height()))));
+        // Zooming in goes on from the fitted ratio to the next step.
+        press(Qt::Key_Plus, Qt::ControlModifier);
+        QVERIFY(z.below(ui->Image1->zoom()) || z == kZoomSteps.back());
     }
 
     void aPngOpensByDropAndCommandLineAndGoesIntoAWad()
@@ -1532,8 +1631,25 @@ private slots:
         QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
     }
 
+    void draggingPansByTheDraggedDistance_data()
+    {
+        QTest::addColumn<int>("zoomSteps");  // Ctrl+Plus presses from 1:1
+        QTest::addColumn<QPoint>("scrolled");
+        QTest::addColumn<QPoint>("by");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("up and left") << 0 << QPoint(0, 0) << QPoint(-40, -30) << QPoint(40, 30);
+        QTest::newRow("down and right") << 0 << QPoint(40, 300) << QPoint(25, 100) << QPoint(15, 200);
+        // 4:1: screen pixels, not the picture's.
+        QTest::newRow("at 4:1") << 2 << QPoint(1000, 1000) << QPoint(-37, 55) << QPoint(1037, 945);
+        QTest::newRow("past the corner") << 2 << QPoint(1000, 1000) << QPoint(3000, 3000) << QPoint(0, 0);
+    }
+
     void draggingPansByTheDraggedDistance()
     {
+        QFETCH(int, zoomSteps);
+        QFETCH(QPoint, scrolled);
+        QFETCH(QPoint, by);
+        QFETCH(QPoint, expected);
         writeFile(file("tall.str"), plainStr(1000));
         QVERIFY(dropOn(*form, fileUrls({file("tall.str")})).dropAccepted);
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 1000));
@@ -1543,40 +1659,37 @@ private slots:
         QTRY_VERIFY(across->isVisible() && down->isVisible());
         QCOMPARE(ui->Image1->cursor().shape(), Qt::OpenHandCursor);
 
-        const struct {
-            int zoomSteps;  // Ctrl+Plus presses from 1:1
-            QPoint scrolled;
-            QPoint by;
-            QPoint expected;
-        } cases[] = {
-            {0, {0, 0}, {-40, -30}, {40, 30}},
-            {0, {40, 300}, {25, 100}, {15, 200}},
-            {2, {1000, 1000}, {-37, 55}, {1037, 945}},  // 4:1: screen pixels, not the picture's
-            {2, {1000, 1000}, {3000, 3000}, {0, 0}},    // no further than the top-left
-        };
-        for (const auto& c : cases) {
-            press(Qt::Key_0, Qt::ControlModifier);
-            for (int i = 0; i < c.zoomSteps; ++i)
-                press(Qt::Key_Plus, Qt::ControlModifier);
-            across->setValue(c.scrolled.x());
-            down->setValue(c.scrolled.y());
-            dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), c.by);
-            QCOMPARE(QPoint(across->value(), down->value()), c.expected);
-            QCOMPARE(ui->Image1->pos(), -c.expected);
-        }
+        for (int i = 0; i < zoomSteps; ++i)
+            press(Qt::Key_Plus, Qt::ControlModifier);
+        across->setValue(scrolled.x());
+        down->setValue(scrolled.y());
+        dragPicture(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), QPoint(200, 150)), by);
+        QCOMPARE(QPoint(across->value(), down->value()), expected);
+        QCOMPARE(ui->Image1->pos(), -expected);
+    }
+
+    void zoomAndFitDoNothingWithoutAPicture_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("zoom in") << int{Qt::Key_Plus} << int{Qt::ControlModifier};
+        QTest::newRow("fit") << int{Qt::Key_F} << int{Qt::NoModifier};
+        QTest::newRow("zoom out") << int{Qt::Key_Minus} << int{Qt::ControlModifier};
     }
 
     void zoomAndFitDoNothingWithoutAPicture()
     {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
         activate();
-        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Plus, Qt::ControlModifier},
-                                             std::pair{Qt::Key_F, Qt::NoModifier},
-                                             std::pair{Qt::Key_Minus, Qt::ControlModifier}}) {
-            press(key, modifiers);
-            QVERIFY(ui->Image1->zoom() == Zoom{});
-            QCOMPARE(ui->Image1->size(), QSize(105, 105));
-            QCOMPARE(zoomText(), QString());
-        }
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(ui->Image1->zoom() == Zoom{});
+        QCOMPARE(ui->Image1->size(), QSize(105, 105));
+        QCOMPARE(zoomText(), QString());
+    }
+
+    void anEmptyPictureHasNoZoomAndTheZoomComesBackWithTheNext()
+    {
         // An empty STR file shows nothing to zoom either, and the zoom set
         // before it comes back with the next picture.
         writeFile(file("a.str"), plainStr(50));
@@ -1767,7 +1880,7 @@ private slots:
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 300));
         QCOMPARE(pageText()->text(), QStringLiteral("page 1 selected"));
-        for (const QString name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
+        for (const QString& name : {QStringLiteral("one.bmp"), QStringLiteral("one.png")}) {
             QStringList filters;
             QString offered;
             whenModal<QFileDialog>([&](QFileDialog* d) {
@@ -1948,7 +2061,11 @@ private slots:
         QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
         viewAction("copyPage")->trigger();
         QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
-        const QImage copied = QApplication::clipboard()->image();
+        // One PNG file, and nothing else to make or hand over as the program ends.
+        const QMimeData* offered = QApplication::clipboard()->mimeData();
+        QVERIFY(offered);
+        QCOMPARE(offered->formats(), QStringList{QStringLiteral("image/png")});
+        const QImage copied = QImage::fromData(offered->data(QStringLiteral("image/png")), "PNG");
         QCOMPARE(copied.size(), QSize(256, 256));
         for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
             const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());

@@ -429,6 +429,7 @@ int intoWad(const Request& request)
         options.dither = request.dither;
         options.warnings = &warnings;
         options.anySize = request.anySize;
+        options.workers = workersPerFile(request, 1);
         if (request.pages || request.pagesByName)
             putPages(request.wad, pictures, options);
         else

@@ -186,7 +186,8 @@ void convertFile(const PictureFile& input, const PictureFile& output, const Conv
         }
     };
     PinnedWriter writer(onFile(output.path, create), output.path);
-    const TransferOptions transfer{options.dither};
+    // A second thread reads ahead where this file may have one.
+    const TransferOptions transfer{options.dither, options.workers > 1};
     // Spare bits (an STR's bit 15) going where they can't be held are counted
     // on the way and told before the output takes its place.
     if (!options.warnings || !reader->hasSpareBits() || writer.form() == info.form) {

@@ -46,8 +46,8 @@ struct MaskChannel {
             // the 15-bit form, so a 5-bit channel reads the same in every form.
             for (unsigned v = 0; v < (1u << bits); ++v) {
                 unsigned wide = 0;
-                for (int shift = 8 - bits; shift > -bits; shift -= bits)
-                    wide |= shift >= 0 ? v << shift : v >> -shift;
+                for (int at = 8 - bits; at > -bits; at -= bits)
+                    wide |= at >= 0 ? v << at : v >> -at;
                 scale[v] = static_cast<std::uint8_t>(wide);
             }
         }

@@ -87,7 +87,7 @@ struct WriterOptions {
         std::filesystem::path file;
         std::uint64_t bytes = 0;
     };
-    std::optional<Source> source;
+    std::optional<Source> source = std::nullopt;
 };
 // A file of that kind being written for a picture of width x height; the
 // file takes its place only at commit(). A WAD "writer" puts the picture over

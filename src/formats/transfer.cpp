@@ -5,9 +5,14 @@
 #include "formats/bands.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace strview {
@@ -141,6 +146,91 @@ void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, 
     });
 }
 
+// Pictures of fewer bands than this are read band by band, with no thread.
+constexpr int kReadAheadBands = 4;
+
+// Bands read on a thread of their own into one of two pictures, in turn,
+// while the caller converts and writes the other. Each band is handed over
+// whole; a failure to read one is raised where the caller takes it.
+class BandsReadAhead {
+public:
+    BandsReadAhead(PictureReader& reader, const PictureInfo& info, int bandRows, std::vector<std::pair<int, int>> bands)
+        : reader_(reader), bands_(std::move(bands))
+    {
+        for (Picture& band : pictures_)
+            band = Picture::forOverwrite(info.form, info.width, bandRows);
+        thread_ = std::jthread([this] { readAll(); });
+    }
+    ~BandsReadAhead()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+    BandsReadAhead(const BandsReadAhead&) = delete;
+    BandsReadAhead& operator=(const BandsReadAhead&) = delete;
+
+    // Band k (in the order given), once read; then released by done(k).
+    const Picture& take(std::size_t k)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return read_ > k || failure_; });
+        if (read_ <= k)
+            std::rethrow_exception(failure_);
+        return pictures_[k % 2];
+    }
+    void done(std::size_t k)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = k + 1;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void readAll()
+    {
+        try {
+            for (std::size_t k = 0; k < bands_.size(); ++k) {
+                {
+                    // Its picture is free once band k - 2 is done with.
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return stopping_ || released_ + 2 > k; });
+                    if (stopping_)
+                        return;
+                }
+                Picture& band = pictures_[k % 2];
+                reader_.readRows(bands_[k].first, bands_[k].second, band.mutableBits(), band.rowBytes());
+                {
+                    std::lock_guard lock(mutex_);
+                    read_ = k + 1;
+                }
+                changed_.notify_all();
+            }
+        } catch (...) {
+            {
+                std::lock_guard lock(mutex_);
+                failure_ = std::current_exception();
+            }
+            changed_.notify_all();
+        }
+    }
+
+    PictureReader& reader_;
+    std::vector<std::pair<int, int>> bands_;  // top and count of each
+    Picture pictures_[2];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t read_ = 0;      // bands read
+    std::size_t released_ = 0;  // bands the caller is done with
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::jthread thread_;  // last: joined before the rest goes
+};
+
 // How many bytes of rows the spare bits are counted in at a time: large
 // reads keep the disk busy and the system calls few; 4 MiB stays well inside
 // what describing a file may take.
@@ -198,7 +288,18 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
     const int bandRows = bandRowsFor(rowBytes, height);
     // Rows the writer can take as they are skip a copy into its own band.
     const bool asTheyAre = info.form == writer.form() && info.width == writer.width() && !dithering.active();
-    if (height > 0) {
+    if (height > 0 && options.readAhead && (height + bandRows - 1) / bandRows >= kReadAheadBands) {
+        std::vector<std::pair<int, int>> bands;
+        forEachBand(height, bandRows, order, [&](int top, int count) { bands.emplace_back(top, count); });
+        BandsReadAhead ahead(reader, info, bandRows, bands);
+        for (std::size_t k = 0; k < bands.size(); ++k) {
+            const auto [top, count] = bands[k];
+            const Picture& band = ahead.take(k);
+            if (!(asTheyAre && writer.writeRowsAsTheyAre(top, count, band.bits(), band.rowBytes())))
+                convertBand(writer, band, 0, top, count, dithering);
+            ahead.done(k);
+        }
+    } else if (height > 0) {
         Picture band = Picture::forOverwrite(info.form, info.width, bandRows);
         forEachBand(height, bandRows, order, [&](int top, int count) {
             reader.readRows(top, count, band.mutableBits(), band.rowBytes());

@@ -14,6 +14,10 @@ struct TransferOptions {
     // Error diffusion where 24-bit colour goes to the 15-bit form (core/dither.h);
     // off, each pixel takes the nearest level, so round trips stay exact.
     bool dither = false;
+    // The next band is read on a thread of its own while the last one is
+    // converted and written, for pictures of several bands: where a second
+    // processor is free, reading costs no time of its own.
+    bool readAhead = false;
 };
 
 // Every row of the reader into a new picture of its form: Open Str, Open

@@ -88,9 +88,6 @@ private:
     QRect viewPlace(bool fillsWindow) const;
     void placeView();
     void setViewFillsWindow(bool fills);
-    // A picture that would fit if the view filled the window: once a run
-    // the status bar says how, and the bar offers it (viewer/first_start.h).
-    void hintAtFillingTheWindow();
     void chooseOnTheFillBar(bool fill);
     // Says something in the status bar for a while (for good with 0).
     void tellFor(const QString& message, int milliseconds);
@@ -117,6 +114,8 @@ private:
     void follow(const std::filesystem::path& file) override;
     void tell(const std::string& message) override;
     void clearTold() override;
+    // A picture that would fit if the view filled the window: once a run
+    // the status bar says how, and the bar offers it (viewer/first_start.h).
     void offerFillingTheWindow() override;
     void setTitle(const std::string& title) override;
     Point scrolled() const override;
@@ -142,7 +141,6 @@ private:
     PageCommands* pages_ = nullptr;
     // The Edit menu: undo, redo, the image editor.
     EditCommands* edit_ = nullptr;
-    bool hintGiven_ = false;
     FillOffer fillOffer_;
     QFrame* fillBar_ = nullptr;
     QLabel* emptyViewText_ = nullptr;

@@ -1,6 +1,7 @@
 // What the main window offers a newcomer (viewer/first_start.h): the empty
 // view's line, and the bar above the view that offers to let it fill the
-// window, with the W key's hint in the status bar.
+// window, the W key named on its button. The status bar keeps telling the
+// picture's size and file.
 
 #include "ui/main_window.h"
 
@@ -34,6 +35,7 @@ void MainWindow::buildFirstStartHelp()
     fill->setObjectName(QStringLiteral("fillTheWindow"));
     auto* keep = new QPushButton(qText(keepTheBoxChoice()));
     keep->setObjectName(QStringLiteral("keepTheBox"));
+    fill->setToolTip(qText(fillTheWindowHint()));
     for (QPushButton* button : {fill, keep}) {
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
@@ -65,21 +67,15 @@ void MainWindow::chooseOnTheFillBar(bool fill)
 
 void MainWindow::offerFillingTheWindow()
 {
-    if (fillsWindow_->isChecked() || view_->picture().isEmpty())
+    if (!fillBar_ || !fillsWindow_)
         return;
-    const QSize shownSize = view_->size();
+    const QSize shownSize = view_->picture().isEmpty() ? QSize() : view_->size();
     const QSize frame(2 * scrollArea_->frameWidth(), 2 * scrollArea_->frameWidth());
-    const QSize boxSize = scrollArea_->maximumViewportSize();
+    const QSize boxSize = QSize(kViewBox.width, kViewBox.height) - frame;
     const QSize windowSize = viewPlace(true).size() - frame;
-    const Size shown{shownSize.width(), shownSize.height()};
-    const Size box{boxSize.width(), boxSize.height()};
-    const Size window{windowSize.width(), windowSize.height()};
-    if (fillOffer_.offerNow(false, shown, box, window))
-        fillBar_->show();
-    if (hintGiven_ || !wouldFitOnlyTheWindow(shown, box, window))
-        return;
-    hintGiven_ = true;
-    tellFor(qText(fillTheWindowHint()), kToldHintMs);
+    fillBar_->setVisible(fillOffer_.shows(fillsWindow_->isChecked(), Size{shownSize.width(), shownSize.height()},
+                                          Size{boxSize.width(), boxSize.height()},
+                                          Size{windowSize.width(), windowSize.height()}));
 }
 
 }  // namespace strview

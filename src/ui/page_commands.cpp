@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QImage>
 #include <QInputDialog>
@@ -60,10 +61,39 @@ std::string stepName(CommandId id)
     return {};
 }
 
+// A copied page goes on the clipboard as one PNG file, made once. Given a
+// QImage, Qt would offer it in every format it writes (BMP, JPEG, XPM and
+// more: some 3 MB for one page) and, as the program ends, wait while the
+// desktop's clipboard manager fetched each of them, the process living on
+// for a second or more after its window had gone.
+const char* const kPngType = "image/png";
+
+QMimeData* clipboardDataOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kPngType), png);
+    return data;
+}
+
+// Another program's image in any form Qt reads, or a page copied here.
 bool clipboardHasImage()
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasImage();
+    return data && (data->hasImage() || data->hasFormat(QString::fromLatin1(kPngType)));
+}
+
+QImage clipboardImage()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return {};
+    if (data->hasImage())
+        return qvariant_cast<QImage>(data->imageData());
+    return QImage::fromData(data->data(QString::fromLatin1(kPngType)), "PNG");
 }
 
 }  // namespace
@@ -265,7 +295,7 @@ void PageCommands::copyPage()
         return;
     std::string said;
     if (runFileWork(parts_.window, [&] {
-            QApplication::clipboard()->setImage(imageOf(pictureOfPage(parts_.session->picture(), *page)));
+            QApplication::clipboard()->setMimeData(clipboardDataOf(imageOf(pictureOfPage(parts_.session->picture(), *page))));
             said = copiedPageText(*page);
         }))
         parts_.tell(qText(said));
@@ -276,7 +306,7 @@ void PageCommands::pastePage()
     const std::optional<int> page = selection_.page();
     if (!page || !wadShown() || !clipboardHasImage())
         return;
-    const QImage image = QApplication::clipboard()->image();
+    const QImage image = clipboardImage();
     std::optional<WriteTurn> turn;
     if (!askBeforePageWrite(turn, *page))
         return;

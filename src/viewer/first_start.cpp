@@ -4,12 +4,9 @@
 
 namespace strview {
 
-bool FillOffer::offerNow(bool fillsWindow, Size shown, Size boxRoom, Size windowRoom)
+bool FillOffer::shows(bool fillsWindow, Size shown, Size boxRoom, Size windowRoom) const noexcept
 {
-    if (chosen_ || offered_ || fillsWindow || !wouldFitOnlyTheWindow(shown, boxRoom, windowRoom))
-        return false;
-    offered_ = true;
-    return true;
+    return !chosen_ && !fillsWindow && !shown.isEmpty() && wouldFitOnlyTheWindow(shown, boxRoom, windowRoom);
 }
 
 std::string fillOfferText()

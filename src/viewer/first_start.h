@@ -1,10 +1,11 @@
 #pragma once
 // What the window offers a newcomer: one line in the empty view saying how to
-// open a file, and, when a picture does not fit the view's box but would fit
-// the window, a bar above the view offering to let the view fill the window
-// (or to keep the box). The bar shows once a start, whatever opened the
-// picture, until either choice is made; the choice is remembered with the
-// View fills the window setting, and the bar never shows again.
+// open a file, and a bar above the view offering to let the view fill the
+// window (or to keep the box). The bar shows while the shown picture, at its
+// zoom, does not fit the box but would fit the window and the view does not
+// fill the window, and goes the moment that stops being so; once either
+// choice is made (remembered with the View fills the window setting) it
+// never shows again.
 
 #include "viewer/geometry.h"
 
@@ -17,10 +18,11 @@ public:
     // `chosenBefore`: a choice was made at an earlier start.
     explicit FillOffer(bool chosenBefore) : chosen_(chosenBefore) {}
 
-    // Whether the bar shows now, for a picture shown at `shown` in a box
-    // with room `boxRoom` in a window with room `windowRoom`. True once at
-    // most: it has then been offered for this start.
-    bool offerNow(bool fillsWindow, Size shown, Size boxRoom, Size windowRoom);
+    // Whether the bar shows, for a picture shown at `shown` (its size on
+    // screen at the current zoom) in a box with room `boxRoom` in a window
+    // with room `windowRoom`. The window asks again whenever one of them,
+    // or whether the view fills the window, changes.
+    bool shows(bool fillsWindow, Size shown, Size boxRoom, Size windowRoom) const noexcept;
 
     // Either button was chosen: never again.
     void chosen() { chosen_ = true; }
@@ -28,7 +30,6 @@ public:
 
 private:
     bool chosen_;
-    bool offered_ = false;
 };
 
 // The texts of the bar, its two buttons, and of the empty view.

@@ -14,6 +14,7 @@ build=$2
 pixbuf_test=$3
 qt_tests=$4
 preload=$5
+# shellcheck source=../install_scratch.sh
 . "$(dirname "$0")/../install_scratch.sh"
 # Runs a program that is not ours but loads our sanitized code.
 foreign() {

@@ -6,12 +6,18 @@
 #include "viewer_cases.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QIODevice>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <sys/stat.h>
 #include <cstring>
 
 namespace strview::test {
@@ -147,6 +153,69 @@ TEST(QtImagePlugin, AWadStreamHoldsNeitherItsTableNorWhatFollowsItsBlock)
     Trickle tail(fixture::Wad{.block = block}.build(), 1 << 16, qint64{300} << 20);
     QImageReader beforeTail(&tail, "wad");
     expectSamePixels(beforeTail.read(), expected, "before 300 MiB more");
+}
+
+// A device that can't seek and pauses: its head, then nothing for as long
+// as it is waited on, as a socket whose writer went quiet.
+class Pausing final : public QIODevice {
+public:
+    explicit Pausing(fixture::Bytes head) : head_(std::move(head)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return false; }
+    bool waitForReadyRead(int msecs) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(msecs));
+        return false;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        const qint64 n = std::min(most, static_cast<qint64>(head_.size()) - at_);
+        std::memcpy(data, head_.data() + at_, static_cast<std::size_t>(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    fixture::Bytes head_;
+    qint64 at_ = 0;
+};
+
+// A stream that pauses is not waited on past the read's whole time (here
+// shortened to a second): the read fails, and says so in Qt's log. A pipe
+// opened by name is read as its bytes come.
+TEST(QtImagePlugin, AStreamThatPausesIsRefusedWithinItsBound)
+{
+    ::setenv("STRVIEW_STREAM_MS", "1000", 1);
+    for (const auto& [format, head] : {std::pair{"wad", fixture::wadFile(0, 1)}, std::pair{"str", fixture::strFile(1)}}) {
+        Pausing stream(head);
+        QImageReader reader(&stream, format);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(reader.read().isNull()) << format;
+        // Generous: the bound is a second; without one it is never.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << format;
+    }
+    ::unsetenv("STRVIEW_STREAM_MS");
+
+    ScratchFolder folder;
+    const auto pipe = folder.path() / "title.str";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fixture::Bytes str = fixture::strFile(3, 0, fixture::filled(0x12));
+    std::thread writer([&] {
+        std::FILE* out = std::fopen(pipe.c_str(), "wb");
+        if (!out)
+            return;
+        std::fwrite(str.data(), 1, str.size(), out);
+        std::fclose(out);
+    });
+    QFile file(QString::fromStdString(pipe.string()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QImageReader reader(&file, "str");
+    const Picture expected = readPicture(FileKind::str, std::make_unique<MemorySource>(str)).picture;
+    expectSamePixels(reader.read(), expected, "a pipe opened by name");
+    writer.join();
 }
 
 TEST(QtImagePlugin, RefusesHostileFiles)

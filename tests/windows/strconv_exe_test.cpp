@@ -277,6 +277,63 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
     EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"a.bmp", "a.str", "p.bmp", "t.wad"}));
 }
 
+// Writers of one WAD take turns on Windows as on Linux: three page writes
+// at once lose none, and a writer whose turn another holds (here a program
+// holding the lock file, shared with no one, as a writer holds it) waits,
+// then fails naming the file.
+TEST_F(StrconvExe, WritersOfOneWadTakeTurns)
+{
+    const Bytes wad = fixture::Wad{.block = Bytes(768 * 768, 0)}.build();
+    const auto page = [](std::uint8_t value) {
+        return fixture::Bmp{.width = 256, .height = -256, .pixels = Bytes(768 * 256, value)}.build();
+    };
+    const auto holds = [&](const Bytes& file, int n, std::uint8_t value) {
+        const auto first = file.begin() + 12 + 768 * 256 * n;
+        return std::all_of(first, first + 768 * 256, [&](std::uint8_t b) { return b == value; });
+    };
+    {
+        TempDir dir;
+        put(dir.path(), {{"t.wad", wad}, {"0.bmp", page(0x40)}, {"1.bmp", page(0x41)}, {"2.bmp", page(0x42)}});
+        std::vector<TempDir> logs(3);
+        std::vector<pid_t> writers;
+        for (int n = 0; n < 3; ++n)
+            writers.push_back(start(dir.path(), logs[n].path(),
+                                    underWine((bin_->path() / "strconv.exe").string(),
+                                              {"--into-wad", "t.wad", "--page", std::to_string(n),
+                                               std::to_string(n) + ".bmp"})));
+        for (int n = 0; n < 3; ++n)
+            EXPECT_EQ(finish(writers[n], logs[n].path()).status, 0) << n;
+        const Bytes after = test::readFile(dir / "t.wad");
+        for (int n = 0; n < 3; ++n)
+            EXPECT_TRUE(holds(after, n, static_cast<std::uint8_t>(0x40 + n))) << "page " << n << " lost";
+        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"0.bmp", "1.bmp", "2.bmp", "t.wad"}));
+    }
+    for (const bool letsGo : {false, true}) {
+        TempDir dir, logs;
+        put(dir.path(), {{"t.wad", wad}, {"p.bmp", page(0x77)}, {".t.wad.strview-lock", Bytes{}}});
+        std::vector<std::string> holding{".t.wad.strview-lock"};
+        if (letsGo)
+            holding.push_back("1200");
+        const pid_t holder = start(dir.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, holding));
+        for (int i = 0; i < 3000 && !(fs::exists(logs / "out") && text(logs / "out") == "held\n"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::setenv("STRVIEW_WRITE_TURN_WAIT_MS", letsGo ? "20000" : "500", 1);
+        const Result exe = strconvExe(dir.path(), {"--into-wad", "t.wad", "--page", "1", "p.bmp"});
+        ::unsetenv("STRVIEW_WRITE_TURN_WAIT_MS");
+        if (!letsGo)
+            ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        if (letsGo) {
+            EXPECT_EQ(exe.status, 0) << exe.err;
+            EXPECT_TRUE(holds(test::readFile(dir / "t.wad"), 1, 0x77));
+        } else {
+            EXPECT_EQ(exe.status, 1);
+            EXPECT_EQ(withoutCarriageReturns(exe.err), "t.wad is being written by another program\n");
+            EXPECT_TRUE(test::readFile(dir / "t.wad") == wad);
+        }
+    }
+}
+
 // What a killed run left (a temporary file, ".NAME.strview-partial-XXXXXX")
 // goes at the next write into its folder, as on Linux: once it is ten
 // seconds old and no program holds it; by a name with a folder or without.

@@ -234,9 +234,9 @@ void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* ro
     }
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
-        std::uint8_t* out = filtered_.data() + lineBytes * static_cast<std::size_t>(i);
-        filterRow(above, row, out);
-        swapRedBlue(out + 1, pixelBytes_);
+        std::uint8_t* line = filtered_.data() + lineBytes * static_cast<std::size_t>(i);
+        filterRow(above, row, line);
+        swapRedBlue(line + 1, pixelBytes_);
         above = row;
     }
     deflateBlock(filtered_.data(), inflated, last, out);

@@ -32,6 +32,12 @@ private:
 
 }  // namespace
 
+std::string streamTooLongText()
+{
+    return "The stream holds more than " + std::to_string(kMaxStreamBytes >> 20) +
+           " MiB, the most that is read from a stream";
+}
+
 std::unique_ptr<ByteSource> readInPlace(std::uint64_t size, ReadAt readAt)
 {
     return std::make_unique<InPlace>(size, std::move(readAt));

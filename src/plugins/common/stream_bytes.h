@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace strview::plugin {
 
@@ -18,6 +19,17 @@ namespace strview::plugin {
 // megabytes, and a desktop program opening a thumbnail must not be made to
 // take gigabytes.
 inline constexpr std::size_t kMaxHeldBytes = std::size_t{256} << 20;
+
+// The most of a stream the plug-in reads itself (the Qt plug-in, from a
+// device that can't seek), held or passed by (a WAD stream's table and what
+// follows its block are passed by): a stream that never ends is not read
+// for ever. As much as strconv reads from a pipe. gdk-pixbuf's loader reads
+// nothing itself: its host feeds it, at the host's pace and cost, and what
+// passes by costs the loader nothing.
+inline constexpr std::uint64_t kMaxStreamBytes = std::uint64_t{1} << 30;
+
+// The refusal of a stream longer than that.
+std::string streamTooLongText();
 
 // Up to n bytes at that offset into destination: how many it read, 0 at the
 // end, a failure raised as the host's own.

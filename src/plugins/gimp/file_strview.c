@@ -144,7 +144,7 @@ static const char *begin_image(void *context, int width, int height)
     opening->image = gimp_image_new(width, height, GIMP_RGB);
     if (opening->image == -1)
         return "GIMP could not make an image of that size";
-    opening->buffers = g_new0(GeglBuffer *, layer_count);
+    opening->buffers = g_new0(GeglBuffer *, (gsize)layer_count);
     if (!opening->as_pages)
         failure = add_layer(opening, "Background", width, height, 0);
     for (int page = 0; opening->as_pages && page < layer_count && failure == NULL; ++page) {
@@ -271,8 +271,8 @@ static gint *page_layers(gint32 image, gint *count)
 /* Each layer over the page its name carries, its own pixels as they are. */
 static char *export_pages(const gint *layers, gint count, const char *filename)
 {
-    ExportedImage *exported = g_new0(ExportedImage, count);
-    StrviewPageLayer *pages = g_new0(StrviewPageLayer, count);
+    ExportedImage *exported = g_new0(ExportedImage, (gsize)count);
+    StrviewPageLayer *pages = g_new0(StrviewPageLayer, (gsize)count);
     int rows_in_all = 0;
     char *failure;
 

@@ -6,7 +6,14 @@
 #include <QFileDevice>
 #include <QFileInfo>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace strview::plugin {
@@ -14,7 +21,30 @@ namespace strview::plugin {
 bool namesNoRegularFile(const QIODevice& device)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
-    return file && !QFileInfo(file->fileName()).isFile();
+    if (!file || QFileInfo(file->fileName()).isFile())
+        return false;
+#ifndef _WIN32
+    // A pipe or a socket ends when its writer is done, and is read as its
+    // bytes come, within the stream's bounds; a device (/dev/zero) never ends.
+    struct stat st {};
+    if (::stat(QFile::encodeName(file->fileName()).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+        return false;
+#endif
+    return true;
+}
+
+StreamBounds streamBounds()
+{
+    StreamBounds bounds;
+    // The tests shorten the time: a stream of a few bytes then silence is
+    // refused in a moment, not half a minute.
+    if (const char* told = std::getenv("STRVIEW_STREAM_MS")) {
+        char* end = nullptr;
+        const long long ms = std::strtoll(told, &end, 10);
+        if (end != told && *end == '\0' && ms > 0)
+            bounds.time = std::chrono::milliseconds(ms);
+    }
+    return bounds;
 }
 
 std::unique_ptr<ByteSource> deviceSource(QIODevice& device)
@@ -33,19 +63,40 @@ std::unique_ptr<ByteSource> deviceSource(QIODevice& device)
     });
 }
 
-void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* bytes, std::size_t n)>& take)
+void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* bytes, std::size_t n)>& take,
+                const StreamBounds& bounds)
 {
     if (namesNoRegularFile(device))
         throw ioError(io_code::accessDenied);
+    const auto deadline = std::chrono::steady_clock::now() + bounds.time;
     std::vector<std::uint8_t> piece(std::size_t{64} << 10);
+    std::uint64_t total = 0;
     for (;;) {
         const qint64 got = device.read(reinterpret_cast<char*>(piece.data()), static_cast<qint64>(piece.size()));
         if (got < 0)
             throw ioError(io_code::readBeyondEnd);
-        if (got > 0)
+        if (got > 0) {
+            total += static_cast<std::uint64_t>(got);
+            if (total > bounds.bytes)
+                throw Error::notice({}, streamTooLongText());
             take(piece.data(), static_cast<std::size_t>(got));
-        else if (!device.waitForReadyRead(30000))
-            return;
+            continue;
+        }
+        // Nothing yet: wait for more, but never past the whole read's time.
+        // A device that answers before the wait is out has no more: it is
+        // at its end. One still silent when the time is up is refused, not
+        // taken as ended.
+        const auto start = std::chrono::steady_clock::now();
+        const auto asked = std::chrono::ceil<std::chrono::milliseconds>(deadline - start);
+        if (asked.count() > 0) {
+            if (device.waitForReadyRead(static_cast<int>(std::min<long long>(asked.count(), 1 << 30))))
+                continue;
+            if (std::chrono::steady_clock::now() - start < asked)
+                return;
+        }
+        throw Error::notice({}, "The stream did not end within " +
+                                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(bounds.time).count()) +
+                                    " s; it is not read further");
     }
 }
 
