@@ -432,6 +432,27 @@ private slots:
         }
     }
 
+    void spaceOnAFocusedButtonPressesItAndOpensNoOtherFile()
+    {
+        // A picture that needs the window (the offscreen screen is 800 x 600)
+        // beside another one.
+        writeFile(file("a.str"), asByteArray(fixture::strFile(400)));
+        writeFile(file("b.str"), asByteArray(fixture::strFile(2)));
+        open(file("a.str"));
+        auto* fill = part<QPushButton>(*form, "fillTheWindow");
+        QTRY_VERIFY(fill->isVisible());
+        activate();
+        fill->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fill->hasFocus());
+        QTest::keyClick(fill, Qt::Key_Space);
+        QTRY_VERIFY(action("viewFillsWindow")->isChecked());
+        QCOMPARE(form->windowTitle().section(QStringLiteral(" - "), 0, 0), QStringLiteral("a.str"));
+        // Elsewhere, Space goes on to the next file.
+        activate();
+        press(Qt::Key_Space);
+        QCOMPARE(form->windowTitle().section(QStringLiteral(" - "), 0, 0), QStringLiteral("b.str"));
+    }
+
     void goToPageSelectsAndShowsIt()
     {
         writeFile(file("level.wad"), wadOfRows(256 * 8));

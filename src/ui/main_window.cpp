@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -240,6 +242,11 @@ void MainWindow::setViewFillsWindow(bool fills)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QPushButton*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)
+            event->accept();
+    }
     if (emptyViewText_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
         emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
