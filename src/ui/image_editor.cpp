@@ -55,7 +55,7 @@ void ImageEditor::edit(std::optional<int> page)
     if (session.picture().isEmpty())
         return;
     const EditTarget target = editTargetOf(session, page);
-    QString png;
+    const EditorRoundTrip* started = nullptr;
     const bool done = runFileWork(parts_.window, [&] {
         if (!folder_) {
             folder_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/strview-edit-XXXXXX"));
@@ -80,23 +80,24 @@ void ImageEditor::edit(std::optional<int> page)
             trip = trips_.end() - 1;
         }
         (*trip)->writeOut(session);
-        png = fromPath((*trip)->png());
+        started = trip->get();
     });
     if (!done)
         return;
     watchAll();
-    start(png);
+    start(*started);
 }
 
-void ImageEditor::start(const QString& png)
+void ImageEditor::start(const EditorRoundTrip& trip)
 {
+    const QString png = fromPath(trip.png());
     const QString chosen = imageEditorSetting().trimmed();
     if (chosen.isEmpty()) {
         // The desktop's opener on Linux, the shell on Windows.
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(png)))
             showErrorBox(parts_.window, qText(noEditorText()));
         else
-            parts_.tell(qText(editingText(trips_.back()->target())));
+            parts_.tell(qText(editingText(trip.target())));
         return;
     }
     // Its program and arguments as a shell would split them, with no shell.
@@ -106,9 +107,7 @@ void ImageEditor::start(const QString& png)
     if (program.isEmpty() || !QProcess::startDetached(program, arguments))
         showErrorBox(parts_.window, qText(editorNotStartedText(chosen.toStdString())));
     else
-        for (const auto& trip : trips_)
-            if (fromPath(trip->png()) == png)
-                parts_.tell(qText(editingText(trip->target())));
+        parts_.tell(qText(editingText(trip.target())));
 }
 
 void ImageEditor::chooseProgram()

@@ -58,7 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void start(const QString& png);
+    // Starts the editor on the trip's file.
+    void start(const EditorRoundTrip& trip);
     void watchAll();
     void lookAtSaves();
 
