@@ -5,10 +5,10 @@
 # Pillow, libvips and ImageMagick where they can do the same job; then the
 # pages of a WAD to PNG files, one PNG encode at -j 1, and how many threads
 # strconv starts by default. Everything runs pinned to the same processors
-# (2 by default), page cache warm, scratch files on a tmpfs. Prints one
-# markdown table: the median wall time of RUNS runs, the peak memory of one
-# more run, and each time against the limit (or, for the PNG encode, against
-# libvips).
+# (2 by default), page cache warm, scratch files on a tmpfs, the commands
+# of a job in turn, round after round. Prints markdown tables: the median
+# wall time of RUNS rounds, the peak memory of one more run, and each time
+# against the limit (or, for the PNG encode, against libvips).
 #
 # Usage: bench/at-the-limit.sh [BASE_STRCONV]
 #   BASE_STRCONV, an older build's strconv, is timed beside this tree's
@@ -20,8 +20,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v jq >/dev/null || need+=(jq)
 [ -x /usr/bin/time ] || need+=(time)
 command -v ffmpeg >/dev/null || need+=(ffmpeg)
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || need+=(python3-pil)
@@ -66,7 +64,7 @@ vips rawload smooth.rgb smooth.v 640 20000 3
 { wad_header '\x00\x00\xc0\x00'; head -c 12582912 smooth.rgb; } >pages.wad
 # The blocks alone, for libvips and ImageMagick, which read raw pixels from
 # the start of a file only.
-tail -c +37 big.wad | head -c 50331648 >big.rgb
+head -c $((36 + 50331648)) big.wad | tail -c 50331648 >big.rgb
 tail -c +37 pages.wad >pages.rgb
 cat ./* >/dev/null
 mkdir -p pages-out ff-pages im-pages pil-pages
@@ -80,11 +78,33 @@ strconvs=("$head_strconv")
 names=("strconv")
 if [ -n "$base_strconv" ]; then strconvs=("$base_strconv" "$head_strconv"); names=("strconv BASE" "strconv HEAD"); fi
 
-# The median of hyperfine's runs of one command line, in seconds (bash
-# runs it; hyperfine takes off what starting bash costs).
-median() { # command line
-  pin hyperfine --shell=bash --warmup 1 --runs "$runs" --export-json t.json "$1" >/dev/null 2>&1 || { echo "failed"; return; }
-  jq -r '.results[0].median' t.json
+# Runs the command lines one after another, RUNS rounds of them (and one
+# round first, untimed), so that a change in what else the machine does
+# falls on all of them alike; times[i] is then the median wall time of
+# command i in seconds, less what starting it costs (a round's `true`), or
+# "failed". Each runs pinned, under bash.
+times=()
+interleaved() { # command line...
+  local n=$# r i cmd start
+  local -a samples=() failed=()
+  for cmd in true "$@"; do pin bash -c "$cmd" >/dev/null 2>&1 || true; done
+  for ((r = 0; r < runs; r++)); do
+    i=0
+    for cmd in true "$@"; do
+      start=$EPOCHREALTIME
+      pin bash -c "$cmd" >/dev/null 2>&1 || failed[$i]=1
+      samples[$i]+=" $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')"
+      i=$((i + 1))
+    done
+  done
+  median_of() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+  local start_cost
+  start_cost=$(median_of "${samples[0]}")
+  times=()
+  for ((i = 1; i <= n; i++)); do
+    if [ -n "${failed[$i]:-}" ]; then times+=(failed); continue; fi
+    times+=("$(awk -v a="$(median_of "${samples[$i]}")" -v b="$start_cost" 'BEGIN { printf "%.6f", a - b }')")
+  done
 }
 peak() { # command line -> MiB, of the largest process it ran
   pin /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -1 | awk '{printf "%.1f MiB", $1 / 1024}'
@@ -96,26 +116,24 @@ echo "machine: $(nproc) cores ($cpus used), $(grep -m1 'model name' /proc/cpuinf
 echo
 echo "| job | program | median time | ÷ limit | peak memory |"
 echo "|---|---|---|---|---|"
-# job, output for the limit's size, input for the limit, strconv's arguments,
+# job, input for the limit, the size of its output, strconv's arguments,
 # then the peers as "name=command" (an empty command: can't do the job).
 job() {
   local label=$1 limit_in=$2 limit_out_bytes=$3 args=$4
   shift 4
-  local lim
-  lim=$(median "$limit $limit_in lim.out $limit_out_bytes")
-  echo "| $label | the limit | $(secs "$lim") | 1.00x | $(peak "$limit $limit_in lim.out $limit_out_bytes") |"
-  for i in "${!strconvs[@]}"; do
-    local t
-    t=$(median "${strconvs[$i]} $args")
-    echo "| | ${names[$i]} | $(secs "$t") | $(ratio "$t" "$lim") | $(peak "${strconvs[$i]} $args") |"
-  done
+  local -a commands=("$limit $limit_in lim.out $limit_out_bytes") labels=("the limit") cannot=()
+  for i in "${!strconvs[@]}"; do commands+=("${strconvs[$i]} $args"); labels+=("${names[$i]}"); done
   for peer in "$@"; do
-    local name=${peer%%=*} command=${peer#*=}
-    if [ -z "$command" ]; then echo "| | $name | can't | | |"; continue; fi
-    local t
-    t=$(median "$command")
-    echo "| | $name | $(secs "$t") | $(ratio "$t" "$lim") | $(peak "$command") |"
+    if [ -z "${peer#*=}" ]; then cannot+=("${peer%%=*}"); continue; fi
+    commands+=("${peer#*=}"); labels+=("${peer%%=*}")
   done
+  interleaved "${commands[@]}"
+  for i in "${!commands[@]}"; do
+    local first=""
+    [ "$i" -eq 0 ] && first=$label
+    echo "| $first | ${labels[$i]} | $(secs "${times[$i]}") | $(ratio "${times[$i]}" "${times[0]}") | $(peak "${commands[$i]}") |"
+  done
+  for name in "${cannot[@]}"; do echo "| | $name | can't | | |"; done
 }
 
 job "STR -> BMP, 640 x 200,000" big.str "$(stat -c %s big.bmp)" "-q -f big.str out.bmp" \
@@ -148,23 +166,32 @@ echo "PNG encode, 640 x 20,000 smooth, one thread, compression 2 (strconv: its o
 echo
 echo "| program | median time | ÷ libvips | peak memory | PNG bytes |"
 echo "|---|---|---|---|---|"
-png() { # name, command line, its output
-  local t
-  t=$(median "$2")
-  echo "| $1 | $(secs "$t") | $(ratio "$t" "$vips_time") | $(peak "$2") | $(stat -c %s "$3") |"
-}
-vips_time=$(median "vips pngsave smooth.v vips.png --compression 2")
-png libvips "vips pngsave smooth.v vips.png --compression 2" vips.png
+pngs=("vips pngsave smooth.v vips.png --compression 2") png_labels=(libvips) png_outputs=(vips.png)
 for i in "${!strconvs[@]}"; do
-  png "${names[$i]}" "${strconvs[$i]} -q -f -j1 smooth.str out.png" out.png
+  pngs+=("${strconvs[$i]} -q -f -j1 smooth.str out-$i.png"); png_labels+=("${names[$i]}"); png_outputs+=("out-$i.png")
 done
-png ffmpeg "ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 640x20000 -i smooth.rgb -compression_level 2 ff.png" ff.png
-png Pillow "$python -c \"from PIL import Image; Image.frombytes('RGB', (640, 20000), open('smooth.rgb', 'rb').read()).save('pil.png', compress_level=2)\"" pil.png
-png ImageMagick "$magick -size 640x20000 -depth 8 rgb:smooth.rgb -quality 25 im.png" im.png
+pngs+=("ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 640x20000 -i smooth.rgb -compression_level 2 ff.png")
+png_labels+=(ffmpeg); png_outputs+=(ff.png)
+pngs+=("$python -c \"from PIL import Image; Image.frombytes('RGB', (640, 20000), open('smooth.rgb', 'rb').read()).save('pil.png', compress_level=2)\"")
+png_labels+=(Pillow); png_outputs+=(pil.png)
+pngs+=("$magick -size 640x20000 -depth 8 rgb:smooth.rgb -quality 25 im.png")
+png_labels+=(ImageMagick); png_outputs+=(im.png)
+interleaved "${pngs[@]}"
+for i in "${!pngs[@]}"; do
+  echo "| ${png_labels[$i]} | $(secs "${times[$i]}") | $(ratio "${times[$i]}" "${times[0]}") | $(peak "${pngs[$i]}") | $(stat -c %s "${png_outputs[$i]}") |"
+done
 
 echo
 echo "Threads by default, pinned to $cpus ($(pin nproc) usable), STR 640 x 20,000 -> PNG:"
 for i in "${!strconvs[@]}"; do
   pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
   echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
+done
+echo "  (strconv HEAD: one runs the file, one reads its rows ahead, the others compress: as many as the usable cores)"
+echo
+echo "Usable cores, pinned to 0 / 0,1 / 0-2, a batch of 8 STR files of 640 x 240 to PNG (-j by default):"
+for i in 0 0,1 0-2; do
+  for f in 1 2 3 4 5 6 7 8; do head -c 307200 smooth.str >"batch-$f.str"; done
+  taskset -c "$i" strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[-1]}" -q -f --to png batch-?.str
+  echo "- taskset -c $i ($(taskset -c "$i" nproc) usable): $(grep -c 'clone' threads.txt) threads started"
 done

@@ -5,6 +5,7 @@
 #include "formats/registry.h"
 
 #include "bench_pictures.h"
+#include "save_bench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,17 +41,7 @@ void OpenBitmap(benchmark::State& state)
 // Saving converts every picture to 24 bits; from the 24-bit form the rows are copied.
 void SaveBitmap(benchmark::State& state, bool from24)
 {
-    const auto path = bench::scratchPath("strview-bench-save.bmp");
-    Picture picture = bench::strPicture(static_cast<int>(state.range(0)));
-    if (from24) {
-        Picture wide = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
-        fixture::drawOnto(wide, picture);
-        picture = wide;
-    }
-    for (auto _ : state)
-        writePicture(FileKind::bmp, path, picture);
-    state.SetBytesProcessed(state.iterations() * bmpFileBytes(state.range(0)));
-    std::filesystem::remove(path);
+    bench::timeSave(state, FileKind::bmp, "strview-bench-save.bmp", from24, bmpFileBytes(state.range(0)));
 }
 
 void SaveBitmapFrom15(benchmark::State& state) { SaveBitmap(state, false); }

@@ -1,6 +1,7 @@
 // Speed of the pixel conversions and of the STR commands, beside memcpy of
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"
+#include "save_bench.h"
 #include "core/draw.h"
 #include "core/page_memory.h"
 #include "draw_onto.h"
@@ -94,17 +95,7 @@ void OpenStr(benchmark::State& state)
 // Saving a picture already in the file's form, and one that must be converted.
 void SaveStr(benchmark::State& state, bool from24)
 {
-    const auto path = bench::scratchPath("strview-bench-save.str");
-    Picture picture = bench::strPicture(static_cast<int>(state.range(0)));
-    if (from24) {
-        Picture wide = Picture::blank(PixelForm::bgr24(), 640, state.range(0));
-        fixture::drawOnto(wide, picture);
-        picture = wide;
-    }
-    for (auto _ : state)
-        writePicture(FileKind::str, path, picture);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 1280 * state.range(0)));
-    std::filesystem::remove(path);
+    bench::timeSave(state, FileKind::str, "strview-bench-save.str", from24, 1280 * state.range(0));
 }
 
 void SaveStrFrom15(benchmark::State& state) { SaveStr(state, false); }

@@ -8,14 +8,10 @@
 #   missing); RUNS to 9.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-strview=${1:-}
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+strview=$(release_program strview "${1:-}")
 runs=${2:-9}
-if [ -z "$strview" ]; then
-  cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build/release -j4 --target strview >/dev/null
-  strview=build/release/strview
-fi
-strview=$(realpath "$strview")
 work=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 cc -O2 -o "$work/probe" bench/first_picture_probe.c -lX11

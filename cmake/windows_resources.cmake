@@ -1,7 +1,8 @@
 # The Windows programs' resources: the icon, drawn from data/strview.svg at
 # the sizes Windows shows at build time (rsvg-convert, icotool), the manifest
-# and the version information. strview_windows_resources(TARGET DESCRIPTION)
-# gives them to a program.
+# and the version information. strview_windows_resources(TARGET DESCRIPTION
+# [WINDOW]) gives them to a program; WINDOW, one with windows, which is told
+# to draw at each monitor's scale.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
 enable_language(RC)
@@ -31,6 +32,12 @@ add_custom_target(strview_windows_icon DEPENDS ${STRVIEW_WINDOWS_ICON})
 function(strview_windows_resources target description)
   set(NAME ${target})
   set(DESCRIPTION ${description})
+  set(DPI_AWARENESS "")
+  if("WINDOW" IN_LIST ARGN)
+    string(CONCAT DPI_AWARENESS "\n"
+      "      <dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>\n"
+      "      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2</dpiAwareness>")
+  endif()
   set(ICON ${STRVIEW_WINDOWS_ICON})
   set(VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
   set(VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0)

@@ -151,8 +151,8 @@ TEST_P(RowConversionsTest, CountsTopBitsAsThePlainLoopDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, RowConversionsTest, testing::ValuesIn(rowConversionsHere()),
-                         [](const testing::TestParamInfo<const RowConversions*>& form) {
-                             return std::string(form.param->name);
+                         [](const testing::TestParamInfo<const RowConversions*>& conversions) {
+                             return std::string(conversions.param->name);
                          });
 
 // The plain loops themselves against the channel rules of core/colour.h.

@@ -391,6 +391,57 @@ TEST(DialogFolderRule, AcrossTheSixDialogs)
     EXPECT_EQ(fs::current_path(), dir / "d");
 }
 
+// A save dialog offers its own last choice only for the picture it saved;
+// for another shown file, that file's name with the dialog's extension, in
+// the folder the rule gives; Save in WAD, the WAD file last opened.
+TEST(DialogFolderRule, SaveDialogsOfferTheShownFilesName)
+{
+    CurrentFolderKept kept;
+    TempDir dir;
+    for (const char* folder : {"a", "b", "c", "d"})
+        fs::create_directory(dir / folder);
+    fs::current_path(dir.path());
+    DialogFolders folders;
+    const CommandId saves[] = {CommandId::saveAsBitmap, CommandId::saveAsStr, CommandId::saveInWad};
+    const auto check = [&](const char* after, std::array<const char*, 3> offers) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const DialogFolders::Offer offer = folders.offer(command(saves[i]));
+            const std::string expected = offers[i];
+            const std::size_t slash = expected.rfind('/');
+            EXPECT_EQ(offer.folder, (dir / expected.substr(0, slash)).lexically_normal()) << after << ", save " << i;
+            EXPECT_EQ(offer.fileName, fs::path(expected.substr(slash + 1))) << after << ", save " << i;
+        }
+    };
+    // Nothing shown: the folder alone, as before.
+    for (const CommandId id : saves) {
+        EXPECT_EQ(folders.offer(command(id)).folder, dir.path());
+        EXPECT_TRUE(folders.offer(command(id)).fileName.empty());
+    }
+
+    const auto opened = [&](CommandId by, const char* file) {
+        folders.chosen(*command(by).dialog, dir / file);
+        folders.showing(dir / file);
+    };
+    opened(CommandId::openStr, "a/level1.str");
+    check("Open Str", {"a/level1.bmp", "a/level1.str", "a/level1.wad"});
+    folders.chosen(*command(CommandId::saveAsBitmap).dialog, dir / "c/edit me.bmp");
+    check("Save as Bitmap", {"c/edit me.bmp", "c/level1.str", "c/level1.wad"});
+
+    // Another file shown: the save's name was that picture's; its folder stays.
+    opened(CommandId::openWad, "b/title.wad");
+    check("Open WAD", {"c/title.bmp", "b/title.str", "b/title.wad"});
+    // An edited texture dropped (no dialog of its own): Save in WAD offers the WAD it came from.
+    folders.chosenElsewhere(dir / "d/title-edited.png");
+    folders.showing(dir / "d/title-edited.png");
+    check("a PNG dropped", {"c/title-edited.bmp", "d/title-edited.str", "b/title.wad"});
+    // Its own choice, for the picture shown, comes first; the same file shown again keeps it.
+    folders.chosen(*command(CommandId::saveInWad).dialog, dir / "b/other.wad");
+    folders.showing(dir / "d/title-edited.png");
+    check("Save in WAD", {"c/title-edited.bmp", "b/title-edited.str", "b/other.wad"});
+    // The open dialogs keep their own last choice whatever is shown.
+    EXPECT_EQ(folders.offer(command(CommandId::openStr)).fileName, fs::path("level1.str"));
+}
+
 TEST(ViewGeometry, TheBoxTheWindowAndTheHint)
 {
     EXPECT_EQ(viewPlace(false, Size{1600, 1000}), (Rect{12, 33, 589, 369}));
@@ -428,6 +479,25 @@ TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
     };
     for (const auto& c : cases)
         EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
+}
+
+// Each dialog's own filter comes first, chosen when it opens; Open Bitmap
+// offers the PNG files it reads after it.
+TEST(CommandTable, OpenBitmapOffersPngFilesAfterItsOwnFilter)
+{
+    for (const Command& c : fileMenuCommands()) {
+        if (!c.isFileCommand())
+            continue;
+        const std::vector<std::string> filters = dialogFilters(*c.dialog);
+        ASSERT_FALSE(filters.empty());
+        EXPECT_EQ(filters.front(), c.dialog->filter) << c.objectName;
+        if (c.id == CommandId::openBitmap) {
+            EXPECT_EQ(filters, (std::vector<std::string>{"Windows Bitmap (*.bmp)", "PNG image (*.png)",
+                                                         "All pictures (*.bmp *.png)"}));
+        } else {
+            EXPECT_EQ(filters.size(), 1u) << c.objectName;
+        }
+    }
 }
 
 // The bar offering to fill the window: while the picture at its zoom needs

@@ -197,6 +197,21 @@ TEST(WheelZoom, ASmallPictureComesBackUnderTheAnchorOnceItCanMove)
     EXPECT_EQ(view.pixelAt(mouse), now);
 }
 
+TEST(WheelZoom, TheKeysZoomAroundTheMiddleOfWhatIsVisible)
+{
+    const Rect viewport{0, 0, 585, 365};
+    // A picture larger than the viewport, scrolled: the viewport's middle.
+    EXPECT_EQ(visibleCentre(viewport, Rect{-100, -50, 2000, 3000}), (Point{292, 182}));
+    // A smaller one, at the top-left: its own middle, the upper-left of four.
+    EXPECT_EQ(visibleCentre(viewport, Rect{0, 0, 256, 100}), (Point{127, 49}));
+    EXPECT_EQ(visibleCentre(viewport, Rect{0, 0, 1, 1}), (Point{0, 0}));
+    // Wider than the viewport but short.
+    EXPECT_EQ(visibleCentre(viewport, Rect{-300, 0, 2000, 10}), (Point{292, 4}));
+    // Nothing of it in the viewport: the viewport's middle.
+    EXPECT_EQ(visibleCentre(viewport, Rect{0, 0, 0, 0}), (Point{292, 182}));
+    EXPECT_EQ(visibleCentre(viewport, Rect{600, 0, 10, 10}), (Point{292, 182}));
+}
+
 TEST(WheelZoom, WithoutAPictureNothingZooms)
 {
     FakeScrolledView view(Size{640, 0}, Size{100, 100});

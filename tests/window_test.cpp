@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,6 +36,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace strview;
 
@@ -441,6 +445,9 @@ private:
 private slots:
     void initTestCase()
     {
+        // The dialogs are answered by typing into them: Qt's own, also where
+        // the window shows the system's (Windows).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         startFolder = QDir::currentPath();
         QVERIFY(settingsDir.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
@@ -516,11 +523,32 @@ private slots:
         QFETCH(QString, suffix);
         QFETCH(QFileDialog::AcceptMode, mode);
         FileDialog* made = dialogOf(menuItem(item), qPrintable(dialog));
-        QCOMPARE(made->nameFilters(), QStringList(filter));
+        QCOMPARE(made->nameFilters().constFirst(), filter);
+        QCOMPARE(made->selectedNameFilter(), filter);
         QCOMPARE(made->defaultSuffix(), suffix);
         QCOMPARE(made->acceptMode(), mode);
         QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(made->isSizeGripEnabled());
+    }
+
+    // Open Bitmap lists the PNG files it reads too, after its own filter,
+    // which stays the one chosen; picking PNG lists them and opens one.
+    void openBitmapListsPngFilesAfterItsOwnFilter()
+    {
+        FileDialog* dialog = dialogOf(ui->OpenBitmap2, "OpenDialog2");
+        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
+                                                     QStringLiteral("PNG image (*.png)"),
+                                                     QStringLiteral("All pictures (*.bmp *.png)")}));
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Windows Bitmap (*.bmp)"));
+
+        writePicture(FileKind::png, toPath(file("shot.png")), Picture::blank(PixelForm::bgr24(), 3, 2));
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectNameFilter(QStringLiteral("PNG image (*.png)"));
+            typeFileName(d, file("shot.png"));
+        });
+        clickMenuItem(ui->OpenBitmap2);
+        QTRY_COMPARE(ui->Image1->picture().width(), 3);
+        QCOMPARE(ui->Image1->picture().height(), 2);
     }
 
     void openStrShowsThePictureAndScrollBarsFollowItsSize()
@@ -657,9 +685,11 @@ private slots:
         clickMenuItem(ui->OpenStr1);
         QCOMPARE(offered, QStringLiteral("one.str"));
         QCOMPARE(folder, QDir(file("sub")).absolutePath());
-        FileDialog* SaveDialog2 = dialogOf(ui->SaveasStr1, "SaveDialog2");
-        QVERIFY(SaveDialog2->selectedFiles().isEmpty() ||
-                !SaveDialog2->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
+        // Another dialog offers no choice of Open Str's (Save as Bitmap the
+        // shown file's name as a bitmap's).
+        FileDialog* SaveDialog1 = dialogOf(ui->SaveasBitmap1, "SaveDialog1");
+        QVERIFY(SaveDialog1->selectedFiles().isEmpty() ||
+                !SaveDialog1->selectedFiles().constFirst().endsWith(QStringLiteral("one.str")));
     }
 
     void withNothingOpenedSaveAsStrWritesAnEmptyFileAndBitmapRefuses()
@@ -1058,6 +1088,24 @@ private slots:
         restartWith(file("c/three.str"));
         QTRY_COMPARE(ui->Image1->size(), QSize(640, 2));
         QCOMPARE(offeredBy(ui->OpenBitmap2).first, QDir(file("c")).absolutePath());
+    }
+
+    // A save dialog with nothing of its own for the shown picture offers the
+    // shown file's name with its extension; a save's name is not offered for
+    // another picture.
+    void saveDialogsOfferTheShownFilesName()
+    {
+        writeFile(file("level1.str"), plainStr(2));
+        writeFile(file("level2.str"), plainStr(3));
+        openStr(file("level1.str"));
+        const QString folder = QDir(dir->path()).absolutePath();
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level1.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasStr1), std::make_pair(folder, QStringLiteral("level1.str")));
+        runWithTypedName(ui->SaveasBitmap1, file("copy.bmp"));
+        QTRY_VERIFY(QFileInfo::exists(file("copy.bmp")));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1).second, QStringLiteral("copy.bmp"));
+        openStr(file("level2.str"));
+        QCOMPARE(offeredBy(ui->SaveasBitmap1), std::make_pair(folder, QStringLiteral("level2.bmp")));
     }
 
     void zoomsWithTheKeysAndTheWheel()
@@ -1759,12 +1807,20 @@ private slots:
         QCOMPARE(ui->Image1->size(), QSize(5, 3));
         QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
         QCOMPARE(form->windowTitle(), "texture.png - " + titleWithoutFile());
-        // Its filter is still the described one.
-        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters(), QStringList("Windows Bitmap (*.bmp)"));
+        // Its own filter is still the described one, first.
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters().constFirst(), QStringLiteral("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()
     {
+#ifdef Q_OS_WIN
+        // Windows takes it from the program's resources, as Explorer does.
+        const auto window = reinterpret_cast<HWND>(form->winId());
+        const auto own = reinterpret_cast<HICON>(::GetClassLongPtrW(window, GCLP_HICON));
+        QVERIFY(own != nullptr);
+        QVERIFY(form->windowIcon().isNull());
+        return;
+#endif
         const QIcon installed(QStringLiteral(STRVIEW_DATA "/strview.svg"));
         const QImage expected = installed.pixmap(48, 48).toImage();
         // Qt's SVG plugins are there to draw it.
@@ -2102,6 +2158,66 @@ private slots:
         QApplication::clipboard()->clear();
         QTRY_COMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
     }
+
+    // Names in any script, and paths past the 260 characters that were once
+    // Windows' limit, through the dialogs both ways.
+    void nonLatinNamesAndLongPathsOpenAndSave()
+    {
+        QString deep = dir->path();
+        while (deep.size() < 300)
+            deep += QStringLiteral("/folder with a long name, deeper");
+        QVERIFY(QDir().mkpath(deep));
+        const QString cases[] = {
+            file(QStringLiteral("Lara's \u65E5\u672C\u8A9E \u00DC\u00DF \u2713.str")),
+            deep + QStringLiteral("/\u041A\u0430\u0440\u0442\u0430.str"),
+        };
+        for (const QString& name : cases) {
+            writeFile(name, plainStr(3, 0x21));
+            openStr(name);
+            QTRY_COMPARE(pictureText(), QStringLiteral("640 x 3 pixels, 15-bit, ") + QFileInfo(name).fileName());
+            const QString copy = QFileInfo(name).absolutePath() + QStringLiteral("/\u00C7opy \u03A9");
+            runWithTypedName(ui->SaveasStr1, copy);
+            QCOMPARE(fileBytes(copy + QStringLiteral(".str")), plainStr(3, 0x21));
+        }
+    }
+
+#ifdef Q_OS_WIN
+    // Another program holds the file and shares it with no one (an editor, a
+    // virus scanner): the save fails once it has waited a while, having
+    // written a new file beside it that then goes, and the file is as it was.
+    // Let go of soon, the save waits for it and replaces it.
+    void aSaveOverAFileAnotherProgramHoldsWaitsOrLeavesItAsItWas()
+    {
+        writeFile(file("new.str"), plainStr(2, 0x55));
+        openStr(file("new.str"));
+        const QByteArray old = plainStr(1, 0x11);
+        writeFile(file("held.str"), old);
+        const QString holdOpen = QCoreApplication::applicationDirPath() + QStringLiteral("/hold_open.exe");
+        const auto hold = [&](QProcess& holder, const QStringList& more) {
+            holder.start(holdOpen, QStringList{QDir::toNativeSeparators(file("held.str"))} + more);
+            QVERIFY(holder.waitForReadyRead(30000));
+            QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("held"));
+        };
+
+        QProcess holder;
+        hold(holder, {});
+        SeenBox seen;
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes, &seen));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+        QVERIFY2(seen.text.contains(QStringLiteral("in use by another program")), qPrintable(seen.text));
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(fileBytes(file("held.str")), old);
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+
+        QProcess letsGo;
+        hold(letsGo, {QStringLiteral("700")});
+        QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes));
+        QVERIFY(letsGo.waitForFinished(30000));
+        QCOMPARE(fileBytes(file("held.str")), plainStr(2, 0x55));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+    }
+#endif
 
     void exitClosesTheWindow()
     {

@@ -12,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "cli/run.h"
+#include "core/command_line_word_windows.h"
 #include "core/interrupt_cleanup.h"
 #include "core/path_text.h"
 #include "core/utf8_windows.h"
@@ -129,25 +130,6 @@ std::optional<DroppedOutput> droppedOutput(const std::string& program, const std
     return std::nullopt;
 }
 
-// A word of a command line as the program reading it (CommandLineToArgvW's
-// rules) takes it apart again.
-std::wstring commandLineWord(const std::wstring& word)
-{
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : word) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
 // strconv IN OUT, as a program of its own in this console: strconv's run
 // is one a process (it closes standard output at its end).
 int convertInChild(const std::filesystem::path& input, const std::filesystem::path& output)
@@ -163,6 +145,7 @@ int convertInChild(const std::filesystem::path& input, const std::filesystem::pa
         }
         self.resize(self.size() * 2);
     }
+    using strview::commandLineWord;
     std::wstring line = commandLineWord(self) + L" " + commandLineWord(input.native()) + L" " + commandLineWord(output.native());
     STARTUPINFOW start{};
     start.cb = sizeof start;

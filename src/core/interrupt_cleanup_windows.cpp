@@ -1,6 +1,7 @@
 #include "core/interrupt_cleanup.h"
 
 #include "core/long_path_windows.h"
+#include "core/session_end_windows.h"
 #include "core/temporary_list.h"
 
 #include <atomic>
@@ -24,6 +25,13 @@ thread_local int guardDepth = 0;
 // system shutting down: the program ends, without its temporary files.
 BOOL WINAPI onConsoleEvent(DWORD)
 {
+    detail::endWithoutTemporaryFiles();
+}
+
+}  // namespace
+
+void detail::endWithoutTemporaryFiles()
+{
     if (ending.exchange(true)) {
         // A second event while the first is being handled: it ends the program.
         ::Sleep(INFINITE);
@@ -42,10 +50,10 @@ BOOL WINAPI onConsoleEvent(DWORD)
     // As cmd.exe reports a program ended by Ctrl+C. Other threads may hold
     // the C library's locks, so nothing of it runs on the way out.
     ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
-    return TRUE;
+    // TerminateProcess does not return for the process itself.
+    ::Sleep(INFINITE);
+    __builtin_unreachable();
 }
-
-}  // namespace
 
 void removeTemporaryFilesOnInterrupt(OtherHandlers)
 {

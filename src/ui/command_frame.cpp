@@ -11,18 +11,23 @@
 
 namespace strview {
 
-FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filter,
+FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filters,
                        const QString& defaultSuffix)
     : QFileDialog(parent)
 {
     setObjectName(objectName);
+#ifndef Q_OS_WIN
     // Qt's own dialog behaves the same on every desktop.
     setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    // On Windows the system's own common dialog, as Windows programs have;
+    // a platform without one (the tests' minimal platform) shows Qt's.
     setAcceptMode(purpose == Purpose::open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     // A typed name of a missing file is returned as it is; opening it then
     // fails with a message that says what is wrong.
     setFileMode(QFileDialog::AnyFile);
-    setNameFilter(filter);
+    setNameFilter(filters);
+    selectNameFilter(nameFilters().constFirst());
     setDefaultSuffix(defaultSuffix);
     setSizeGripEnabled(true);
 }
@@ -37,6 +42,18 @@ void FileDialog::done(int result)
     QFileDialog::done(result);
 }
 
+namespace {
+
+QString filterList(const DialogRule& dialog)
+{
+    QStringList filters;
+    for (const std::string& filter : dialogFilters(dialog))
+        filters << qText(filter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
 CommandDialog::CommandDialog(QWidget* parent, const Command& command, DialogFolders& folders)
     : parent_(parent), command_(command), folders_(folders)
 {
@@ -47,7 +64,7 @@ FileDialog& CommandDialog::dialog()
     if (!dialog_)
         dialog_ = new FileDialog(parent_, QString::fromLatin1(command_.dialog->objectName),
                                  command_.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save,
-                                 QString::fromLatin1(command_.dialog->filter),
+                                 filterList(*command_.dialog),
                                  QString::fromLatin1(extensionOf(command_.kind)));
     return *dialog_;
 }
@@ -55,7 +72,7 @@ FileDialog& CommandDialog::dialog()
 std::optional<std::filesystem::path> CommandDialog::choose()
 {
     FileDialog& asked = dialog();
-    const DialogFolders::Offer offer = folders_.offer(*command_.dialog);
+    const DialogFolders::Offer offer = folders_.offer(command_);
     asked.setDirectory(fromPath(offer.folder));
     if (!offer.fileName.empty())
         asked.selectFile(fromPath(offer.fileName));

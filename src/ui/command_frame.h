@@ -17,13 +17,15 @@
 
 namespace strview {
 
-// Qt's own file dialog, the same on every desktop, with the command's filter
-// and extension.
+// The file dialog, with the command's filter and extension: Qt's own, the
+// same on every desktop, and the system's common dialog on Windows.
 class FileDialog : public QFileDialog {
     Q_OBJECT
 public:
     enum class Purpose { open, save };
-    FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filter,
+    // `filters` as Qt's filter list takes them (";;" between two); the first
+    // is the one chosen when it opens.
+    FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filters,
                const QString& defaultSuffix);
 
 protected:

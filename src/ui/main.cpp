@@ -1,4 +1,7 @@
 #include "core/interrupt_cleanup.h"
+#ifdef _WIN32
+#include "core/session_end_windows.h"
+#endif
 #include "ui/command_frame.h"
 #include "ui/main_window.h"
 #include "viewer/command_line.h"
@@ -30,6 +33,9 @@ std::optional<int> answer(const strview::CommandLine& line)
 int main(int argc, char* argv[])
 {
     strview::removeTemporaryFilesOnInterrupt();  // a save cut short leaves no temporary file
+#ifdef _WIN32
+    strview::removeTemporaryFilesWhenSessionEnds();  // nor logging off or shutting down
+#endif
     // --help and --version are answered before Qt looks for a display; only
     // the options count then, which are ASCII whatever the system's encoding.
     const std::vector<std::string> early(argv + 1, argv + argc);

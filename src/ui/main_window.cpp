@@ -62,7 +62,11 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(programTitle());
     setGeometry(qRect(kNormalBounds));
     // Built into the program, so that it shows before it is installed too.
+#ifndef Q_OS_WIN
     setWindowIcon(QIcon(QStringLiteral(":/strview.svg")));
+#endif
+    // (On Windows the window's icon is the program's own, IDI_ICON1 of its
+    // resources, at every size Windows asks for.)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     QFont face(QString::fromLatin1(kFontFamily));

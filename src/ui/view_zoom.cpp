@@ -93,8 +93,12 @@ void ViewZoom::zoomTo(Zoom zoom, QPoint anchor)
 
 QPoint ViewZoom::visibleCentre() const
 {
-    const QRect shown = area_->viewport()->rect() & view_->geometry();
-    return shown.isEmpty() ? area_->viewport()->rect().center() : shown.center();
+    const QRect viewport = area_->viewport()->rect();
+    const QRect view = view_->geometry();
+    const Point centre =
+        strview::visibleCentre(Rect{viewport.x(), viewport.y(), viewport.width(), viewport.height()},
+                               Rect{view.x(), view.y(), view.width(), view.height()});
+    return QPoint(centre.x, centre.y);
 }
 
 }  // namespace strview

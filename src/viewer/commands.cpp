@@ -14,7 +14,7 @@ constexpr const char* kSavedPicture = STRVIEW_TEXT("Saved %1: %2 x %3 pixels, %4
 constexpr std::array<DialogRule, kDialogCount> kDialogs{{
     {"OpenDialog1", "Tomb Raider STR file (*.str)", 0},
     {"SaveDialog1", "Windows Bitmaps (*.bmp)", 1},
-    {"OpenDialog2", "Windows Bitmap (*.bmp)", 2},
+    {"OpenDialog2", "Windows Bitmap (*.bmp)", 2, {"PNG image (*.png)", "All pictures (*.bmp *.png)"}},
     {"SaveDialog2", "Tomb Raider Str file (*.str)", 3},
     {"OpenDialog3", "Tomb Raider WAD (*.wad)", 4},
     {"SaveDialog3", "Tomb Raider Wad (*.wad)", 5},
@@ -95,6 +95,15 @@ constexpr std::array<Command, 10> kEditCommands{{
 }};
 
 }  // namespace
+
+std::vector<std::string> dialogFilters(const DialogRule& dialog)
+{
+    std::vector<std::string> filters{dialog.filter};
+    for (const char* more : dialog.moreFilters)
+        if (more)
+            filters.emplace_back(more);
+    return filters;
+}
 
 std::span<const Command> fileMenuCommands()
 {

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace strview {
 
@@ -28,9 +30,14 @@ enum class CommandId {
 // The file dialog a File menu command asks in.
 struct DialogRule {
     const char* objectName;  // OpenDialog1 ... SaveDialog3
-    const char* filter;      // its one filter, "Description (*.ext)"
+    const char* filter;      // its own filter, "Description (*.ext)": first, and chosen when it opens
     std::size_t index;       // its place among the six dialogs
+    // Filters offered after its own (Open Bitmap also reads PNG files); empty ones unused.
+    std::array<const char*, 2> moreFilters{};
 };
+
+// A dialog's filters in their order, its own first.
+std::vector<std::string> dialogFilters(const DialogRule& dialog);
 
 struct Command {
     CommandId id;

@@ -25,10 +25,35 @@ DialogFolders::Offer DialogFolders::offer(const DialogRule& dialog) const
     return {std::filesystem::current_path(failed), {}};
 }
 
+DialogFolders::Offer DialogFolders::offer(const Command& command) const
+{
+    const DialogRule& dialog = *command.dialog;
+    const auto& last = lastChosen_[dialog.index];
+    if (command.opens || (last && chosenWhileShowing_[dialog.index] == shown_))
+        return offer(dialog);
+    if (command.id == CommandId::saveInWad)
+        if (const auto& wad = lastChosen_[openerOf(FileKind::wad)->dialog->index])
+            return {wad->parent_path(), wad->filename()};
+    Offer offered = offer(dialog);
+    if (shown_) {
+        std::filesystem::path name = shown_->stem();
+        name += ".";
+        name += std::string(extensionOf(command.kind));
+        offered.fileName = name;
+    }
+    return offered;
+}
+
 void DialogFolders::chosen(const DialogRule& dialog, const std::filesystem::path& file)
 {
     lastChosen_[dialog.index] = absoluteOf(file);
+    chosenWhileShowing_[dialog.index] = shown_;
     chosenElsewhere(file);
+}
+
+void DialogFolders::showing(const std::filesystem::path& file)
+{
+    shown_ = absoluteOf(file);
 }
 
 void DialogFolders::chosenElsewhere(const std::filesystem::path& file)

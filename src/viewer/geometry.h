@@ -40,6 +40,12 @@ Rect viewPlace(bool fillsWindow, Size client);
 // Both rooms are inside the viewport's frame.
 bool wouldFitOnlyTheWindow(Size shown, Size boxRoom, Size windowRoom);
 
+// Where the zoom keys zoom around: the middle of the part of the viewport
+// that the view covers (both in the viewport's places), or of the whole
+// viewport where the view covers none of it. The middle of a rectangle is
+// its middle pixel, the upper-left one of the middle four.
+Point visibleCentre(Rect viewport, Rect view);
+
 // Dragging the picture: the scroll values that keep the picture's point
 // first pressed under the pointer, given the values at the press, where it
 // was pressed and where the pointer is now (screen places), within

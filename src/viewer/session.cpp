@@ -79,6 +79,7 @@ void Session::take(Read read, const OpenRequest& request)
     picture_ = std::move(read.picture);
     origin_ = std::move(read.origin);
     shown_ = request;
+    folders_.showing(request.file);
     // A WAD's block, kept to tell later whether another program wrote into it.
     readMark_ = origin_.stackedPages ? ReadMark(origin_.file, picture_) : ReadMark();
 }

@@ -4,28 +4,12 @@
 // standard error through this one), and once the program asks for a key,
 // presses one in that console until the program has ended, as the person
 // reading its last words would. Exits with the program's status.
+#include "core/command_line_word_windows.h"
+
 #include <string>
 #include <windows.h>
 
 namespace {
-
-// The rules by which CommandLineToArgvW takes the words apart again.
-std::wstring quoted(const std::wstring& word)
-{
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : word) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 
 void pressAKey(DWORD process)
 {
@@ -54,9 +38,9 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
         return 125;
-    std::wstring line = quoted(argv[1]);
+    std::wstring line = strview::commandLineWord(argv[1]);
     for (int i = 2; i < argc; ++i)
-        line += L" " + quoted(argv[i]);
+        line += L" " + strview::commandLineWord(argv[i]);
     // Attached to the program's console before it asks, this program would
     // be a second one there, and the program would not know it was dropped on.
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};

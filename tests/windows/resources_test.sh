@@ -2,11 +2,13 @@
 # A Windows program's resources, read from the .exe as Explorer reads them:
 # the icon at the sizes Explorer and the taskbar ask for (a missing size is
 # drawn blurred from another), the version Explorer shows in the file's
-# properties, and the manifest (the user's own rights, long paths, UTF-8).
-# Usage: resources_test.sh PROGRAM.exe VERSION
+# properties, and the manifest (the user's own rights, long paths, UTF-8;
+# a program with windows, drawing at each monitor's scale).
+# Usage: resources_test.sh PROGRAM.exe VERSION [window]
 set -eu
 exe=$1
 version=$2
+kind=${3:-}
 fail() { echo "$exe: $*" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,3 +31,6 @@ wrestool -x --raw --type=24 --name=1 "$exe" >"$scratch/manifest"
 for setting in 'level="asInvoker"' '<longPathAware[^>]*>true<' '<activeCodePage[^>]*>UTF-8<'; do
   grep -q "$setting" "$scratch/manifest" || fail "its manifest lacks $setting"
 done
+if [ "$kind" = window ]; then
+  grep -q '<dpiAwareness[^>]*>PerMonitorV2<' "$scratch/manifest" || fail "its manifest lacks per-monitor DPI awareness"
+fi

@@ -274,7 +274,8 @@ void BlockCompressor::deflateBlock(const std::uint8_t* data, std::size_t inflate
         throw std::logic_error("zlib refused to start a block");
     // Room for the block whatever its rows; a full flush adds an empty
     // stored block after it (a few bytes).
-    out.bytes.resize(deflateBound(&stream_, inflated) + 16);
+    // A block is far below 4 GiB: it fits the uLong of a 32-bit long too (Windows).
+    out.bytes.resize(deflateBound(&stream_, static_cast<uLong>(inflated)) + 16);
     stream_.next_in = const_cast<std::uint8_t*>(data);  // (zlib reads it only)
     stream_.avail_in = static_cast<uInt>(inflated);
     stream_.next_out = out.bytes.data();

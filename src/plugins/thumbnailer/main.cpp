@@ -1,6 +1,6 @@
 // strview-thumbnailer: the thumbnail of an STR or WAD file as a PNG file, for
 // file managers that follow the freedesktop thumbnailer convention (the entry
-// in data/strview.thumbnailer runs it).
+// in data/strview.thumbnailer.in runs it).
 //
 //   strview-thumbnailer [-s SIZE] INPUT OUTPUT
 //

@@ -1,0 +1,44 @@
+#!/bin/sh
+# strview.exe as a person starts it, by double-clicking an STR file: under
+# wine on an X server of its own (Xvfb), `strview.exe red.str` shows the red
+# picture on the screen. Says how long it took from start to the picture.
+# Usage: window_shows_test.sh STRVIEW.exe WINE64 WINESERVER SCRATCH
+set -eu
+exe=$1
+wine=$2
+wineserver=$3
+scratch=$4
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot -i >/dev/null 2>&1
+"$wineserver" -w
+cd "$scratch"
+# 640 x 480 pixels of the 15-bit word 0x7C00, full red.
+perl -e 'print "\x00\x7c" x (640 * 480)' >red.str
+
+cat >watch.sh <<'WATCH'
+#!/bin/sh
+# On the X server: starts the program, then looks at the screen until a
+# good piece of it (100 x 100 pixels) is red, for at most a minute.
+set -eu
+start=$(date +%s%N)
+"$@" red.str >program.log 2>&1 &
+i=0
+while [ $i -lt 600 ]; do
+  if import -window root shot.png 2>/dev/null; then
+    red=$(convert shot.png -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' -format '%[fx:mean]' info:)
+    if awk "BEGIN { exit !($red * 1280 * 1024 > 10000) }"; then
+      echo "the picture showed after $(( ($(date +%s%N) - start) / 1000000 )) ms"
+      exit 0
+    fi
+  fi
+  sleep 0.1
+  i=$((i + 1))
+done
+echo "no red picture on the screen after a minute" >&2
+exit 1
+WATCH
+xvfb-run -a -s "-screen 0 1280x1024x24" sh watch.sh "$wine" "$exe"
