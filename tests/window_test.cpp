@@ -1442,8 +1442,7 @@ private slots:
                                      "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
                                      "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
                                      "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
-                                     "exportPage=&Export Page...=", "replacePage=Re&place Page...=",
-                                     "copyPage=Cop&y Page=", "pastePage=Pa&ste Page="}));
+                                     "nextFile=&Next File=Space", "previousFile=&Previous File=Backspace"}));
         for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
             QVERIFY(!viewAction(name)->isChecked());
 
@@ -1732,12 +1731,14 @@ private slots:
         QCOMPARE(redAt(), 50);
     }
 
-    void theViewMenuIsOnTheMenuBarAfterFile()
+    void theEditAndViewMenusAreOnTheMenuBarAfterFile()
     {
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0]->menu(), ui->File1);
-        QCOMPARE(bar[1]->menu(), viewMenu());
+        QCOMPARE(bar[1]->menu(), part<QMenu>(*form, "editMenu"));
+        QCOMPARE(bar[1]->menu()->title(), QStringLiteral("&Edit"));
+        QCOMPARE(bar[2]->menu(), viewMenu());
         QCOMPARE(viewMenu()->title(), QStringLiteral("&View"));
         // Alt+V opens it.
         activate();
