@@ -2418,6 +2418,40 @@ private slots:
         }
     }
 
+    // The system's refusals read as they always have, on every system: a
+    // read-only file to save over, a folder that isn't there; the file and
+    // the picture stay as they were.
+    void savesTheSystemRefusesSayWhyAndChangeNothing()
+    {
+        writeFile(file("shown.str"), plainStr(2, 0x33));
+        openStr(file("shown.str"));
+        const Picture before = ui->Image1->picture();
+        const QByteArray old = plainStr(1, 0x44);
+        writeFile(file("locked.str"), old);
+        QVERIFY(QFile::setPermissions(file("locked.str"), QFile::ReadOwner | QFile::ReadUser));
+        // (Linux lets root write a read-only file: nothing to refuse then.)
+        if (QFile probe(file("locked.str")); !probe.open(QIODevice::Append)) {
+            SeenBox seen;
+            QVERIFY(saveOverExisting(ui->SaveasStr1, file("locked.str"), QMessageBox::Yes, &seen));
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+            QVERIFY2(seen.text.contains(QStringLiteral("File access denied")), qPrintable(seen.text));
+        }
+        QVERIFY(QFile::setPermissions(file("locked.str"), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(fileBytes(file("locked.str")), old);
+
+        SeenBox missing;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nofolder/new.str"));
+            readErrorBox(missing);
+        });
+        clickMenuItem(ui->SaveasStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(missing.seen, 30000);
+        QVERIFY2(missing.text.contains(QStringLiteral("Invalid filename")), qPrintable(missing.text));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"locked.str", "shown.str"}));
+    }
+
 #ifdef Q_OS_WIN
     // Another program holds the file and shares it with no one (an editor, a
     // virus scanner): the save fails once it has waited a while, having
