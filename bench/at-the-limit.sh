@@ -53,7 +53,7 @@ pin() { taskset -c "$cpus" "$@"; }
 echo "Making the files in $work ..." >&2
 head -c 256000000 /dev/urandom >big.str                        # 640 x 200,000
 "$head_strconv" -q big.str big.bmp                             # 384,000,054 bytes
-wad_header() { printf 'WAD!\x03\x00\x00\x00'; head -c 24 /dev/zero; printf "$1"; }
+wad_header() { printf 'WAD!\x03\x00\x00\x00'; head -c 24 /dev/zero; printf '%b' "$1"; }
 { wad_header '\x00\x00\x00\x03'; head -c 50331648 /dev/urandom; head -c 1000 /dev/urandom; } >big.wad  # 256 x 65,536
 "$head_strconv" -q big.wad wad.bmp
 cp big.wad target.wad
@@ -92,8 +92,8 @@ interleaved() { # command line...
     i=0
     for cmd in true "$@"; do
       start=$EPOCHREALTIME
-      pin bash -c "$cmd" >/dev/null 2>&1 || failed[$i]=1
-      samples[$i]+=" $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')"
+      pin bash -c "$cmd" >/dev/null 2>&1 || failed[i]=1
+      samples[i]+=" $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')"
       i=$((i + 1))
     done
   done
