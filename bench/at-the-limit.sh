@@ -33,8 +33,9 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSTRVIEW_BENCH=ON >/dev/null
-cmake --build build/release -j2 --target strconv limit make_bench_picture >/dev/null
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+release_build -DSTRVIEW_BENCH=ON strconv limit make_bench_picture
 head_strconv=$PWD/build/release/strconv
 limit=$PWD/build/release/bench/limit
 make_picture=$PWD/build/release/bench/make_bench_picture
@@ -187,7 +188,8 @@ for i in "${!strconvs[@]}"; do
   pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
   echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
 done
-echo "  (strconv HEAD: one runs the file, one reads its rows ahead, the others compress: as many as the usable cores)"
+echo "  (strconv HEAD: one runs the file, the others compress, as many as the usable cores; a file whose rows are"
+echo "  larger than its output's has one more, reading ahead)"
 echo
 echo "Usable cores, pinned to 0 / 0,1 / 0-2, a batch of 8 STR files of 640 x 240 to PNG (-j by default):"
 for i in 0 0,1 0-2; do
