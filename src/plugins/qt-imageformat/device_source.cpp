@@ -21,16 +21,21 @@ namespace strview::plugin {
 bool namesNoRegularFile(const QIODevice& device)
 {
     const auto* file = qobject_cast<const QFileDevice*>(&device);
-    if (!file || QFileInfo(file->fileName()).isFile())
+    if (!file)
         return false;
 #ifndef _WIN32
-    // A pipe or a socket ends when its writer is done, and is read as its
-    // bytes come, within the stream's bounds; a device (/dev/zero) never ends.
+    // What is open, asked of its handle: a file opened from a handle (standard
+    // input) has no name. A pipe or a socket ends when its writer is done,
+    // and is read as its bytes come, within the stream's bounds; a device
+    // (/dev/zero) never ends.
     struct stat st {};
-    if (::stat(QFile::encodeName(file->fileName()).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
-        return false;
+    const int fd = file->handle();
+    const bool told = fd >= 0 ? ::fstat(fd, &st) == 0
+                              : ::stat(QFile::encodeName(file->fileName()).constData(), &st) == 0;
+    return !told || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+#else
+    return !QFileInfo(file->fileName()).isFile();
 #endif
-    return true;
 }
 
 StreamBounds streamBounds()
