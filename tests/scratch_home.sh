@@ -20,7 +20,7 @@ state_file=$3
 state() {
   cd "$home" || return 0
   ls -A1 .
-  if [ -d .cache ]; then ls -A1 .cache | sed 's|^|.cache/|'; fi
+  if [ -d .cache ]; then find .cache -mindepth 1 -maxdepth 1 | sort; fi
   for folder in .config .local .cache/thumbnails; do
     if [ -d "$folder" ]; then find "$folder" -printf '%p %y %s %T@\n'; fi
   done | sort

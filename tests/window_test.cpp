@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -605,7 +606,8 @@ private slots:
         QCOMPARE(made->selectedNameFilter(), filter);
         QCOMPARE(made->defaultSuffix(), suffix);
         QCOMPARE(made->acceptMode(), mode);
-        QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
+        // Save in WAD replaces no file: the window asks what it does instead.
+        QCOMPARE(made->testOption(QFileDialog::DontConfirmOverwrite), dialog == QStringLiteral("SaveDialog3"));
         QVERIFY(made->isSizeGripEnabled());
     }
 
@@ -748,6 +750,45 @@ private slots:
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
 
+    // A typed name of another picture format asks once before writing: the
+    // window's question, in place of the dialog's own about replacing.
+    void aNameOfAnotherPictureFormatAsksOnceBeforeWriting()
+    {
+        writeFile(file("in.str"), plainStr(4, 0x42));
+        openStr(file("in.str"));
+        QStringList asked;
+        const auto save = [&](const QString& name, QMessageBox::StandardButton answer) {
+            asked.clear();
+            whenModal<QFileDialog>([&, name, answer](QFileDialog* d) {
+                whenModal<QMessageBox>([&, d, answer](QMessageBox* box) {
+                    asked << box->text();
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                    // No goes back to the dialog, which is then cancelled.
+                    if (answer == QMessageBox::No)
+                        QTimer::singleShot(50, d, [d] { d->reject(); });
+                });
+                typeFileName(d, name);
+            });
+            clickMenuItem(ui->SaveasStr1);
+            QTest::qWait(100);
+        };
+
+        save(file("picture.bmp"), QMessageBox::No);
+        QCOMPARE(asked, QStringList(QStringLiteral("picture.bmp is named as a BMP file, but Save as Str writes an STR "
+                                                   "file. Write an STR file named picture.bmp?")));
+        QVERIFY(!QFileInfo::exists(file("picture.bmp")));
+        save(file("picture.bmp"), QMessageBox::Yes);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(QFileInfo(file("picture.bmp")).size(), 1280 * 4);
+        // There now: one question, which says it replaces the file.
+        writeBytes(file("picture.bmp"), 7);
+        save(file("picture.bmp"), QMessageBox::Yes);
+        QCOMPARE(asked, QStringList(QStringLiteral("picture.bmp is named as a BMP file, but Save as Str writes an STR "
+                                                   "file. Replace picture.bmp with an STR file?")));
+        QCOMPARE(QFileInfo(file("picture.bmp")).size(), 1280 * 4);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved picture.bmp: 640 x 4 pixels, 15-bit"));
+    }
+
     void eachDialogOffersItsLastChoiceAgain()
     {
         QDir(dir->path()).mkdir(QStringLiteral("sub"));
@@ -833,21 +874,41 @@ private slots:
         QCOMPARE(ui->Image1->picture().height(), 2);
         QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
-        // Saving back over the same file asks first, then leaves it byte-identical.
-        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
-        QFile back(file("level.wad"));
-        QVERIFY(back.open(QIODevice::ReadOnly));
-        QCOMPARE(back.readAll(), wad);
-        back.close();
+        // Saving back over the same file says what it does and asks, once;
+        // No leaves the file alone, Yes leaves it byte-identical.
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            writeFile(file("level.wad"), wad);
+            const QDateTime before = QFileInfo(file("level.wad")).lastModified();
+            QStringList asked;
+            whenModal<QFileDialog>([&](QFileDialog* d) {
+                whenModal<QMessageBox>([&](QMessageBox* box) {
+                    asked << box->objectName() + ": " + box->text();
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                });
+                typeFileName(d, file("level.wad"));
+            });
+            clickMenuItem(ui->SaveinWAD1);
+            QTRY_COMPARE(asked.size(), 1);
+            QCOMPARE(asked, QStringList(QStringLiteral("saveInWadBox: Write the shown picture over the pixel block of "
+                                                       "level.wad? Nothing else in the file changes.")));
+            QCOMPARE(fileBytes(file("level.wad")), wad);
+            if (answer == QMessageBox::No)
+                QCOMPARE(QFileInfo(file("level.wad")).lastModified(), before);
+        }
 
-        // A picture that doesn't fit the block is refused and the file kept.
+        // A picture that doesn't fit the block is refused at once, with both
+        // sizes and no question, and the file kept.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
-        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes, &seen));
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            readErrorBox(seen);
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(ui->SaveinWAD1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text, "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2.");
-        QVERIFY(back.open(QIODevice::ReadOnly));
-        QCOMPARE(back.readAll(), wad);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(fileBytes(file("level.wad")), wad);
     }
 
     void droppedFilesOpenAsFromTheirMenuItems_data()
@@ -1381,8 +1442,7 @@ private slots:
                                      "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
                                      "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
                                      "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
-                                     "exportPage=&Export Page...=", "replacePage=Re&place Page...=",
-                                     "copyPage=Cop&y Page=", "pastePage=Pa&ste Page="}));
+                                     "nextFile=&Next File=Space", "previousFile=&Previous File=Backspace"}));
         for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
             QVERIFY(!viewAction(name)->isChecked());
 
@@ -1555,10 +1615,18 @@ private slots:
         openStr(file("in.str"));
         runWithTypedName(ui->SaveasBitmap1, file("out"));
         QCOMPARE(statusMessage(), QStringLiteral("Saved out.bmp: 640 x 4 pixels, 24-bit"));
-        // A narrow picture goes into an STR file 640 wide.
+        // A narrow picture goes into an STR file 640 wide, padded with white,
+        // and the status bar says so, as strconv warns of it.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 3));
         runWithTypedName(ui->SaveasStr1, file("narrow"));
-        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit. The picture is 100 pixels "
+                                                 "wide; it is padded with white to 640"));
+        // Bit 15 of an STR's words is dropped in a bitmap, and said.
+        writeFile(file("top.str"), plainStr(2, 0x81));
+        openStr(file("top.str"));
+        runWithTypedName(ui->SaveasBitmap1, file("top"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 1280 words, "
+                                                 "which BMP files can't hold; it is dropped"));
         // A failed save says nothing there.
         ui->StatusBar1->clearMessage();
         SeenBox seen;
@@ -1663,12 +1731,14 @@ private slots:
         QCOMPARE(redAt(), 50);
     }
 
-    void theViewMenuIsOnTheMenuBarAfterFile()
+    void theEditAndViewMenusAreOnTheMenuBarAfterFile()
     {
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0]->menu(), ui->File1);
-        QCOMPARE(bar[1]->menu(), viewMenu());
+        QCOMPARE(bar[1]->menu(), part<QMenu>(*form, "editMenu"));
+        QCOMPARE(bar[1]->menu()->title(), QStringLiteral("&Edit"));
+        QCOMPARE(bar[2]->menu(), viewMenu());
         QCOMPARE(viewMenu()->title(), QStringLiteral("&View"));
         // Alt+V opens it.
         activate();
