@@ -291,11 +291,12 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "  (home/made.bmp afterwards: $([ -e home/made.bmp ] && echo "made, $(stat -c %s home/made.bmp) bytes" || echo "not made"))"
   rm -rf shared home pic.str
 fi
-# A 16 GiB sparse STR file, one word with bit 15 in its middle.
-truncate -s 16G sparse16.str
-printf '\000\200' | dd of=sparse16.str bs=1 seek=$((8 << 30)) conv=notrunc status=none
-run "--info sparse16.str (16 GiB of hole)" - --info sparse16.str
-rm -f sparse16.str
+# A sparse STR file as large as the size limit above lets it be (8 GiB),
+# one word with bit 15 in its middle.
+truncate -s 8G sparse8.str
+printf '\000\200' | dd of=sparse8.str bs=1 seek=$((4 << 30)) conv=notrunc status=none
+run "--info sparse8.str (8 GiB of hole)" - --info sparse8.str
+rm -f sparse8.str
 # A page named -1 put back by --pages: no page has that number.
 mkdir pages
 cp page1.bmp pages/level-page--1.bmp

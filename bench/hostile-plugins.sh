@@ -33,7 +33,8 @@ for major in 5 6; do
 done
 "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$build"/gdk-pixbuf-loaders/*.so >"$work/loaders.cache"
 mkdir -p "$work/share/mime/packages"
-cp data/strview-mime.xml "$work/share/mime/packages/"
+# The MIME types as configure writes them from the formats' names.
+cp "$build/data/strview-mime.xml" "$work/share/mime/packages/"
 update-mime-database "$work/share/mime" 2>/dev/null
 export GDK_PIXBUF_MODULE_FILE=$work/loaders.cache XDG_DATA_DIRS="$work/share:/usr/share" QT_QPA_PLATFORM=offscreen
 
