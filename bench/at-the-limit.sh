@@ -187,7 +187,8 @@ for i in "${!strconvs[@]}"; do
   pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
   echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
 done
-echo "  (strconv HEAD: one runs the file, one reads its rows ahead, the others compress: as many as the usable cores)"
+echo "  (strconv HEAD: one runs the file, the others compress, as many as the usable cores; a file whose rows are"
+echo "  larger than its output's has one more, reading ahead)"
 echo
 echo "Usable cores, pinned to 0 / 0,1 / 0-2, a batch of 8 STR files of 640 x 240 to PNG (-j by default):"
 for i in 0 0,1 0-2; do

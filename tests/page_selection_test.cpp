@@ -147,14 +147,23 @@ TEST(PageSelectionRules, PageCommandsNeedAWadAndASelectedPage)
         {{true, 0, false}, true, false},   // page 0 is a page
     };
     for (const auto& c : cases) {
-        for (const CommandId id : {CommandId::exportPage, CommandId::replacePage, CommandId::copyPage})
+        for (const CommandId id :
+             {CommandId::exportPage, CommandId::replacePage, CommandId::copyPage, CommandId::editPage})
             EXPECT_EQ(pageCommandEnabled(id, c.state), c.exportReplaceCopy);
         EXPECT_EQ(pageCommandEnabled(CommandId::pastePage, c.state), c.paste);
+        // Go to Page needs no page selected.
+        EXPECT_EQ(pageCommandEnabled(CommandId::goToPage, c.state), c.state.wadShown);
         // Other commands never depend on pages.
         EXPECT_TRUE(pageCommandEnabled(CommandId::reload, c.state));
     }
     for (const Command& c : viewMenuCommands())
-        EXPECT_EQ(isPageCommand(c.id), c.id >= CommandId::exportPage) << c.objectName;
+        EXPECT_FALSE(isPageCommand(c.id)) << c.objectName;
+    std::vector<std::string> pageCommands;
+    for (const Command& c : editMenuCommands())
+        if (isPageCommand(c.id))
+            pageCommands.push_back(c.objectName);
+    EXPECT_EQ(pageCommands, (std::vector<std::string>{"copyPage", "pastePage", "exportPage", "replacePage", "editPage",
+                                                      "goToPage"}));
 }
 
 TEST(PageSelectionRules, Texts)

@@ -46,7 +46,7 @@ private:
 
 const Command& command(CommandId id)
 {
-    for (const auto menu : {fileMenuCommands(), viewMenuCommands()})
+    for (const auto menu : {fileMenuCommands(), editMenuCommands(), viewMenuCommands()})
         for (const Command& c : menu)
             if (c.id == id)
                 return c;
@@ -275,25 +275,30 @@ TEST(CommandLineRules, HelpListsTheKeysOfTheCommandTable)
     }
     std::vector<std::string> table;
     std::vector<std::string> unkeyed;
-    for (const Command& c : viewMenuCommands()) {
-        if (!c.keys[0]) {
-            unkeyed.push_back(c.caption);
-            continue;
+    for (const auto menu : {editMenuCommands(), viewMenuCommands()})
+        for (const Command& c : menu) {
+            if (!c.keys[0]) {
+                unkeyed.push_back(c.caption);
+                continue;
+            }
+            std::string keys = keyForReading(c.keys[0]);
+            if (c.keys[1])
+                keys += ", " + keyForReading(c.keys[1]);
+            table.push_back(keys);
         }
-        std::string keys = keyForReading(c.keys[0]);
-        if (c.keys[1])
-            keys += ", " + keyForReading(c.keys[1]);
-        table.push_back(keys);
-    }
     for (const KeyHelp& k : scrollKeysHelp())
         table.push_back(k.keys);
     EXPECT_EQ(listed, table);
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 4),
-              (std::vector<std::string>{"Ctrl+Plus, Ctrl+=", "Ctrl+Minus", "Ctrl+0", "F"}));
+              (std::vector<std::string>{"Ctrl+Z", "Ctrl+Y, Ctrl+Shift+Z", "Ctrl+C", "Ctrl+V"}));
+    // Next and Previous file, as image viewers go through a folder.
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Space, N"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Backspace, P"), listed.end());
     // A command without a key is named in words after the list.
-    ASSERT_EQ(unkeyed, (std::vector<std::string>{"Follow file &changes", "&Export Page...", "Re&place Page...",
-                                                 "Cop&y Page", "Pa&ste Page"}));
+    ASSERT_EQ(unkeyed, (std::vector<std::string>{"E&xport Page...", "Rep&lace Page...", "C&hoose Image Editor...",
+                                                 "Follow file &changes"}));
     EXPECT_NE(helpText().find("Follow file changes (in the View menu) reloads"), std::string::npos);
+    EXPECT_NE(helpText().find("Export Page... (in the Edit menu) saves"), std::string::npos);
 }
 
 TEST(CommandTable, FileCommandsHaveTheirDialogsAndKinds)

@@ -11,6 +11,7 @@
 #include "viewer/messages.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -34,6 +35,17 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator, declared as its header does (GCC ships none).
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+}
+#endif
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,6 +123,72 @@ void readErrorBox(SeenBox& seen)
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
 }
+
+// What the process takes, at its peak since the last reset. Under
+// AddressSanitizer (whose shadow and quarantine make resident memory say
+// little) the heap, every allocation counted as it is made through the
+// allocator's hooks, so a buffer taken and let go within one key press
+// counts too; elsewhere the resident memory's high-water mark, which the
+// system resets on request (/proc/self/clear_refs) and which counts the
+// pages of mapped memory that are touched as well.
+class MemoryPeak {
+public:
+    static void reset()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        install();
+        peak_.store(current_.load());
+        base_ = current_.load();
+#else
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = statusKb("VmRSS:") * 1024;
+#endif
+    }
+    // Bytes above what was taken at the reset.
+    static std::int64_t sinceReset()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return peak_.load() - base_;
+#else
+        return statusKb("VmHWM:") * 1024 - base_;
+#endif
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static void install()
+    {
+        static const bool installed = [] {
+            current_.store(static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes()));
+            __sanitizer_install_malloc_and_free_hooks(
+                [](const volatile void*, std::size_t size) {
+                    const auto n = static_cast<std::int64_t>(size);
+                    const std::int64_t now = current_.fetch_add(n) + n;
+                    std::int64_t peak = peak_.load();
+                    while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+                    }
+                },
+                [](const volatile void* p) {
+                    current_.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
+                });
+            return true;
+        }();
+        (void)installed;
+    }
+    static inline std::atomic<std::int64_t> current_{0};
+    static inline std::atomic<std::int64_t> peak_{0};
+#else
+    static std::int64_t statusKb(const std::string& field)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0)
+                return std::stoll(line.substr(field.size()));
+        return 0;
+    }
+#endif
+    static inline std::int64_t base_ = 0;
+};
 
 // Reads a question box, then answers it with `answer`.
 void answerQuestion(SeenBox& seen, QMessageBox::StandardButton answer)
@@ -1364,8 +1442,7 @@ private slots:
                                      "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
                                      "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
                                      "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
-                                     "exportPage=&Export Page...=", "replacePage=Re&place Page...=",
-                                     "copyPage=Cop&y Page=", "pastePage=Pa&ste Page="}));
+                                     "nextFile=&Next File=Space", "previousFile=&Previous File=Backspace"}));
         for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
             QVERIFY(!viewAction(name)->isChecked());
 
@@ -1654,12 +1731,14 @@ private slots:
         QCOMPARE(redAt(), 50);
     }
 
-    void theViewMenuIsOnTheMenuBarAfterFile()
+    void theEditAndViewMenusAreOnTheMenuBarAfterFile()
     {
         const QList<QAction*> bar = form->menuBar()->actions();
-        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar.size(), 3);
         QCOMPARE(bar[0]->menu(), ui->File1);
-        QCOMPARE(bar[1]->menu(), viewMenu());
+        QCOMPARE(bar[1]->menu(), part<QMenu>(*form, "editMenu"));
+        QCOMPARE(bar[1]->menu()->title(), QStringLiteral("&Edit"));
+        QCOMPARE(bar[2]->menu(), viewMenu());
         QCOMPARE(viewMenu()->title(), QStringLiteral("&View"));
         // Alt+V opens it.
         activate();
@@ -2156,6 +2235,96 @@ private slots:
                                            "block, and what the other program wrote into the block is lost.\n\nSave "
                                            "in WAD anyway?"));
         QCOMPARE(fileBytes(file("level.wad")), changedAgain);
+    }
+
+    // Files of under a kilobyte that make pictures far wider or taller than
+    // the view keep the window within 64 MiB of what it took at the start,
+    // however the view shows them: opened, W, F, zoomed, F5, grid.
+    void tinyFilesKeepTheWindowWithinItsMemory()
+    {
+        const auto png = [](std::uint32_t width, std::uint32_t height) {
+            // 1-bit grey, every row filter 0 and zeros: a few hundred bytes
+            // of zlib for millions of pixels (made here: Qt's writer stops
+            // at a million pixels a side).
+            const auto crc = [](const QByteArray& bytes) {
+                std::uint32_t c = 0xFFFFFFFF;
+                for (const char byte : bytes) {
+                    c ^= static_cast<std::uint8_t>(byte);
+                    for (int k = 0; k < 8; ++k)
+                        c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+                }
+                return ~c;
+            };
+            const auto be32 = [](std::uint32_t v) {
+                const char b[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+                return QByteArray(b, 4);
+            };
+            const auto chunk = [&](const char* type, const QByteArray& data) {
+                const QByteArray typed = QByteArray(type) + data;
+                return be32(static_cast<std::uint32_t>(data.size())) + typed + be32(crc(typed));
+            };
+            const QByteArray raw(static_cast<qsizetype>(height) * (1 + (width + 7) / 8), '\0');
+            const QByteArray zlib = qCompress(raw, 9).mid(4);  // without Qt's length in front
+            QByteArray header = be32(width) + be32(height);
+            header += QByteArray("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, the usual methods
+            return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+                   chunk("IEND", {});
+        };
+        fixture::Bytes bitfields = fixture::Bmp{.width = 2048,
+                                                .height = 2048,
+                                                .bitsPerPixel = 16,
+                                                .compression = 3,
+                                                .masks = {0xF800, 0x07E0, 0x001F},
+                                                .pixels = {0x12, 0x34, 0x56, 0x78}}
+                                       .build();
+        const struct {
+            const char* name;
+            QByteArray bytes;
+        } cases[] = {
+            {"wide.png", png(4194304, 1)},
+            {"tall.png", png(1, 450000)},
+            {"bitfields.bmp", asByteArray(bitfields)},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(c.bytes.size() < 1024, c.name);
+            writeFile(file(c.name), c.bytes);
+            restartWith(std::nullopt);
+            activate();
+            MemoryPeak::reset();
+            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
+            QTRY_VERIFY(!ui->Image1->picture().isEmpty());
+            std::vector<std::pair<QString, std::int64_t>> peaks{{"open", MemoryPeak::sinceReset()}};
+            const auto step = [&](const QString& what, int key, Qt::KeyboardModifiers modifiers = {}) {
+                press(key, modifiers);
+                ui->Image1->repaint();
+                QTest::qWait(50);
+                peaks.emplace_back(what, MemoryPeak::sinceReset());
+            };
+            step("W", Qt::Key_W);
+            step("F", Qt::Key_F);
+            step("zoom in", Qt::Key_Plus, Qt::ControlModifier);
+            step("zoom out", Qt::Key_Minus, Qt::ControlModifier);
+            step("F5", Qt::Key_F5);
+            step("grid", Qt::Key_G);
+            step("W again", Qt::Key_W);
+            step("actual size", Qt::Key_0, Qt::ControlModifier);
+            QString told;
+            for (const auto& [what, bytes] : peaks)
+                told += QStringLiteral("%1 %2 MiB; ").arg(what).arg(double(bytes) / (1 << 20), 0, 'f', 1);
+            qInfo("%s: %s", c.name, qPrintable(told));
+            // Beyond the picture itself, the view takes a screen's worth at
+            // most (its paint buffer, the window's backing store), whatever
+            // the zoom; F5 reads the file anew while the old picture shows.
+            constexpr std::int64_t kScreen = std::int64_t{8} << 20;
+            const std::int64_t opened = peaks.front().second;
+            bool reloaded = false;
+            for (const auto& [what, bytes] : peaks) {
+                const QString where = QStringLiteral("%1, %2: %3").arg(c.name, what, told);
+                reloaded = reloaded || what == QStringLiteral("F5");
+                QVERIFY2(bytes < (std::int64_t{64} << 20), qPrintable(where));
+                QVERIFY2(bytes < opened + kScreen + (reloaded ? opened : 0), qPrintable(where));
+            }
+        }
     }
 
     void aPictureOfAnotherSizeIsRefusedAndNothingChanges()

@@ -2,6 +2,7 @@
 
 #include "ui/command_frame.h"
 #include "ui/drag_pan.h"
+#include "ui/edit_commands.h"
 #include "ui/file_follower.h"
 #include "ui/page_commands.h"
 #include "ui/picture_view.h"
@@ -9,6 +10,8 @@
 #include "ui/scroll_keys.h"
 #include "ui/view_settings.h"
 #include "ui/view_zoom.h"
+#include "viewer/folder_order.h"
+#include "viewer/recorded_write.h"
 #include "viewer/save_checks.h"
 #include "viewer/text.h"
 #include "viewer/window_look.h"
@@ -16,6 +19,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -151,7 +156,19 @@ void MainWindow::buildViewMenu()
     pages_ = new PageCommands({this, view_, scrollArea_, statusBar_, inspector_, &session_,
                                [this](const QString& said) { tellFor(said, kToldSavedMs); }});
 
-    // On the menu bar after File, and on a right click on the view.
+    // The Edit menu, after File.
+    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tellFor(said, kToldSavedMs); },
+                              [this] { showEdited(); },
+                              [this](const std::filesystem::path& file) { showUndone(file); }});
+    QMenu* editMenu = menuBar()->addMenu(qText(uiText(kEditMenuCaption)));
+    editMenu->setObjectName(QString::fromLatin1(kEditMenuName));
+    for (const Command& command : editMenuCommands()) {
+        QAction* action = addCommand(editMenu, command);
+        addAction(action);
+        edit_->take(command, action);
+    }
+
+    // On the menu bar after Edit, and on a right click on the view.
     viewMenu_ = menuBar()->addMenu(qText(uiText(kViewMenuCaption)));
     viewMenu_->setObjectName(QString::fromLatin1(kViewMenuName));
     for (const Command& command : viewMenuCommands()) {
@@ -199,11 +216,10 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
         followFile_ = action;
         connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
         break;
-    case CommandId::exportPage:
-    case CommandId::replacePage:
-    case CommandId::copyPage:
-    case CommandId::pastePage:
-        pages_->take(command, action);
+    case CommandId::nextFile:
+    case CommandId::previousFile:
+        connect(action, &QAction::triggered, this,
+                [this, next = command.id == CommandId::nextFile] { stepThroughFolder(next ? 1 : -1); });
         break;
     default:
         break;
@@ -231,6 +247,11 @@ void MainWindow::setViewFillsWindow(bool fills)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && qobject_cast<QPushButton*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier)
+            event->accept();
+    }
     if (emptyViewText_ && watched == scrollArea_->viewport() && event->type() == QEvent::Resize)
         emptyViewText_->setGeometry(scrollArea_->viewport()->geometry());
     if (watched == centralWidget() && event->type() == QEvent::Resize && fillsWindow_) {
@@ -245,6 +266,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::tellFor(const QString& message, int milliseconds)
 {
+    // Every write tells of itself: Undo and Redo follow.
+    if (edit_)
+        edit_->refresh();
     // A message hides the picture's and the pixel's texts while it shows;
     // the window needs no less room for it than for them.
     if (statusBar_->minimumWidth() == 0)
@@ -286,8 +310,46 @@ void MainWindow::run(const Command& command)
 
 void MainWindow::save(const Command& command, const std::filesystem::path& path)
 {
-    tellFor(qText(Session::save(command, path, view_->picture(), session_.origin())), kToldSavedMs);
+    tellFor(qText(recordedWrite(session_.history(), path, commandNameOf(command.caption), wholeFileWhat(path),
+                                [&] { return Session::save(command, path, view_->picture(), session_.origin()); })),
+            kToldSavedMs);
     session_.wroteShown(path);
+}
+
+void MainWindow::showEdited()
+{
+    // The same file and size keep zoom, scroll and the page selected.
+    const Point before = scrolled();
+    shown_.show();
+    scrollTo(before);
+}
+
+void MainWindow::showUndone(const std::filesystem::path& file)
+{
+    std::error_code failed;
+    if (session_.shownFile() && std::filesystem::equivalent(session_.origin().file, file, failed))
+        shown_.reload();
+    else
+        openNamed(file);
+}
+
+void MainWindow::stepThroughFolder(int direction)
+{
+    if (!session_.shownFile())
+        return;
+    const FolderStep step = stepInFolder(session_.origin().file, direction);
+    if (!step.file) {
+        tellFor(qText(step.said), kToldSavedMs);
+        return;
+    }
+    const std::optional<OpenRequest> request = requestForNamedFile(*step.file);
+    if (!request)
+        return;
+    openDropped(*request);
+    if (session_.origin().file != *step.file)
+        return;
+    if (const std::optional<FolderPlace> place = placeInFolder(*step.file))
+        tellFor(qText(placeInFolderText(place->place, place->count)), kToldSavedMs);
 }
 
 void MainWindow::showPicture(const Picture& picture, const PictureOrigin& origin)
@@ -296,6 +358,7 @@ void MainWindow::showPicture(const Picture& picture, const PictureOrigin& origin
     emptyViewText_->hide();
     inspector_->showPicture(picture, origin);
     pages_->pictureShown();
+    edit_->refresh();
 }
 
 void MainWindow::showZoom()

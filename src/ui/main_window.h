@@ -43,6 +43,7 @@ class QStatusBar;
 namespace strview {
 
 class CommandDialog;
+class EditCommands;
 class FileFollower;
 class PageCommands;
 class PictureView;
@@ -94,6 +95,11 @@ private:
     // Runs the File menu command: its dialog, then its file work.
     void run(const Command& command);
     void save(const Command& command, const std::filesystem::path& path);
+    // A page or picture put back from the image editor; a file undone or
+    // redone; Next (+1) or Previous (-1) file of the shown file's folder.
+    void showEdited();
+    void showUndone(const std::filesystem::path& file);
+    void stepThroughFolder(int direction);
 
     // Opens a dropped or named file, and its command's dialog then offers it
     // next time. A failure's box starts with `failurePrefix`.
@@ -131,8 +137,10 @@ private:
     QAction* pageGrid_ = nullptr;
     QAction* followFile_ = nullptr;
     FileFollower* follower_ = nullptr;
-    // Texture pages: their selection and the view menu's page commands.
+    // Texture pages: their selection and the Edit menu's page commands.
     PageCommands* pages_ = nullptr;
+    // The Edit menu: undo, redo, the image editor.
+    EditCommands* edit_ = nullptr;
     FillOffer fillOffer_;
     QFrame* fillBar_ = nullptr;
     QLabel* emptyViewText_ = nullptr;

@@ -39,6 +39,8 @@ void MainWindow::buildFirstStartHelp()
     for (QPushButton* button : {fill, keep}) {
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
+        // Space presses a focused button, before Next File takes it.
+        button->installEventFilter(this);
         row->addWidget(button);
     }
     connect(fill, &QPushButton::clicked, this, [this] { chooseOnTheFillBar(true); });

@@ -1,11 +1,13 @@
 #include "ui/page_commands.h"
 
 #include "core/draw.h"
+#include "formats/texture_pages.h"
 #include "ui/command_frame.h"
 #include "ui/picture_view.h"
 #include "ui/pixel_inspector.h"
 #include "viewer/page_dialogs.h"
 #include "viewer/page_edits.h"
+#include "viewer/recorded_write.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 
@@ -14,12 +16,14 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cstring>
 
 namespace strview {
@@ -46,6 +50,15 @@ Picture pictureOf(const QImage& image)
     for (int y = 0; y < bgr.height(); ++y)
         std::memcpy(picture.mutableRow(y), bgr.constScanLine(y), bytes);
     return picture;
+}
+
+// The name an undo step of a page command goes by: its item's caption.
+std::string stepName(CommandId id)
+{
+    for (const Command& command : editMenuCommands())
+        if (command.id == id)
+            return commandNameOf(command.caption);
+    return {};
 }
 
 // A copied page goes on the clipboard as one PNG file, made once. Given a
@@ -99,8 +112,9 @@ PageCommands::PageCommands(const Parts& parts) : QObject(parts.window), parts_(p
 
 void PageCommands::take(const Command& command, QAction* action)
 {
-    const auto slot = static_cast<std::size_t>(static_cast<int>(command.id) - static_cast<int>(CommandId::exportPage));
-    if (slot >= actions_.size())
+    // The next free place.
+    const auto slot = static_cast<std::size_t>(std::find(actions_.begin(), actions_.end(), nullptr) - actions_.begin());
+    if (!isPageCommand(command.id) || slot >= actions_.size())
         return;
     actions_[slot] = action;
     ids_[slot] = command.id;
@@ -116,6 +130,15 @@ void PageCommands::take(const Command& command, QAction* action)
         break;
     case CommandId::pastePage:
         connect(action, &QAction::triggered, this, &PageCommands::pastePage);
+        break;
+    case CommandId::goToPage:
+        connect(action, &QAction::triggered, this, &PageCommands::goToPage);
+        break;
+    case CommandId::editPage:
+        connect(action, &QAction::triggered, this, [this] {
+            if (selection_.page() && wadShown() && editPage_)
+                editPage_(*selection_.page());
+        });
         break;
     default:
         break;
@@ -234,7 +257,11 @@ void PageCommands::exportPage()
     const std::filesystem::path chosen = toPath(dialog.selectedFiles().constFirst());
     parts_.session->folders().chosenElsewhere(chosen);
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::exportPage(*parts_.session, *page, chosen); }))
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), chosen, stepName(CommandId::exportPage),
+                                 wholeFileWhat(chosen),
+                                 [&] { return strview::exportPage(*parts_.session, *page, chosen); });
+        }))
         parts_.tell(qText(said));
 }
 
@@ -252,7 +279,12 @@ void PageCommands::replacePage()
     if (!askBeforePageWrite(turn, *page))
         return;
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::replacePage(*parts_.session, *page, chosen); }))
+    const std::filesystem::path wad = parts_.session->origin().file;
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::replacePage),
+                                 pageWhat(wad, *page),
+                                 [&] { return strview::replacePage(*parts_.session, *page, chosen); });
+        }))
         showWritten(said);
 }
 
@@ -279,8 +311,31 @@ void PageCommands::pastePage()
     if (!askBeforePageWrite(turn, *page))
         return;
     std::string said;
-    if (runFileWork(parts_.window, [&] { said = strview::pastePage(*parts_.session, *page, pictureOf(image)); }))
+    const std::filesystem::path wad = parts_.session->origin().file;
+    if (runFileWork(parts_.window, [&] {
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::pastePage),
+                                 pageWhat(wad, *page),
+                                 [&] { return strview::pastePage(*parts_.session, *page, pictureOf(image)); });
+        }))
         showWritten(said);
+}
+
+void PageCommands::goToPage()
+{
+    if (!wadShown())
+        return;
+    const Picture& block = parts_.session->picture();
+    const int last = pageCount(block.height()) - 1;
+    bool chosen = false;
+    const int page = QInputDialog::getInt(parts_.window, qText(goToPageTitle()), qText(goToPageQuestion(last)),
+                                          selection_.page().value_or(0), 0, last, 1, &chosen);
+    if (!chosen || !selection_.select(page, Size{block.width(), block.height()}, true))
+        return;
+    showSelection();
+    // The page's outline in sight, its top-left corner first.
+    const Rect outline = pageOutline(parts_.view->zoom(), page, Size{block.width(), block.height()});
+    parts_.area->ensureVisible(outline.left + outline.width - 1, outline.top + outline.height - 1, 0, 0);
+    parts_.area->ensureVisible(outline.left, outline.top, 0, 0);
 }
 
 bool PageCommands::askBeforePageWrite(std::optional<WriteTurn>& turn, int page)

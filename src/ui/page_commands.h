@@ -46,6 +46,9 @@ public:
 
     // Takes the menu item of a page command (isPageCommand()).
     void take(const Command& command, QAction* action);
+    // What Edit Page in Image Editor does with the selected page.
+    void onEditPage(std::function<void(int)> edit) { editPage_ = std::move(edit); }
+    const std::optional<int>& selectedPage() const noexcept { return selection_.page(); }
 
     // The session shows a newly opened picture (or the same file again).
     void pictureShown();
@@ -66,6 +69,7 @@ private:
     void replacePage();
     void copyPage();
     void pastePage();
+    void goToPage();
     // Takes the shown WAD's turn for a page write and asks first if another
     // program wrote into the file since it was read; false: no write.
     bool askBeforePageWrite(std::optional<WriteTurn>& turn, int page);
@@ -79,8 +83,9 @@ private:
     PageSelection selection_;
     bool gridShown_ = false;
     QLabel* pageText_ = nullptr;
-    std::array<QAction*, 4> actions_{};
-    std::array<CommandId, 4> ids_{};
+    std::array<QAction*, 6> actions_{};
+    std::array<CommandId, 6> ids_{};
+    std::function<void(int)> editPage_;
     FileDialog* exportDialog_ = nullptr;   // made at its first use
     FileDialog* replaceDialog_ = nullptr;
     // A left press on the view or the viewport, on the screen.

@@ -10,6 +10,7 @@ namespace {
 
 const char* const kViewFillsWindow = "view/fillsWindow";
 const char* const kFillOfferChosen = "view/fillOfferChosen";
+const char* const kImageEditor = "edit/imageEditor";
 
 // An INI file by name, whatever the application object is called (the tests
 // run as another program).
@@ -43,6 +44,20 @@ bool fillOfferChosenSetting()
 void setFillOfferChosenSetting()
 {
     openSettings()->setValue(QLatin1String(kFillOfferChosen), true);
+}
+
+}  // namespace strview
+
+namespace strview {
+
+QString imageEditorSetting()
+{
+    return openSettings()->value(QLatin1String(kImageEditor), QString()).toString();
+}
+
+void setImageEditorSetting(const QString& commandLine)
+{
+    openSettings()->setValue(QLatin1String(kImageEditor), commandLine);
 }
 
 }  // namespace strview

@@ -81,20 +81,29 @@ std::string helpText()
         "  --help     print this help and exit\n"
         "  --version  print the version and exit\n"
         "\n"
-        "Keys in the window (the View menu lists them, as does a right click on the view):\n"));
+        "Keys in the window (the Edit and View menus list them; a right click on the\n"
+        "view opens the View menu):\n"));
     std::string closing;
-    for (const Command& command : viewMenuCommands()) {
-        if (!command.keys[0]) {
-            closing += uiText(STRVIEW_TEXT("%1 (in the View menu) %2"),
-                              {withoutAccessKey(uiText(command.caption).c_str()), uiText(command.help)}) +
-                       "\n";
-            continue;
+    const struct {
+        std::span<const Command> commands;
+        const char* inMenu;
+    } menus[] = {
+        {editMenuCommands(), STRVIEW_TEXT("%1 (in the Edit menu) %2")},
+        {viewMenuCommands(), STRVIEW_TEXT("%1 (in the View menu) %2")},
+    };
+    for (const auto& menu : menus)
+        for (const Command& command : menu.commands) {
+            if (!command.keys[0]) {
+                closing += uiText(menu.inMenu, {withoutAccessKey(uiText(command.caption).c_str()),
+                                                uiText(command.help)}) +
+                           "\n";
+                continue;
+            }
+            std::string keys = keyForReading(command.keys[0]);
+            if (command.keys[1])
+                keys += ", " + keyForReading(command.keys[1]);
+            addKeyLine(text, keys, uiText(command.help));
         }
-        std::string keys = keyForReading(command.keys[0]);
-        if (command.keys[1])
-            keys += ", " + keyForReading(command.keys[1]);
-        addKeyLine(text, keys, uiText(command.help));
-    }
     for (const KeyHelp& key : scrollKeysHelp())
         addKeyLine(text, uiText(key.keys), uiText(key.help));
     return text + closing;

@@ -38,7 +38,7 @@ constexpr std::array<Command, 7> kFileCommands{{
 }};
 
 // The view's menu: its keys, and what --help says of them.
-constexpr std::array<Command, 12> kViewCommands{{
+constexpr std::array<Command, 10> kViewCommands{{
     {.id = CommandId::zoomIn, .objectName = "zoomIn", .caption = STRVIEW_TEXT("Zoom &in"),
      .keys = {"Ctrl++", "Ctrl+="}, .help = STRVIEW_TEXT("zoom in (also Ctrl + mouse wheel up)")},
     {.id = CommandId::zoomOut, .objectName = "zoomOut", .caption = STRVIEW_TEXT("Zoom &out"), .keys = {"Ctrl+-"},
@@ -56,16 +56,42 @@ constexpr std::array<Command, 12> kViewCommands{{
      .keys = {"F5"}, .help = STRVIEW_TEXT("open the shown file again")},
     {.id = CommandId::followFile, .objectName = "followFile", .caption = STRVIEW_TEXT("Follow file &changes"),
      .checkable = true, .help = STRVIEW_TEXT("reloads the picture by itself\nwhen another program saves its file.")},
-    {.id = CommandId::exportPage, .objectName = "exportPage", .caption = STRVIEW_TEXT("&Export Page..."),
+    // As image viewers go through a folder: Space and Backspace, N and P.
+    {.id = CommandId::nextFile, .objectName = "nextFile", .caption = STRVIEW_TEXT("&Next File"),
+     .separatorBefore = "", .keys = {"Space", "N"},
+     .help = STRVIEW_TEXT("open the next STR, WAD, BMP or PNG file of the folder")},
+    {.id = CommandId::previousFile, .objectName = "previousFile", .caption = STRVIEW_TEXT("&Previous File"),
+     .keys = {"Backspace", "P"}, .help = STRVIEW_TEXT("open the previous one (by name, page2 before page10)")},
+}};
+
+// The Edit menu: Undo and Redo, the clipboard's keys and Go to as in other
+// programs, and the commands on a texture page.
+constexpr std::array<Command, 10> kEditCommands{{
+    {.id = CommandId::undo, .objectName = "undo", .caption = STRVIEW_TEXT("&Undo"), .keys = {"Ctrl+Z"},
+     .help = STRVIEW_TEXT("undo the last write to a file (a page, a save over a file)")},
+    {.id = CommandId::redo, .objectName = "redo", .caption = STRVIEW_TEXT("&Redo"), .keys = {"Ctrl+Y", "Ctrl+Shift+Z"},
+     .help = STRVIEW_TEXT("redo what was undone")},
+    {.id = CommandId::copyPage, .objectName = "copyPage", .caption = STRVIEW_TEXT("&Copy Page"),
+     .separatorBefore = "", .keys = {"Ctrl+C"}, .help = STRVIEW_TEXT("copy the selected page to the clipboard as an image")},
+    {.id = CommandId::pastePage, .objectName = "pastePage", .caption = STRVIEW_TEXT("&Paste Page"),
+     .keys = {"Ctrl+V"}, .help = STRVIEW_TEXT("write the clipboard's image over the selected page")},
+    {.id = CommandId::exportPage, .objectName = "exportPage", .caption = STRVIEW_TEXT("E&xport Page..."),
      .separatorBefore = "",
      .help = STRVIEW_TEXT(
          "saves the selected page as BMP or PNG\n(with the grid on, a click on a WAD's picture selects a page).")},
-    {.id = CommandId::replacePage, .objectName = "replacePage", .caption = STRVIEW_TEXT("Re&place Page..."),
+    {.id = CommandId::replacePage, .objectName = "replacePage", .caption = STRVIEW_TEXT("Rep&lace Page..."),
      .help = STRVIEW_TEXT("writes a picture of the page's size\nover that page, in the WAD file and in the view.")},
-    {.id = CommandId::copyPage, .objectName = "copyPage", .caption = STRVIEW_TEXT("Cop&y Page"),
-     .help = STRVIEW_TEXT("puts the page on the clipboard as an image.")},
-    {.id = CommandId::pastePage, .objectName = "pastePage", .caption = STRVIEW_TEXT("Pa&ste Page"),
-     .help = STRVIEW_TEXT("writes the clipboard's image over the page,\nin the WAD file and in the view.")},
+    {.id = CommandId::editPage, .objectName = "editPage", .caption = STRVIEW_TEXT("Edit Page in Image &Editor"),
+     .separatorBefore = "", .keys = {"Ctrl+E"},
+     .help = STRVIEW_TEXT("edit the page in the image editor; its saves come back")},
+    {.id = CommandId::editPicture, .objectName = "editPicture",
+     .caption = STRVIEW_TEXT("Edit Picture in &Image Editor"), .keys = {"Ctrl+E"},
+     .help = STRVIEW_TEXT("the same for the picture of an STR or BMP file")},
+    {.id = CommandId::chooseEditor, .objectName = "chooseEditor", .caption = STRVIEW_TEXT("C&hoose Image Editor..."),
+     .help = STRVIEW_TEXT(
+         "sets the program that edits pages and\npictures (the desktop's program for PNG files unless one is chosen).")},
+    {.id = CommandId::goToPage, .objectName = "goToPage", .caption = STRVIEW_TEXT("&Go to Page..."),
+     .separatorBefore = "", .keys = {"Ctrl+G"}, .help = STRVIEW_TEXT("select and show page N of the WAD")},
 }};
 
 }  // namespace
@@ -82,6 +108,11 @@ std::vector<std::string> dialogFilters(const DialogRule& dialog)
 std::span<const Command> fileMenuCommands()
 {
     return kFileCommands;
+}
+
+std::span<const Command> editMenuCommands()
+{
+    return kEditCommands;
 }
 
 std::span<const Command> viewMenuCommands()

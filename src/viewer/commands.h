@@ -1,7 +1,7 @@
 #pragma once
 // The window's commands, in one table: the File menu's items (each with the
-// dialog it asks in and what it does with the chosen file) and the view's
-// items (each with its keys). The Qt menus, the dialogs, the drops, F5 and
+// dialog it asks in and what it does with the chosen file), the Edit menu's
+// and the view's items (each with its keys). The Qt menus, the dialogs, the drops, F5 and
 // `strview --help`'s list of keys are all made from it.
 
 #include "formats/file_kind.h"
@@ -19,8 +19,12 @@ enum class CommandId {
     openStr, saveAsBitmap, openBitmap, saveAsStr, openWad, saveInWad, exit,
     // The view's menu, in its order.
     zoomIn, zoomOut, actualSize, fitToView, viewFillsWindow, pageGrid, reload, followFile,
-    // The view's page commands, on the texture page selected (viewer/page_selection.h).
+    // The page commands, on the texture page selected (viewer/page_selection.h).
     exportPage, replacePage, copyPage, pastePage,
+    // The rest of the Edit menu (viewer/undo_history.h, viewer/editor_round_trip.h).
+    undo, redo, editPage, editPicture, chooseEditor, goToPage,
+    // Going through the shown file's folder (viewer/folder_order.h).
+    nextFile, previousFile,
 };
 
 // The file dialog a File menu command asks in.
@@ -65,13 +69,18 @@ struct Command {
     bool isFileCommand() const noexcept { return dialog != nullptr; }
 };
 
-// The File menu's items, Exit last, and the view menu's items, each in order.
+// The File menu's items, Exit last, the Edit menu's and the view menu's
+// items, each in order.
 std::span<const Command> fileMenuCommands();
+std::span<const Command> editMenuCommands();
 std::span<const Command> viewMenuCommands();
 
 // The File menu's caption and object name.
 inline constexpr const char* kFileMenuCaption = "&File";
 inline constexpr const char* kFileMenuName = "File1";
+// The Edit menu's, after File.
+inline constexpr const char* kEditMenuCaption = "&Edit";
+inline constexpr const char* kEditMenuName = "editMenu";
 // The View menu's caption on the menu bar (the same menu opens on a right
 // click on the view) and its object name.
 inline constexpr const char* kViewMenuCaption = "&View";

@@ -87,10 +87,7 @@ EditorRoundTrip::Look EditorRoundTrip::look(std::filesystem::file_time_type now)
         std::rethrow_exception(unreadable);
     if (picture.width() != target_.width || picture.height() != target_.height) {
         if (target_.page)
-            throw Error::notice(png_, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds %6 x %7"),
-                                             {fileNameOf(png_), number(picture.width()), number(picture.height()),
-                                              number(*target_.page), fileNameOf(target_.file),
-                                              number(target_.width), number(target_.height)}));
+            requirePageSize(png_, picture.width(), picture.height(), *target_.page, target_.blockRows, target_.file);
         throw Error::notice(png_, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but %4 holds %5 x %6"),
                                          {fileNameOf(png_), number(picture.width()), number(picture.height()),
                                           fileNameOf(target_.file), number(target_.width),
@@ -121,6 +118,39 @@ std::string EditorRoundTrip::putBack(Session& session, UndoHistory& history, con
     // Written and kept as a step, whether or not it then opens.
     session.open(again);
     return said;
+}
+
+std::string editingText(const EditTarget& target)
+{
+    if (target.page)
+        return uiText(STRVIEW_TEXT("Page %1 of %2 is open in the image editor: each save there comes back into it"),
+                      {number(*target.page), fileNameOf(target.file)});
+    return uiText(STRVIEW_TEXT("%1 is open in the image editor: each save there comes back into it"),
+                  {fileNameOf(target.file)});
+}
+
+std::string editorNotStartedText(std::string_view commandLine)
+{
+    return uiText(STRVIEW_TEXT("The image editor \"%1\" could not be started; choose another with Edit, Choose "
+                               "Image Editor"),
+                  {commandLine});
+}
+
+std::string noEditorText()
+{
+    return uiText(STRVIEW_TEXT("No program opens PNG files on this desktop; choose one with Edit, Choose Image "
+                               "Editor"));
+}
+
+std::string chooseEditorTitle()
+{
+    return uiText(STRVIEW_TEXT("Choose Image Editor"));
+}
+
+std::string chooseEditorQuestion()
+{
+    return uiText(STRVIEW_TEXT("The image editor's command line (the PNG file's name goes after it),\n"
+                               "or nothing for the desktop's program for PNG files:"));
 }
 
 }  // namespace strview

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace strview {
 
@@ -79,5 +80,13 @@ private:
     // The file as it was last taken, refused or written out.
     std::optional<FileStamp> taken_;
 };
+
+// What the window says: the editor started on a page or picture, one that
+// could not start, the question for the editor's command line.
+std::string editingText(const EditTarget& target);
+std::string editorNotStartedText(std::string_view commandLine);
+std::string noEditorText();
+std::string chooseEditorTitle();
+std::string chooseEditorQuestion();
 
 }  // namespace strview

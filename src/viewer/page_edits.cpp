@@ -156,11 +156,8 @@ std::string pastePage(Session& session, int page, const Picture& image)
 
 void putPagePicture(Session& session, int page, const Picture& picture, const std::filesystem::path& from)
 {
-    const int rows = rowsOfShownPage(session, page);
-    if (picture.width() != kPageSide || picture.height() != rows)
-        throw Error::notice(from, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but page %4 of %5 holds 256 x %6"),
-                                         {fileNameOf(from), number(picture.width()), number(picture.height()),
-                                          number(page), fileNameOf(session.origin().file), number(rows)}));
+    rowsOfShownPage(session, page);
+    requirePageSize(from, picture.width(), picture.height(), page, session.picture().height(), session.origin().file);
     putPage(session, page, picture);
 }
 

@@ -82,6 +82,13 @@ bool PageSelection::pictureShown(const std::filesystem::path& file, Size picture
     return false;
 }
 
+bool PageSelection::select(int page, Size pictureSize, bool stackedPages)
+{
+    if (!stackedPages || rowsOfPage(page, pictureSize.height) == 0)
+        return false;
+    return set(page);
+}
+
 bool PageSelection::clear()
 {
     return set(std::nullopt);
@@ -94,6 +101,8 @@ bool isPageCommand(CommandId id)
     case CommandId::replacePage:
     case CommandId::copyPage:
     case CommandId::pastePage:
+    case CommandId::editPage:
+    case CommandId::goToPage:
         return true;
     default:
         return false;
@@ -104,6 +113,8 @@ bool pageCommandEnabled(CommandId id, const PageCommandState& state)
 {
     if (!isPageCommand(id))
         return true;
+    if (id == CommandId::goToPage)
+        return state.wadShown;
     if (!state.wadShown || !state.selected)
         return false;
     return id != CommandId::pastePage || state.clipboardHasImage;
@@ -115,6 +126,16 @@ std::string selectedPageText(int page, int blockRows)
     if (rows > 0 && rows < kPageSide)
         return uiText(STRVIEW_TEXT("page %1 selected (%2 of 256 rows)"), {std::to_string(page), std::to_string(rows)});
     return uiText(STRVIEW_TEXT("page %1 selected"), {std::to_string(page)});
+}
+
+std::string goToPageTitle()
+{
+    return uiText(STRVIEW_TEXT("Go to Page"));
+}
+
+std::string goToPageQuestion(int last)
+{
+    return uiText(STRVIEW_TEXT("Page (0 to %1):"), {std::to_string(last)});
 }
 
 std::filesystem::path exportedPageName(const std::filesystem::path& wad, int page, int blockRows)

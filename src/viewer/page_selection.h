@@ -61,6 +61,9 @@ public:
     // written) keeps the page while its block still holds it; any other
     // file clears it.
     bool pictureShown(const std::filesystem::path& file, Size pictureSize, bool stackedPages);
+    // Go to Page: selects page `page` of a block of pages; nothing for a page
+    // the block does not hold.
+    bool select(int page, Size pictureSize, bool stackedPages);
     bool clear();
 
 private:
@@ -70,8 +73,8 @@ private:
     std::filesystem::path file_;
 };
 
-// Whether a page command may run: a WAD shown, a page of it selected, and
-// for Paste Page an image on the clipboard. Commands that are no page
+// Whether a page command may run: a WAD shown, a page of it selected (but
+// for Go to Page), and for Paste Page an image on the clipboard. Commands that are no page
 // command are always enabled.
 struct PageCommandState {
     bool wadShown = false;
@@ -85,6 +88,11 @@ bool pageCommandEnabled(CommandId id, const PageCommandState& state);
 // last page the block holds in part, its rows: "page 2 selected (88 of 256
 // rows)".
 std::string selectedPageText(int page, int blockRows);
+
+// Go to Page's dialog: its title and its question, for a block of pages 0
+// to `last`.
+std::string goToPageTitle();
+std::string goToPageQuestion(int last);
 
 // The name Export Page offers: "level-page-03.bmp" for page 3 of level.wad,
 // as strconv --split-pages names its files.

@@ -13,6 +13,7 @@
 #include "viewer/follow_settling.h"
 #include "viewer/inspector_text.h"
 #include "viewer/read_mark.h"
+#include "viewer/undo_history.h"
 
 #include <filesystem>
 #include <optional>
@@ -86,6 +87,10 @@ public:
     // once it has opened, counts.
     DialogFolders& folders() noexcept { return folders_; }
     const DialogFolders& folders() const noexcept { return folders_; }
+    // The undo history of the window's writes, for the run; it outlives
+    // every file opened.
+    UndoHistory& history() noexcept { return history_; }
+    const UndoHistory& history() const noexcept { return history_; }
     // Remembers an opened request's file in its command's dialog.
     void rememberOpened(const OpenRequest& request);
 
@@ -103,6 +108,7 @@ private:
     PictureOrigin origin_;
     std::optional<OpenRequest> shown_;
     DialogFolders folders_;
+    UndoHistory history_;
 };
 
 }  // namespace strview

@@ -269,6 +269,16 @@ std::string redidText(const UndoStep& step)
     return uiText(STRVIEW_TEXT("Redid %1: %2"), {step.command, step.what});
 }
 
+std::string undoTipText(const UndoStep& step)
+{
+    return uiText(STRVIEW_TEXT("Undo %1: %2"), {step.command, step.what});
+}
+
+std::string redoTipText(const UndoStep& step)
+{
+    return uiText(STRVIEW_TEXT("Redo %1: %2"), {step.command, step.what});
+}
+
 std::string historyNoteText(const UndoHistory::Recorded& recorded)
 {
     if (recorded.tooLarge)

@@ -136,5 +136,8 @@ private:
 std::string undidText(const UndoStep& step);
 std::string redidText(const UndoStep& step);
 std::string historyNoteText(const UndoHistory::Recorded& recorded);
+// What Undo and Redo would do, for their items: "Undo Paste Page: page 3 of level.wad".
+std::string undoTipText(const UndoStep& step);
+std::string redoTipText(const UndoStep& step);
 
 }  // namespace strview
