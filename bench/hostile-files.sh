@@ -263,7 +263,7 @@ done
 # Three writers of three pages at once, ten times: the pages that survive.
 lost=0 refused=0
 start=$(date +%s.%N)
-for round in $(seq 10); do
+for _ in $(seq 10); do
   cp level.wad turns.wad
   pids=()
   for n in 0 1 2; do "$strconv" --into-wad turns.wad --page $n page$n.bmp 2>>err.txt & pids+=($!); done
