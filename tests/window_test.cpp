@@ -2354,11 +2354,17 @@ private slots:
         QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
         viewAction("copyPage")->trigger();
         QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
-        // One PNG file, and nothing else to make or hand over as the program ends.
         const QMimeData* offered = QApplication::clipboard()->mimeData();
         QVERIFY(offered);
+#ifdef Q_OS_WIN
+        // A bitmap, as Windows' programs paste it.
+        QVERIFY(offered->hasImage());
+        const QImage copied = qvariant_cast<QImage>(offered->imageData());
+#else
+        // One PNG file, and nothing else to make or hand over as the program ends.
         QCOMPARE(offered->formats(), QStringList{QStringLiteral("image/png")});
         const QImage copied = QImage::fromData(offered->data(QStringLiteral("image/png")), "PNG");
+#endif
         QCOMPARE(copied.size(), QSize(256, 256));
         for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
             const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());
