@@ -19,6 +19,18 @@ add_dependencies(strview_window_tests strview_windows_icon)
 strview_qt_beside(strview_window_tests ${CMAKE_BINARY_DIR}/window-tests
   PLATFORMS Qt6::QMinimalIntegrationPlugin Qt6::QWindowsIntegrationPlugin MODULES Qt6::Test)
 
+# The Edit menu's tests, with the scripted image editor they start.
+add_executable(scripted_editor ${PROJECT_SOURCE_DIR}/tests/scripted_editor.cpp)
+target_link_options(scripted_editor PRIVATE -static -s)
+set_target_properties(scripted_editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
+add_executable(strview_window_edit_tests ${PROJECT_SOURCE_DIR}/tests/window_edit_test.cpp)
+target_link_libraries(strview_window_edit_tests PRIVATE strview_ui strview_fixtures Qt6::Test)
+set_target_properties(strview_window_edit_tests PROPERTIES AUTOMOC ON
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
+target_link_options(strview_window_edit_tests PRIVATE -s)
+target_compile_definitions(strview_window_edit_tests PRIVATE SCRIPTED_EDITOR="$<TARGET_FILE:scripted_editor>")
+add_dependencies(strview_window_edit_tests scripted_editor)
+
 # A program caught replacing a file when the session ends
 # (tests/windows/session_end_test.sh).
 add_executable(session_end_probe ${PROJECT_SOURCE_DIR}/tests/windows/session_end_probe.cpp)
