@@ -206,12 +206,14 @@ echo "What a conversion keeps and leaves (yes is as it should be):"
 "$strconv" -q white16.bmp w16.str 2>/dev/null && "$strconv" -q white24.bmp w24.str 2>/dev/null &&
   cmp -s w16.str w24.str && same=yes || same=no
 echo "- a 16-bit BMP's top bit is not carried into the STR (same bytes as the 24-bit twin): $same"
-# A dangling symlink as the output: written through, the link kept.
+# A dangling symlink as the output: an existing output, which -f writes
+# through, the link kept.
 ln -sf made.str link.str
-"$strconv" -q one.str link.str 2>/dev/null || true
-"$strconv" -q partial.str link.str 2>err.txt || true
+"$strconv" -q partial.str link.str 2>err.txt && refused=no || refused="yes ($(tail -n 1 err.txt))"
+echo "- a dangling symlink output is refused without -f: $refused"
+"$strconv" -q -f partial.str link.str 2>err.txt || true
 [ -L link.str ] && [ -f made.str ] && through=yes || through="no ($(tail -n 1 err.txt))"
-echo "- a dangling symlink output is written through (link kept, its target made): $through"
+echo "- with -f it is written through (link kept, its target made): $through"
 rm -f link.str made.str
 # A user attribute on the file replaced.
 cp partial.str keep.str
