@@ -6,15 +6,6 @@ namespace strview {
 
 namespace {
 
-// "BMP", "PNG", "STR", "WAD": the names people give the formats.
-std::string formatName(FileKind kind)
-{
-    std::string name(extensionOf(kind));
-    for (char& c : name)
-        c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
-
 std::string article(FileKind kind) { return kind == FileKind::str ? "an " : "a "; }
 
 constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the WAD file first";
@@ -24,13 +15,13 @@ constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the 
 Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
 {
     return Error::notice(file,
-                         "looks like " + article(found) + formatName(found) + " file; give --from " +
+                         "looks like " + aFileOf(found) + "; give --from " +
                      std::string(extensionOf(named)) + " to convert it as " + article(named) + formatName(named));
 }
 
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead)
 {
-    const std::string why = instead ? "it is " + article(*instead) + formatName(*instead) + " file"
+    const std::string why = instead ? "it is " + aFileOf(*instead)
                                     : "its table does not walk to a pixel block inside it";
     return Error::notice(target, "not a WAD file (" + why + "); " + kIntoWadOrder);
 }

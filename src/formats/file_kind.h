@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace strview {
@@ -18,5 +19,9 @@ std::optional<FileKind> kindOfName(const std::filesystem::path& path);
 std::optional<FileKind> kindOfWord(std::string_view word);
 // The lower-case extension without its dot.
 std::string_view extensionOf(FileKind kind);
+// "BMP", "PNG", "STR", "WAD": the names people give the formats.
+std::string formatName(FileKind kind);
+// "an STR file", "a BMP file": a file of the kind, as a sentence names it.
+std::string aFileOf(FileKind kind);
 
 }  // namespace strview

@@ -164,6 +164,19 @@ std::string_view extensionOf(FileKind kind)
     return formatOf(kind).extension;
 }
 
+std::string formatName(FileKind kind)
+{
+    std::string name(extensionOf(kind));
+    for (char& c : name)
+        c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+std::string aFileOf(FileKind kind)
+{
+    return (kind == FileKind::str ? "an " : "a ") + formatName(kind) + " file";
+}
+
 std::string_view mimeTypeOf(FileKind kind)
 {
     return formatOf(kind).mimeType;

@@ -5,19 +5,6 @@
 
 namespace strview {
 
-namespace {
-
-// "BMP", "PNG", "STR", "WAD": the names people give the formats.
-std::string formatName(FileKind kind)
-{
-    std::string name(extensionOf(kind));
-    for (char& c : name)
-        c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
-
-}  // namespace
-
 void Warnings::add(const std::filesystem::path& file, const std::string& what, bool failsWhenStrict)
 {
     if (failsAs_ && failsWhenStrict)

@@ -9,15 +9,6 @@ namespace strview {
 
 namespace {
 
-// "an STR file", "a BMP file": as people name the formats.
-std::string aFileOf(FileKind kind)
-{
-    std::string name(extensionOf(kind));
-    for (char& c : name)
-        c = static_cast<char>(c - 'a' + 'A');
-    return (kind == FileKind::str ? "an " : "a ") + name + " file";
-}
-
 // The menu item's caption as it reads, without its access key's mark.
 std::string captionOf(const Command& command)
 {
