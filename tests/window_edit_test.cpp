@@ -154,6 +154,14 @@ T* part(const MainWindow& form, const char* name)
     return found;
 }
 
+// The scripted image editor, built beside the tests (a path with its drive
+// on Windows, where the build folder's own path has none).
+QString scriptedEditor()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QFileInfo(QStringLiteral(SCRIPTED_EDITOR)).fileName();
+}
+
 // The private folders the image editor's files go to.
 QStringList editFolders()
 {
@@ -361,7 +369,7 @@ private slots:
         // The editor's save: a page of one colour, written in two pieces.
         QImage saved = flatPage(QColor(200, 100, 50));
         QVERIFY(saved.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 2").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 2").arg(scriptedEditor(), file("saved.png")));
 
         const QStringList foldersBefore = editFolders();
         openWadAndSelect(file("level.wad"), 2);
@@ -396,7 +404,7 @@ private slots:
         QImage wrong(100, 40, QImage::Format_RGB32);
         wrong.fill(Qt::green);
         QVERIFY(wrong.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(scriptedEditor(), file("saved.png")));
         QString said;
         bool seen = false;
         readErrorBox(said, seen);
@@ -418,7 +426,7 @@ private slots:
         QImage saved(640, 4, QImage::Format_RGB32);
         saved.fill(Qt::white);
         QVERIFY(saved.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(scriptedEditor(), file("saved.png")));
         open(file("title.str"));
         QVERIFY(!action("editPage")->isEnabled());
         QVERIFY(action("editPicture")->isEnabled());
