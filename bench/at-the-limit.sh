@@ -33,8 +33,9 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSTRVIEW_BENCH=ON >/dev/null
-cmake --build build/release -j2 --target strconv limit make_bench_picture >/dev/null
+# shellcheck source=scripts/common.sh
+. scripts/common.sh
+release_build -DSTRVIEW_BENCH=ON strconv limit make_bench_picture
 head_strconv=$PWD/build/release/strconv
 limit=$PWD/build/release/bench/limit
 make_picture=$PWD/build/release/bench/make_bench_picture
@@ -53,7 +54,7 @@ pin() { taskset -c "$cpus" "$@"; }
 echo "Making the files in $work ..." >&2
 head -c 256000000 /dev/urandom >big.str                        # 640 x 200,000
 "$head_strconv" -q big.str big.bmp                             # 384,000,054 bytes
-wad_header() { printf 'WAD!\x03\x00\x00\x00'; head -c 24 /dev/zero; printf "$1"; }
+wad_header() { printf 'WAD!\x03\x00\x00\x00'; head -c 24 /dev/zero; printf '%b' "$1"; }
 { wad_header '\x00\x00\x00\x03'; head -c 50331648 /dev/urandom; head -c 1000 /dev/urandom; } >big.wad  # 256 x 65,536
 "$head_strconv" -q big.wad wad.bmp
 cp big.wad target.wad
@@ -92,8 +93,8 @@ interleaved() { # command line...
     i=0
     for cmd in true "$@"; do
       start=$EPOCHREALTIME
-      pin bash -c "$cmd" >/dev/null 2>&1 || failed[$i]=1
-      samples[$i]+=" $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')"
+      pin bash -c "$cmd" >/dev/null 2>&1 || failed[i]=1
+      samples[i]+=" $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.6f", b - a }')"
       i=$((i + 1))
     done
   done
@@ -187,7 +188,8 @@ for i in "${!strconvs[@]}"; do
   pin strace -f -qq -e trace=clone,clone3 -o threads.txt "${strconvs[$i]}" -q -f smooth.str threads.png
   echo "- ${names[$i]}: $(grep -c 'clone' threads.txt) threads started beside the main one"
 done
-echo "  (strconv HEAD: one runs the file, one reads its rows ahead, the others compress: as many as the usable cores)"
+echo "  (strconv HEAD: one runs the file, the others compress, as many as the usable cores; a file whose rows are"
+echo "  larger than its output's has one more, reading ahead)"
 echo
 echo "Usable cores, pinned to 0 / 0,1 / 0-2, a batch of 8 STR files of 640 x 240 to PNG (-j by default):"
 for i in 0 0,1 0-2; do

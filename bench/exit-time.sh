@@ -20,7 +20,6 @@ fi
 app=$(realpath "$app")
 runs=${RUNS:-5}
 work=$(mktemp -d)
-export DISPLAY=:${EXIT_BENCH_DISPLAY:-97}
 # strview's settings and Qt's dialog history go to scratch folders.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
@@ -33,12 +32,16 @@ cc -O2 -o "$work/clipboard_manager" bench/clipboard_manager.c -lX11
 { printf 'WAD!\001\000\000\000'; head -c 8 /dev/zero; printf '\000\000\003\000'; head -c 196608 /dev/urandom; } \
   >"$work/level.wad"
 
-Xvfb "$DISPLAY" -screen 0 1024x768x24 >/dev/null 2>&1 &
+# A display of its own: Xvfb picks a free number and says which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "exit-time: Xvfb did not start" >&2; exit 1; }
+display=$(cat "$work/display")
+export DISPLAY=:$display
 openbox >/dev/null 2>&1 &
 pids+=($!)
-"$work/clipboard_manager" >"$work/manager.log" &
+"$work/clipboard_manager" >"$work/manager.log" 2>&1 &
 pids+=($!)
 sleep 1
 

@@ -206,12 +206,14 @@ echo "What a conversion keeps and leaves (yes is as it should be):"
 "$strconv" -q white16.bmp w16.str 2>/dev/null && "$strconv" -q white24.bmp w24.str 2>/dev/null &&
   cmp -s w16.str w24.str && same=yes || same=no
 echo "- a 16-bit BMP's top bit is not carried into the STR (same bytes as the 24-bit twin): $same"
-# A dangling symlink as the output: written through, the link kept.
+# A dangling symlink as the output: an existing output, which -f writes
+# through, the link kept.
 ln -sf made.str link.str
-"$strconv" -q one.str link.str 2>/dev/null || true
-"$strconv" -q partial.str link.str 2>err.txt || true
+"$strconv" -q partial.str link.str 2>err.txt && refused=no || refused="yes ($(tail -n 1 err.txt))"
+echo "- a dangling symlink output is refused without -f: $refused"
+"$strconv" -q -f partial.str link.str 2>err.txt || true
 [ -L link.str ] && [ -f made.str ] && through=yes || through="no ($(tail -n 1 err.txt))"
-echo "- a dangling symlink output is written through (link kept, its target made): $through"
+echo "- with -f it is written through (link kept, its target made): $through"
 rm -f link.str made.str
 # A user attribute on the file replaced.
 cp partial.str keep.str
@@ -250,3 +252,57 @@ prlimit --cpu=1:5 env --default-signal "$strconv" -q -j1 noise.str out.png 2>/de
 left=$(find . -maxdepth 1 -name '.*strview-partial-*' | wc -l)
 echo "- a CPU-time limit of 1 s (prlimit --cpu=1:5): exit $status, temporaries left: $left"
 rm -f out.png .out.png.strview-partial-*
+
+echo
+echo "Writers, links and slips:"
+echo "| case | peak memory | time | bytes written | result |"
+echo "|---|---|---|---|---|"
+# A WAD of four pages (1024 rows) and three solid pages to put into it.
+{ le32 0x21444157; le32 0; le32 $((768 * 1024)); head -c $((768 * 1024)) /dev/zero; } >level.wad
+for n in 0 1 2; do
+  { bmp_header 256 -256 24 0 0 $((768 * 256)); head -c $((768 * 256)) /dev/zero | tr '\0' "\\$(printf %03o $((64 + n)))"; } >page$n.bmp
+done
+# Three writers of three pages at once, ten times: the pages that survive.
+lost=0 refused=0
+start=$(date +%s.%N)
+for _ in $(seq 10); do
+  cp level.wad turns.wad
+  pids=()
+  for n in 0 1 2; do "$strconv" --into-wad turns.wad --page $n page$n.bmp 2>>err.txt & pids+=($!); done
+  for pid in "${pids[@]}"; do wait "$pid" || refused=$((refused + 1)); done
+  for n in 0 1 2; do
+    # The first 16 bytes of page n, in hex.
+    got=$(od -An -tx1 -j $((12 + 768 * 256 * n)) -N 16 turns.wad | tr -d ' \n')
+    [ "$got" = "$(printf '%02x' $((64 + n)) | awk '{ for (i = 0; i < 16; i++) printf "%s", $0 }')" ] || lost=$((lost + 1))
+  done
+done
+printf '| %-34s | %11s | %7.2f s | %12s | %s |\n' "3 page writers at once, x10" - \
+  "$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" "$(stat -c %s turns.wad)" "pages lost: $lost of 30, runs refused: $refused"
+rm -f turns.wad err.txt
+# A link planted by another user (nobody) in a sticky folder anyone may
+# write, pointing at a file of the user's; and one that points nowhere.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -m 1777 shared home
+  printf 'notes' >home/notes.bmp
+  ln -s "$PWD/home/notes.bmp" shared/out.bmp && chown -h 65534:65534 shared/out.bmp
+  ln -s "$PWD/home/made.bmp" shared/nowhere.bmp && chown -h 65534:65534 shared/nowhere.bmp
+  head -c 2560 /dev/zero >pic.str
+  run "-f pic.str shared/out.bmp (planted)" - -f pic.str shared/out.bmp
+  echo "  (notes.bmp afterwards: $(stat -c %s home/notes.bmp) bytes; it had 5)"
+  run "pic.str shared/nowhere.bmp (planted)" - pic.str shared/nowhere.bmp
+  echo "  (home/made.bmp afterwards: $([ -e home/made.bmp ] && echo "made, $(stat -c %s home/made.bmp) bytes" || echo "not made"))"
+  rm -rf shared home pic.str
+fi
+# A sparse STR file as large as the size limit above lets it be (8 GiB),
+# one word with bit 15 in its middle.
+truncate -s 8G sparse8.str
+printf '\000\200' | dd of=sparse8.str bs=1 seek=$((4 << 30)) conv=notrunc status=none
+run "--info sparse8.str (8 GiB of hole)" - --info sparse8.str
+rm -f sparse8.str
+# A page named -1 put back by --pages: no page has that number.
+mkdir pages
+cp page1.bmp pages/level-page--1.bmp
+cp level.wad minus.wad
+run "--into-wad minus.wad --pages (page--1)" - --into-wad minus.wad --pages pages
+cmp -s level.wad minus.wad && echo "  (minus.wad unchanged)" || echo "  (minus.wad CHANGED: page 1 written)"
+rm -rf pages minus.wad level.wad page0.bmp page1.bmp page2.bmp

@@ -33,7 +33,8 @@ for major in 5 6; do
 done
 "$(pkg-config --variable=gdk_pixbuf_query_loaders gdk-pixbuf-2.0)" "$build"/gdk-pixbuf-loaders/*.so >"$work/loaders.cache"
 mkdir -p "$work/share/mime/packages"
-cp data/strview-mime.xml "$work/share/mime/packages/"
+# The MIME types as configure writes them from the formats' names.
+cp "$build/data/strview-mime.xml" "$work/share/mime/packages/"
 update-mime-database "$work/share/mime" 2>/dev/null
 export GDK_PIXBUF_MODULE_FILE=$work/loaders.cache XDG_DATA_DIRS="$work/share:/usr/share" QT_QPA_PLATFORM=offscreen
 
@@ -82,6 +83,22 @@ for file in table.wad block64.wad block256.wad; do
 done
 row gdk-pixbuf "1 GiB STR fed in 64 KiB" "$work/probe-pixbuf" feed application/x-tomb-raider-str sparse.str 65536
 row "Qt 5" "1 GiB STR in a QBuffer" env QT_PLUGIN_PATH="$build/qt5-plugins" "$work/probe-qt5" buffer str sparse.str
+# Streams that pause, through a pipe: a 780-byte WAD then silence, and a
+# title STR through a named pipe opened by name (QFile on the pipe).
+printf 'WAD!\000\000\000\000\000\003\000\000' >small.wad
+head -c 768 /dev/zero >>small.wad
+head -c 12800 /dev/zero >title.str
+mkfifo title-pipe.str wad-pipe
+for major in 5 6; do
+  # The writer stays (asleep) without closing the pipe: silence, not an end.
+  sh -c 'cat small.wad; exec sleep 300' >wad-pipe &
+  feeder=$!
+  row "Qt $major" "780-byte WAD, then silence" env QT_PLUGIN_PATH="$build/qt$major-plugins" "$work/probe-qt$major" \
+    stdin wad <wad-pipe
+  kill "$feeder" 2>/dev/null || true
+  timeout 20 cat title.str >title-pipe.str &
+  row "Qt $major" "title STR through a pipe" env QT_PLUGIN_PATH="$build/qt$major-plugins" "$work/probe-qt$major" read title-pipe.str
+done
 row thumbnailer "output named .wad" "${thumbnailer[@]}" same.str out.wad
 [ -e out.wad ] && echo "out.wad: WRITTEN" || echo "out.wad: not written"
 row thumbnailer "same.str same.str" "${thumbnailer[@]}" same.str same.str

@@ -3,6 +3,8 @@
 //   plugin_probe_qt read PATH        QImageReader on the file's name
 //   plugin_probe_qt canread PATH     what canRead() says of it
 //   plugin_probe_qt buffer FORMAT PATH   the bytes through a QBuffer
+//   plugin_probe_qt stdin FORMAT     standard input (a pipe) as a QFile, a
+//                                    device that can't seek
 // Prints "WxH", "refused", or canRead's yes or no.
 #include <QBuffer>
 #include <QCoreApplication>
@@ -31,6 +33,11 @@ int main(int argc, char** argv)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         image = QImageReader(&buffer, argv[2]).read();
+    } else if (std::strcmp(argv[1], "stdin") == 0) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return 2;
+        image = QImageReader(&in, argv[2]).read();
     } else {
         image = QImageReader(QString::fromLocal8Bit(argv[2])).read();
     }

@@ -98,14 +98,15 @@ void compare(const std::filesystem::path& in, strview::FileKind kind, const char
     const auto streamed = scratchFolder() / (std::string("streamed.") + extension);
     const auto whole = scratchFolder() / (std::string("whole.") + extension);
     // The pixel budget refuses a picture far larger than its file before
-    // either way starts; the window asks it apart from reading, and here the
-    // two ways are compared on what they write, so strconv's is lifted.
+    // either way starts; here the two ways are compared on what they write,
+    // so it is lifted for both.
     strview::ConversionOptions options;
     options.anySize = true;
+    const strview::ReaderOptions readAnySize{.anySize = true};
     const Outcome a = outcomeOf(
         [&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}, options); }, streamed);
     const Outcome b = outcomeOf(
-        [&] { strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in).picture); }, whole);
+        [&] { strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in, readAnySize).picture); }, whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();
     // The folder may be on a memory file system: nothing is left in it.

@@ -19,11 +19,13 @@ state_file=$3
 # file of ~/.config, ~/.local and ~/.cache/thumbnails with its size and time.
 state() {
   cd "$home" || return 0
-  ls -A1 .
-  if [ -d .cache ]; then ls -A1 .cache | sed 's|^|.cache/|'; fi
-  for folder in .config .local .cache/thumbnails; do
-    if [ -d "$folder" ]; then find "$folder" -printf '%p %y %s %T@\n'; fi
-  done | sort
+  {
+    find . -mindepth 1 -maxdepth 1 -printf '%f\n'
+    if [ -d .cache ]; then find .cache -mindepth 1 -maxdepth 1 -printf '.cache/%f\n'; fi
+    for folder in .config .local .cache/thumbnails; do
+      if [ -d "$folder" ]; then find "$folder" -printf '%p %y %s %T@\n'; fi
+    done
+  } | sort
 }
 
 case $mode in

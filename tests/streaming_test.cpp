@@ -144,10 +144,10 @@ TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
         expectSameAsWindow(what, bytes, "in.bmp", "out.str", convertBmpToStr, windowBmpToStr);
 }
 
-// Reading ahead on a thread of its own (where a conversion may have two)
-// writes the bytes that reading band by band does, both ways round and from
-// rows that come bottom-up; a read that fails there fails the conversion and
-// leaves no file.
+// Reading ahead on a thread of its own (where a conversion may have two and
+// the input's rows are the larger) writes the bytes that reading band by
+// band does, from rows that come bottom-up; a read that fails there fails
+// the conversion and leaves no file.
 TEST(Piping, ReadingAheadWritesTheSameAndFailsAlike)
 {
     TempDir dir;
@@ -165,14 +165,15 @@ TEST(Piping, ReadingAheadWritesTheSameAndFailsAlike)
         EXPECT_EQ(test::readFile(dir / "dithered.str").size(), kStrRowBytes * static_cast<std::size_t>(rows));
     }
 
-    // Rows that fail to come from row 1000 on, of 2000.
+    // 24-bit rows (read ahead into the STR's smaller ones) that fail to come
+    // from row 1000 on, of 2000.
     class FailingReader final : public PictureReader {
     public:
         FailingReader()
         {
             info_.width = 640;
             info_.height = 2000;
-            info_.form = PixelForm::rgb15();
+            info_.form = PixelForm::bgr24();
         }
         void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
         {
@@ -183,7 +184,7 @@ TEST(Piping, ReadingAheadWritesTheSameAndFailsAlike)
     };
     FailingReader reader;
     {
-        const auto writer = createWriter(FileKind::bmp, Destination(dir / "failed.bmp"), 640, 2000);
+        const auto writer = createWriter(FileKind::str, Destination(dir / "failed.str"), 640, 2000);
         try {
             transferPicture(reader, *writer, {.readAhead = true});
             ADD_FAILURE() << "converted";
@@ -191,7 +192,7 @@ TEST(Piping, ReadingAheadWritesTheSameAndFailsAlike)
             EXPECT_EQ(e.path(), "failing.str");
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "failed.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "failed.str"));
 }
 
 TEST(Piping, AFailureNamesTheFileAtFault)

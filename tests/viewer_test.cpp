@@ -14,6 +14,7 @@
 #include "viewer/inspector_text.h"
 #include "viewer/messages.h"
 #include "viewer/scroll_keys.h"
+#include "viewer/save_checks.h"
 #include "viewer/session.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <set>
 #include <chrono>
+#include <cstring>
 #include <sstream>
 
 namespace strview {
@@ -683,6 +685,17 @@ TEST_F(SessionRules, AFailedOpenLeavesTheShownPicture)
     }
 }
 
+// A black 15-bit picture, bit 15 set in its first `topBits` words.
+Picture black15(int width, int height, int topBits = 0)
+{
+    Picture picture = Picture::blank(PixelForm::rgb15(), width, height);
+    for (int y = 0; y < height; ++y)
+        std::memset(picture.mutableRow(y), 0, picture.rowBytes());
+    for (int i = 0; i < topBits; ++i)
+        picture.mutableRow(0)[2 * i + 1] = 0x80;
+    return picture;
+}
+
 TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
 {
     const fs::path wad = write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
@@ -694,11 +707,22 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
         const char* said;
         std::uintmax_t size;
     } cases[] = {
-        {CommandId::saveAsBitmap, Picture::blank(PixelForm::rgb15(), 640, 4), dir / "out.bmp",
-         "Saved out.bmp: 640 x 4 pixels, 24-bit", 54 + 640 * 3 * 4},
-        // A narrow picture goes into an STR file 640 wide.
+        {CommandId::saveAsBitmap, black15(640, 4), dir / "out.bmp", "Saved out.bmp: 640 x 4 pixels, 24-bit",
+         54 + 640 * 3 * 4},
+        // A narrow picture goes into an STR file 640 wide, and a wide one is
+        // cut there, each said as strconv warns of it.
         {CommandId::saveAsStr, Picture::blank(PixelForm::bgr24(), 100, 3), dir / "narrow.str",
-         "Saved narrow.str: 640 x 3 pixels, 15-bit", 1280 * 3},
+         "Saved narrow.str: 640 x 3 pixels, 15-bit. The picture is 100 pixels wide; it is padded with white to 640",
+         1280 * 3},
+        {CommandId::saveAsStr, Picture::blank(PixelForm::bgr24(), 700, 1), dir / "wide.str",
+         "Saved wide.str: 640 x 1 pixels, 15-bit. The picture is 700 pixels wide; its columns from 640 on are cut off",
+         1280},
+        // Bit 15 of an STR's words, which 24 bits can't hold.
+        {CommandId::saveAsBitmap, black15(640, 2, 3), dir / "top.bmp",
+         "Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 3 words, which BMP files can't hold; it is dropped",
+         54 + 640 * 3 * 2},
+        {CommandId::saveAsStr, black15(640, 2, 3), dir / "top.str",
+         "Saved top.str: 640 x 2 pixels, 15-bit", 1280 * 2},
         {CommandId::saveInWad, Picture::blank(PixelForm::bgr24(), 256, 2), wad,
          "Saved level.wad: block 256 x 2 rewritten", fs::file_size(wad)},
         // Nothing opened: an STR file of no bytes, as Save as Str always wrote.
@@ -785,6 +809,75 @@ TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
     EXPECT_EQ(test::readFile(wad), before);
 }
 
+// A save into a name that says another picture format asks, once, in words
+// that say whether a file is replaced; Save in WAD never, and no other name.
+TEST(SaveChecks, ANameOfAnotherPictureFormatIsAskedAbout)
+{
+    const struct {
+        CommandId id;
+        const char* file;
+        bool exists;
+        const char* asked;  // nullptr: nothing asked
+    } cases[] = {
+        {CommandId::saveAsStr, "picture.bmp", false,
+         "picture.bmp is named as a BMP file, but Save as Str writes an STR file. Write an STR file named picture.bmp?"},
+        {CommandId::saveAsStr, "picture.BMP", true,
+         "picture.BMP is named as a BMP file, but Save as Str writes an STR file. Replace picture.BMP with an STR file?"},
+        {CommandId::saveAsStr, "level.wad", true,
+         "level.wad is named as a WAD file, but Save as Str writes an STR file. Replace level.wad with an STR file?"},
+        {CommandId::saveAsBitmap, "title.str", false,
+         "title.str is named as an STR file, but Save as Bitmap writes a BMP file. Write a BMP file named title.str?"},
+        {CommandId::saveAsBitmap, "shot.png", false,
+         "shot.png is named as a PNG file, but Save as Bitmap writes a BMP file. Write a BMP file named shot.png?"},
+        {CommandId::saveAsStr, "title.str", true, nullptr},
+        {CommandId::saveAsBitmap, "copy.Bmp", true, nullptr},
+        {CommandId::saveAsStr, "notes.txt", false, nullptr},  // no picture format's name
+        {CommandId::saveAsStr, "noextension", false, nullptr},
+        {CommandId::saveInWad, "level.bmp", true, nullptr},  // the block's check reads the file itself
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> asked = otherExtensionQuestion(command(c.id), c.file, c.exists);
+        if (c.asked) {
+            EXPECT_EQ(asked, std::optional<std::string>(c.asked)) << c.file;
+        } else {
+            EXPECT_FALSE(asked) << c.file << ": " << asked.value_or("");
+        }
+    }
+}
+
+// Save in WAD's check reads the WAD file's table and nothing else, and
+// refuses with both sizes before anything is asked or written.
+TEST_F(SessionRules, SaveInWadChecksTheFitBeforeAnything)
+{
+    const fs::path wad = write("level1.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
+                                                           .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fixture::Bytes before = test::readFile(wad);
+    EXPECT_NO_THROW(checkFitsWadBlock(wad, Picture::blank(PixelForm::bgr24(), 256, 2)));
+    const struct {
+        fs::path file;
+        Picture picture;
+        const char* said;
+    } refusals[] = {
+        {wad, Picture::blank(PixelForm::bgr24(), 256, 3),
+         "level1.wad: The picture is 256 x 3 pixels, but the WAD file's block holds 256 x 2"},
+        {wad, Picture::blank(PixelForm::rgb15(), 640, 480),
+         "level1.wad: The picture is 640 x 480 pixels, but the WAD file's block holds 256 x 2"},
+        {wad, Picture(), "There is no picture to save"},
+        {dir / "missing.wad", Picture::blank(PixelForm::bgr24(), 256, 2), "File not found"},
+    };
+    for (const auto& r : refusals) {
+        try {
+            checkFitsWadBlock(r.file, r.picture);
+            ADD_FAILURE() << r.said << ": not refused";
+        } catch (const std::exception&) {
+            EXPECT_EQ(failureText(std::current_exception()), r.said);
+        }
+    }
+    EXPECT_EQ(test::readFile(wad), before);
+    EXPECT_EQ(saveInWadQuestion(wad),
+              "Write the shown picture over the pixel block of level1.wad? Nothing else in the file changes.");
+}
+
 // Following a file: a read of nothing, or of a file that changed under the
 // read, is held back until the file settles.
 TEST(FollowRule, AHalfWrittenFileIsHeldBackUntilItSettles)
@@ -859,9 +952,10 @@ TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
     const DialogFolders::Offer offer = session.folders().offer(*command(CommandId::openStr).dialog);
     EXPECT_EQ(utf8Name(offer.folder), utf8Name(folder));
     EXPECT_EQ(utf8Name(offer.fileName), name);
-    EXPECT_EQ(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
-                            session.origin()),
-              "Saved " + name + ".bmp: 640 x 2 pixels, 24-bit");
+    // (The fixture's words have bit 15 set here and there, which the message tells after.)
+    EXPECT_TRUE(Session::save(command(CommandId::saveAsBitmap), folder / pathFromUtf8(name + ".bmp"), session.picture(),
+                              session.origin())
+                    .starts_with("Saved " + name + ".bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in "));
 }
 
 }  // namespace

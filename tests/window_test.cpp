@@ -11,7 +11,9 @@
 #include "viewer/messages.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -33,6 +35,17 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator, declared as its header does (GCC ships none).
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+}
+#endif
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -110,6 +123,72 @@ void readErrorBox(SeenBox& seen)
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
 }
+
+// What the process takes, at its peak since the last reset. Under
+// AddressSanitizer (whose shadow and quarantine make resident memory say
+// little) the heap, every allocation counted as it is made through the
+// allocator's hooks, so a buffer taken and let go within one key press
+// counts too; elsewhere the resident memory's high-water mark, which the
+// system resets on request (/proc/self/clear_refs) and which counts the
+// pages of mapped memory that are touched as well.
+class MemoryPeak {
+public:
+    static void reset()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        install();
+        peak_.store(current_.load());
+        base_ = current_.load();
+#else
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = statusKb("VmRSS:") * 1024;
+#endif
+    }
+    // Bytes above what was taken at the reset.
+    static std::int64_t sinceReset()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        return peak_.load() - base_;
+#else
+        return statusKb("VmHWM:") * 1024 - base_;
+#endif
+    }
+
+private:
+#if defined(__SANITIZE_ADDRESS__)
+    static void install()
+    {
+        static const bool installed = [] {
+            current_.store(static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes()));
+            __sanitizer_install_malloc_and_free_hooks(
+                [](const volatile void*, std::size_t size) {
+                    const auto n = static_cast<std::int64_t>(size);
+                    const std::int64_t now = current_.fetch_add(n) + n;
+                    std::int64_t peak = peak_.load();
+                    while (now > peak && !peak_.compare_exchange_weak(peak, now)) {
+                    }
+                },
+                [](const volatile void* p) {
+                    current_.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
+                });
+            return true;
+        }();
+        (void)installed;
+    }
+    static inline std::atomic<std::int64_t> current_{0};
+    static inline std::atomic<std::int64_t> peak_{0};
+#else
+    static std::int64_t statusKb(const std::string& field)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0)
+                return std::stoll(line.substr(field.size()));
+        return 0;
+    }
+#endif
+    static inline std::int64_t base_ = 0;
+};
 
 // Reads a question box, then answers it with `answer`.
 void answerQuestion(SeenBox& seen, QMessageBox::StandardButton answer)
@@ -527,7 +606,8 @@ private slots:
         QCOMPARE(made->selectedNameFilter(), filter);
         QCOMPARE(made->defaultSuffix(), suffix);
         QCOMPARE(made->acceptMode(), mode);
-        QVERIFY(!made->testOption(QFileDialog::DontConfirmOverwrite));
+        // Save in WAD replaces no file: the window asks what it does instead.
+        QCOMPARE(made->testOption(QFileDialog::DontConfirmOverwrite), dialog == QStringLiteral("SaveDialog3"));
         QVERIFY(made->isSizeGripEnabled());
     }
 
@@ -670,6 +750,45 @@ private slots:
         QCOMPARE(QFileInfo(file("copy.str")).size(), 7);
     }
 
+    // A typed name of another picture format asks once before writing: the
+    // window's question, in place of the dialog's own about replacing.
+    void aNameOfAnotherPictureFormatAsksOnceBeforeWriting()
+    {
+        writeFile(file("in.str"), plainStr(4, 0x42));
+        openStr(file("in.str"));
+        QStringList asked;
+        const auto save = [&](const QString& name, QMessageBox::StandardButton answer) {
+            asked.clear();
+            whenModal<QFileDialog>([&, name, answer](QFileDialog* d) {
+                whenModal<QMessageBox>([&, d, answer](QMessageBox* box) {
+                    asked << box->text();
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                    // No goes back to the dialog, which is then cancelled.
+                    if (answer == QMessageBox::No)
+                        QTimer::singleShot(50, d, [d] { d->reject(); });
+                });
+                typeFileName(d, name);
+            });
+            clickMenuItem(ui->SaveasStr1);
+            QTest::qWait(100);
+        };
+
+        save(file("picture.bmp"), QMessageBox::No);
+        QCOMPARE(asked, QStringList(QStringLiteral("picture.bmp is named as a BMP file, but Save as Str writes an STR "
+                                                   "file. Write an STR file named picture.bmp?")));
+        QVERIFY(!QFileInfo::exists(file("picture.bmp")));
+        save(file("picture.bmp"), QMessageBox::Yes);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(QFileInfo(file("picture.bmp")).size(), 1280 * 4);
+        // There now: one question, which says it replaces the file.
+        writeBytes(file("picture.bmp"), 7);
+        save(file("picture.bmp"), QMessageBox::Yes);
+        QCOMPARE(asked, QStringList(QStringLiteral("picture.bmp is named as a BMP file, but Save as Str writes an STR "
+                                                   "file. Replace picture.bmp with an STR file?")));
+        QCOMPARE(QFileInfo(file("picture.bmp")).size(), 1280 * 4);
+        QCOMPARE(statusMessage(), QStringLiteral("Saved picture.bmp: 640 x 4 pixels, 15-bit"));
+    }
+
     void eachDialogOffersItsLastChoiceAgain()
     {
         QDir(dir->path()).mkdir(QStringLiteral("sub"));
@@ -755,21 +874,41 @@ private slots:
         QCOMPARE(ui->Image1->picture().height(), 2);
         QCOMPARE(ui->Image1->size(), QSize(256, 2));
 
-        // Saving back over the same file asks first, then leaves it byte-identical.
-        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes));
-        QFile back(file("level.wad"));
-        QVERIFY(back.open(QIODevice::ReadOnly));
-        QCOMPARE(back.readAll(), wad);
-        back.close();
+        // Saving back over the same file says what it does and asks, once;
+        // No leaves the file alone, Yes leaves it byte-identical.
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            writeFile(file("level.wad"), wad);
+            const QDateTime before = QFileInfo(file("level.wad")).lastModified();
+            QStringList asked;
+            whenModal<QFileDialog>([&](QFileDialog* d) {
+                whenModal<QMessageBox>([&](QMessageBox* box) {
+                    asked << box->objectName() + ": " + box->text();
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                });
+                typeFileName(d, file("level.wad"));
+            });
+            clickMenuItem(ui->SaveinWAD1);
+            QTRY_COMPARE(asked.size(), 1);
+            QCOMPARE(asked, QStringList(QStringLiteral("saveInWadBox: Write the shown picture over the pixel block of "
+                                                       "level.wad? Nothing else in the file changes.")));
+            QCOMPARE(fileBytes(file("level.wad")), wad);
+            if (answer == QMessageBox::No)
+                QCOMPARE(QFileInfo(file("level.wad")).lastModified(), before);
+        }
 
-        // A picture that doesn't fit the block is refused and the file kept.
+        // A picture that doesn't fit the block is refused at once, with both
+        // sizes and no question, and the file kept.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 320, 2));
         SeenBox seen;
-        QVERIFY(saveOverExisting(ui->SaveinWAD1, file("level.wad"), QMessageBox::Yes, &seen));
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            readErrorBox(seen);
+            typeFileName(d, file("level.wad"));
+        });
+        clickMenuItem(ui->SaveinWAD1);
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QCOMPARE(seen.text, "level.wad: The picture is 320 x 2 pixels, but the WAD file's block holds 256 x 2.");
-        QVERIFY(back.open(QIODevice::ReadOnly));
-        QCOMPARE(back.readAll(), wad);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(fileBytes(file("level.wad")), wad);
     }
 
     void droppedFilesOpenAsFromTheirMenuItems_data()
@@ -1476,10 +1615,18 @@ private slots:
         openStr(file("in.str"));
         runWithTypedName(ui->SaveasBitmap1, file("out"));
         QCOMPARE(statusMessage(), QStringLiteral("Saved out.bmp: 640 x 4 pixels, 24-bit"));
-        // A narrow picture goes into an STR file 640 wide.
+        // A narrow picture goes into an STR file 640 wide, padded with white,
+        // and the status bar says so, as strconv warns of it.
         ui->Image1->show(Picture::blank(PixelForm::bgr24(), 100, 3));
         runWithTypedName(ui->SaveasStr1, file("narrow"));
-        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved narrow.str: 640 x 3 pixels, 15-bit. The picture is 100 pixels "
+                                                 "wide; it is padded with white to 640"));
+        // Bit 15 of an STR's words is dropped in a bitmap, and said.
+        writeFile(file("top.str"), plainStr(2, 0x81));
+        openStr(file("top.str"));
+        runWithTypedName(ui->SaveasBitmap1, file("top"));
+        QCOMPARE(statusMessage(), QStringLiteral("Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 1280 words, "
+                                                 "which BMP files can't hold; it is dropped"));
         // A failed save says nothing there.
         ui->StatusBar1->clearMessage();
         SeenBox seen;
@@ -2090,6 +2237,96 @@ private slots:
         QCOMPARE(fileBytes(file("level.wad")), changedAgain);
     }
 
+    // Files of under a kilobyte that make pictures far wider or taller than
+    // the view keep the window within 64 MiB of what it took at the start,
+    // however the view shows them: opened, W, F, zoomed, F5, grid.
+    void tinyFilesKeepTheWindowWithinItsMemory()
+    {
+        const auto png = [](std::uint32_t width, std::uint32_t height) {
+            // 1-bit grey, every row filter 0 and zeros: a few hundred bytes
+            // of zlib for millions of pixels (made here: Qt's writer stops
+            // at a million pixels a side).
+            const auto crc = [](const QByteArray& bytes) {
+                std::uint32_t c = 0xFFFFFFFF;
+                for (const char byte : bytes) {
+                    c ^= static_cast<std::uint8_t>(byte);
+                    for (int k = 0; k < 8; ++k)
+                        c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+                }
+                return ~c;
+            };
+            const auto be32 = [](std::uint32_t v) {
+                const char b[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+                return QByteArray(b, 4);
+            };
+            const auto chunk = [&](const char* type, const QByteArray& data) {
+                const QByteArray typed = QByteArray(type) + data;
+                return be32(static_cast<std::uint32_t>(data.size())) + typed + be32(crc(typed));
+            };
+            const QByteArray raw(static_cast<qsizetype>(height) * (1 + (width + 7) / 8), '\0');
+            const QByteArray zlib = qCompress(raw, 9).mid(4);  // without Qt's length in front
+            QByteArray header = be32(width) + be32(height);
+            header += QByteArray("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, the usual methods
+            return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+                   chunk("IEND", {});
+        };
+        fixture::Bytes bitfields = fixture::Bmp{.width = 2048,
+                                                .height = 2048,
+                                                .bitsPerPixel = 16,
+                                                .compression = 3,
+                                                .masks = {0xF800, 0x07E0, 0x001F},
+                                                .pixels = {0x12, 0x34, 0x56, 0x78}}
+                                       .build();
+        const struct {
+            const char* name;
+            QByteArray bytes;
+        } cases[] = {
+            {"wide.png", png(4194304, 1)},
+            {"tall.png", png(1, 450000)},
+            {"bitfields.bmp", asByteArray(bitfields)},
+        };
+        for (const auto& c : cases) {
+            QVERIFY2(c.bytes.size() < 1024, c.name);
+            writeFile(file(c.name), c.bytes);
+            restartWith(std::nullopt);
+            activate();
+            MemoryPeak::reset();
+            QVERIFY(dropOn(*form, fileUrls({file(c.name)})).dropAccepted);
+            QTRY_VERIFY(!ui->Image1->picture().isEmpty());
+            std::vector<std::pair<QString, std::int64_t>> peaks{{"open", MemoryPeak::sinceReset()}};
+            const auto step = [&](const QString& what, int key, Qt::KeyboardModifiers modifiers = {}) {
+                press(key, modifiers);
+                ui->Image1->repaint();
+                QTest::qWait(50);
+                peaks.emplace_back(what, MemoryPeak::sinceReset());
+            };
+            step("W", Qt::Key_W);
+            step("F", Qt::Key_F);
+            step("zoom in", Qt::Key_Plus, Qt::ControlModifier);
+            step("zoom out", Qt::Key_Minus, Qt::ControlModifier);
+            step("F5", Qt::Key_F5);
+            step("grid", Qt::Key_G);
+            step("W again", Qt::Key_W);
+            step("actual size", Qt::Key_0, Qt::ControlModifier);
+            QString told;
+            for (const auto& [what, bytes] : peaks)
+                told += QStringLiteral("%1 %2 MiB; ").arg(what).arg(double(bytes) / (1 << 20), 0, 'f', 1);
+            qInfo("%s: %s", c.name, qPrintable(told));
+            // Beyond the picture itself, the view takes a screen's worth at
+            // most (its paint buffer, the window's backing store), whatever
+            // the zoom; F5 reads the file anew while the old picture shows.
+            constexpr std::int64_t kScreen = std::int64_t{8} << 20;
+            const std::int64_t opened = peaks.front().second;
+            bool reloaded = false;
+            for (const auto& [what, bytes] : peaks) {
+                const QString where = QStringLiteral("%1, %2: %3").arg(c.name, what, told);
+                reloaded = reloaded || what == QStringLiteral("F5");
+                QVERIFY2(bytes < (std::int64_t{64} << 20), qPrintable(where));
+                QVERIFY2(bytes < opened + kScreen + (reloaded ? opened : 0), qPrintable(where));
+            }
+        }
+    }
+
     void aPictureOfAnotherSizeIsRefusedAndNothingChanges()
     {
         openWadAndSelect(QStringLiteral("level.wad"), wadOfRows(600), 600, QPoint(10, 10));
@@ -2117,11 +2354,17 @@ private slots:
         QCOMPARE(pageCommandsEnabled(), QStringLiteral("1110"));
         viewAction("copyPage")->trigger();
         QCOMPARE(statusMessage(), QStringLiteral("Page 0 copied to the clipboard"));
-        // One PNG file, and nothing else to make or hand over as the program ends.
         const QMimeData* offered = QApplication::clipboard()->mimeData();
         QVERIFY(offered);
+#ifdef Q_OS_WIN
+        // A bitmap, as Windows' programs paste it.
+        QVERIFY(offered->hasImage());
+        const QImage copied = qvariant_cast<QImage>(offered->imageData());
+#else
+        // One PNG file, and nothing else to make or hand over as the program ends.
         QCOMPARE(offered->formats(), QStringList{QStringLiteral("image/png")});
         const QImage copied = QImage::fromData(offered->data(QStringLiteral("image/png")), "PNG");
+#endif
         QCOMPARE(copied.size(), QSize(256, 256));
         for (const QPoint at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 200), QPoint(255, 255)}) {
             const Bgr c = ui->Image1->picture().pixel(at.x(), at.y());
@@ -2179,6 +2422,40 @@ private slots:
             runWithTypedName(ui->SaveasStr1, copy);
             QCOMPARE(fileBytes(copy + QStringLiteral(".str")), plainStr(3, 0x21));
         }
+    }
+
+    // The system's refusals read as they always have, on every system: a
+    // read-only file to save over, a folder that isn't there; the file and
+    // the picture stay as they were.
+    void savesTheSystemRefusesSayWhyAndChangeNothing()
+    {
+        writeFile(file("shown.str"), plainStr(2, 0x33));
+        openStr(file("shown.str"));
+        const Picture before = ui->Image1->picture();
+        const QByteArray old = plainStr(1, 0x44);
+        writeFile(file("locked.str"), old);
+        QVERIFY(QFile::setPermissions(file("locked.str"), QFile::ReadOwner | QFile::ReadUser));
+        // (Linux lets root write a read-only file: nothing to refuse then.)
+        if (QFile probe(file("locked.str")); !probe.open(QIODevice::Append)) {
+            SeenBox seen;
+            QVERIFY(saveOverExisting(ui->SaveasStr1, file("locked.str"), QMessageBox::Yes, &seen));
+            QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
+            QVERIFY2(seen.text.contains(QStringLiteral("File access denied")), qPrintable(seen.text));
+        }
+        QVERIFY(QFile::setPermissions(file("locked.str"), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(fileBytes(file("locked.str")), old);
+
+        SeenBox missing;
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            typeFileName(d, file("nofolder/new.str"));
+            readErrorBox(missing);
+        });
+        clickMenuItem(ui->SaveasStr1);
+        QTRY_VERIFY_WITH_TIMEOUT(missing.seen, 30000);
+        QVERIFY2(missing.text.contains(QStringLiteral("Invalid filename")), qPrintable(missing.text));
+        QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"locked.str", "shown.str"}));
     }
 
 #ifdef Q_OS_WIN

@@ -217,10 +217,15 @@ void drawSampled(const PixelTarget& target, const Picture& source, std::span<con
         throw std::invalid_argument("sampled places must ascend inside the source and the target");
     const TargetKind kind = targetKindOf(*target.form);
     const std::size_t bytes = kind == TargetKind::xrgb32 ? 4 : kind == TargetKind::bgr24 ? 3 : 2;
-    const int first = columns.front();
-    const int converted = columns.back() - first + 1;
-    if (scratch.size() < static_cast<std::size_t>(converted) * bytes)
-        scratch.resize(static_cast<std::size_t>(converted) * bytes);
+    // The columns are converted a stretch of at most kStretch source pixels
+    // at a time: a picture of millions of columns shown small is sampled
+    // every few thousand, and converting all of them between the first and
+    // the last would take a row's width of memory (16 MiB for 4,194,304
+    // columns) to show a few hundred.
+    constexpr int kStretch = 4096;
+    const std::size_t widest = std::min<std::size_t>(static_cast<std::size_t>(columns.back() - columns.front()) + 1, kStretch);
+    if (scratch.size() < widest * bytes)
+        scratch.resize(widest * bytes);
     const std::size_t rowBytes = columns.size() * bytes;
     int convertedRow = -1;
     for (std::size_t line = 0; line < rows.size(); ++line) {
@@ -230,13 +235,22 @@ void drawSampled(const PixelTarget& target, const Picture& source, std::span<con
             continue;
         }
         convertedRow = rows[line];
-        convertRow(source.form(), kind, source.row(convertedRow), first, converted, scratch.data());
-        if (bytes == 4)
-            gatherRow<4>(scratch.data(), columns, first, out);
-        else if (bytes == 3)
-            gatherRow<3>(scratch.data(), columns, first, out);
-        else
-            gatherRow<2>(scratch.data(), columns, first, out);
+        for (std::size_t at = 0; at < columns.size();) {
+            const int first = columns[at];
+            std::size_t end = at + 1;
+            while (end < columns.size() && columns[end] - first < kStretch)
+                ++end;
+            const std::span<const int> stretch = columns.subspan(at, end - at);
+            convertRow(source.form(), kind, source.row(convertedRow), first, stretch.back() - first + 1, scratch.data());
+            std::uint8_t* into = out + at * bytes;
+            if (bytes == 4)
+                gatherRow<4>(scratch.data(), stretch, first, into);
+            else if (bytes == 3)
+                gatherRow<3>(scratch.data(), stretch, first, into);
+            else
+                gatherRow<2>(scratch.data(), stretch, first, into);
+            at = end;
+        }
     }
 }
 

@@ -28,7 +28,9 @@ void drawRegion(const PixelTarget& target, const Picture& source, int sourceX, i
 // column i shows the source's column columns[i] and its row j the source's
 // row rows[j], both ascending and inside the source (refused otherwise). The
 // target is columns.size() x rows.size(). Each source row shown is converted
-// once, and only its columns from the first to the last shown; a row shown
+// once, and only its columns from the first to the last shown, a stretch of a few
+// thousand at a time (a row of millions shown small takes no row's width of
+// memory); a row shown
 // again on the next target row is copied from the one above. `scratch` keeps
 // its memory from call to call, so that painting allocates nothing once warm.
 void drawSampled(const PixelTarget& target, const Picture& source, std::span<const int> columns,

@@ -66,16 +66,18 @@ alignas(16) constexpr std::array<std::uint8_t, 48> kLast = placeMask(2);
 // ---- SSE2 ----
 
 // Eight 15-bit words widened, in 16-bit lanes: blue | green << 8, and red.
+// widen5(v) is (v x 33) >> 2 (the five bits beside themselves, then two
+// shifted out), which a multiply by 33 shifted to where the channel sits
+// gives at once: blue from the top of the lane, (w << 11) x 264 >> 16; green
+// in the high byte, (w & 0x3E0) x 66 with its low bits cleared; red, (w &
+// 0x7C00) x 528 >> 16.
 void widen8(__m128i w, __m128i& blueGreen, __m128i& red)
 {
-    const __m128i five = _mm_set1_epi16(0x1F);
-    const __m128i b = _mm_and_si128(w, five);
-    const __m128i g = _mm_and_si128(_mm_srli_epi16(w, 5), five);
-    const __m128i r = _mm_and_si128(_mm_srli_epi16(w, 10), five);
-    // widen5: the five bits, then their top three again.
-    const auto widen = [](__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 2)); };
-    blueGreen = _mm_or_si128(widen(b), _mm_slli_epi16(widen(g), 8));
-    red = widen(r);
+    const __m128i blue = _mm_mulhi_epu16(_mm_slli_epi16(w, 11), _mm_set1_epi16(264));
+    const __m128i green = _mm_and_si128(_mm_mullo_epi16(_mm_and_si128(w, _mm_set1_epi16(0x03E0)), _mm_set1_epi16(66)),
+                                        _mm_set1_epi16(static_cast<short>(0xFF00)));
+    blueGreen = _mm_or_si128(blue, green);
+    red = _mm_mulhi_epu16(_mm_and_si128(w, _mm_set1_epi16(0x7C00)), _mm_set1_epi16(528));
 }
 
 // Four pixels of four bytes (the fourth zero) packed into the first 12 bytes.
@@ -215,19 +217,14 @@ STRVIEW_AVX2 __m256i load2x128(const std::uint8_t* p, const std::uint8_t* q)
     return _mm256_inserti128_si256(_mm256_castsi128_si256(load128(p)), load128(q), 1);
 }
 
-STRVIEW_AVX2 __m256i widen(__m256i v)
-{
-    return _mm256_or_si256(_mm256_slli_epi16(v, 3), _mm256_srli_epi16(v, 2));
-}
-
 STRVIEW_AVX2 void widen16(__m256i w, __m256i& blueGreen, __m256i& red)
 {
-    const __m256i five = _mm256_set1_epi16(0x1F);
-    const __m256i b = _mm256_and_si256(w, five);
-    const __m256i g = _mm256_and_si256(_mm256_srli_epi16(w, 5), five);
-    const __m256i r = _mm256_and_si256(_mm256_srli_epi16(w, 10), five);
-    blueGreen = _mm256_or_si256(widen(b), _mm256_slli_epi16(widen(g), 8));
-    red = widen(r);
+    const __m256i blue = _mm256_mulhi_epu16(_mm256_slli_epi16(w, 11), _mm256_set1_epi16(264));
+    const __m256i green =
+        _mm256_and_si256(_mm256_mullo_epi16(_mm256_and_si256(w, _mm256_set1_epi16(0x03E0)), _mm256_set1_epi16(66)),
+                         _mm256_set1_epi16(static_cast<short>(0xFF00)));
+    blueGreen = _mm256_or_si256(blue, green);
+    red = _mm256_mulhi_epu16(_mm256_and_si256(w, _mm256_set1_epi16(0x7C00)), _mm256_set1_epi16(528));
 }
 
 STRVIEW_AVX2 void rgb15ToBgr24Avx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)

@@ -288,7 +288,13 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
     const int bandRows = bandRowsFor(rowBytes, height);
     // Rows the writer can take as they are skip a copy into its own band.
     const bool asTheyAre = info.form == writer.form() && info.width == writer.width() && !dithering.active();
-    if (height > 0 && options.readAhead && (height + bandRows - 1) / bandRows >= kReadAheadBands) {
+    // Reading ahead pays where reading is the larger part of the work (its
+    // rows the larger, or decoded): otherwise moving each band from one
+    // processor's cache to the other's costs more than the thread saves
+    // (STR to BMP: 1.09 against 1.03 times the time of a plain copy).
+    const bool readingWeighsMore = paddedRowBytes(info.form.bitsPerPixel, info.width) >
+                                   paddedRowBytes(writer.form().bitsPerPixel, writer.width());
+    if (height > 0 && options.readAhead && readingWeighsMore && (height + bandRows - 1) / bandRows >= kReadAheadBands) {
         std::vector<std::pair<int, int>> bands;
         forEachBand(height, bandRows, order, [&](int top, int count) { bands.emplace_back(top, count); });
         BandsReadAhead ahead(reader, info, bandRows, bands);

@@ -15,8 +15,9 @@ struct TransferOptions {
     // off, each pixel takes the nearest level, so round trips stay exact.
     bool dither = false;
     // The next band is read on a thread of its own while the last one is
-    // converted and written, for pictures of several bands: where a second
-    // processor is free, reading costs no time of its own.
+    // converted and written, for pictures of several bands whose rows are
+    // larger than the writer's: where a second processor is free, reading
+    // costs no time of its own.
     bool readAhead = false;
 };
 

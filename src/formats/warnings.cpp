@@ -23,6 +23,7 @@ void Warnings::add(const std::filesystem::path& file, const std::string& what, b
     if (failsAs_ && failsWhenStrict)
         throw Error::notice(file, what + " (" + *failsAs_ + ")");
     lines_.push_back(utf8Name(file) + ": warning: " + what);
+    texts_.push_back(what);
 }
 
 void Warnings::columnsChanged(const std::filesystem::path& file, int width, int strWidth)

@@ -38,12 +38,16 @@ public:
 
     // The lines told so far, each "FILE: warning: ...".
     const std::vector<std::string>& lines() const noexcept { return lines_; }
+    // The same without the file ("the picture is 256 pixels wide; ..."), for
+    // a window that says them after naming the file itself.
+    const std::vector<std::string>& texts() const noexcept { return texts_; }
 
 private:
     void add(const std::filesystem::path& file, const std::string& what, bool failsWhenStrict = true);
 
     std::optional<std::string> failsAs_;
     std::vector<std::string> lines_;
+    std::vector<std::string> texts_;
 };
 
 }  // namespace strview

@@ -1,11 +1,13 @@
 #include "ui/command_frame.h"
 
 #include "viewer/messages.h"
+#include "viewer/save_checks.h"
 #include "viewer/utf8_path.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -30,6 +32,25 @@ FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpo
     selectNameFilter(nameFilters().constFirst());
     setDefaultSuffix(defaultSuffix);
     setSizeGripEnabled(true);
+}
+
+void FileDialog::accept()
+{
+    const QStringList files = selectedFiles();
+    const std::optional<QString> asked =
+        acceptMode() == QFileDialog::AcceptSave && question_ && !files.isEmpty() ? question_(files.constFirst())
+                                                                                : std::nullopt;
+    if (!asked) {
+        QFileDialog::accept();
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("saveQuestionBox"), *asked))
+        return;
+    // Asked once: the question said whether the file is replaced.
+    const bool confirms = !testOption(QFileDialog::DontConfirmOverwrite);
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    QFileDialog::accept();
+    setOption(QFileDialog::DontConfirmOverwrite, !confirms);
 }
 
 void FileDialog::done(int result)
@@ -61,11 +82,22 @@ CommandDialog::CommandDialog(QWidget* parent, const Command& command, DialogFold
 
 FileDialog& CommandDialog::dialog()
 {
-    if (!dialog_)
-        dialog_ = new FileDialog(parent_, QString::fromLatin1(command_.dialog->objectName),
-                                 command_.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save,
-                                 filterList(*command_.dialog),
-                                 QString::fromLatin1(extensionOf(command_.kind)));
+    if (dialog_)
+        return *dialog_;
+    dialog_ = new FileDialog(parent_, QString::fromLatin1(command_.dialog->objectName),
+                             command_.opens ? FileDialog::Purpose::open : FileDialog::Purpose::save,
+                             filterList(*command_.dialog), QString::fromLatin1(extensionOf(command_.kind)));
+    if (command_.id == CommandId::saveInWad) {
+        // It writes over a block of an existing file, which replaces nothing:
+        // the window asks what it does once the picture is known to fit.
+        dialog_->setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else if (!command_.opens) {
+        const Command& command = command_;
+        dialog_->askBeforeSaving([&command](const QString& file) -> std::optional<QString> {
+            const std::optional<std::string> asked = otherExtensionQuestion(command, toPath(file), QFileInfo::exists(file));
+            return asked ? std::optional(qText(*asked)) : std::nullopt;
+        });
+    }
     return *dialog_;
 }
 
@@ -152,6 +184,14 @@ bool runFileWork(QWidget* parent, const FileWork& work, const QString& failurePr
     if (failure)
         showErrorBox(parent, failurePrefix + *failure);
     return !failure;
+}
+
+bool askYesNo(QWidget* parent, const QString& objectName, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, programTitle(), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setObjectName(objectName);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool takeTurnAndAsk(QWidget* parent, std::optional<WriteTurn>& turn, const std::filesystem::path& file,

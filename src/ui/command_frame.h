@@ -28,8 +28,18 @@ public:
     FileDialog(QWidget* parent, const QString& objectName, Purpose purpose, const QString& filters,
                const QString& defaultSuffix);
 
+    // A question asked once the Save button is pressed, for the file named
+    // (nothing: none to ask). Yes saves without the dialog's own question
+    // about replacing the file, which it says itself; No stays in the dialog.
+    using Question = std::function<std::optional<QString>(const QString& file)>;
+    void askBeforeSaving(Question question) { question_ = std::move(question); }
+
 protected:
+    void accept() override;
     void done(int result) override;
+
+private:
+    Question question_;
 };
 
 // The dialog of one File menu command, opened where the dialogs' folder rule
@@ -73,6 +83,9 @@ QString programTitle();
 void showErrorBox(QWidget* parent, const QString& message);
 
 using FileWork = std::function<void()>;
+
+// A question the user answers Yes or No, No being the default; true for Yes.
+bool askYesNo(QWidget* parent, const QString& objectName, const QString& question);
 
 // Before a write into a WAD file: takes the file's turn into `turn`, which
 // the caller holds until its write is done, so that no writer that takes

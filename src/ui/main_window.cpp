@@ -12,6 +12,7 @@
 #include "ui/view_zoom.h"
 #include "viewer/folder_order.h"
 #include "viewer/recorded_write.h"
+#include "viewer/save_checks.h"
 #include "viewer/text.h"
 #include "viewer/window_look.h"
 
@@ -294,12 +295,16 @@ void MainWindow::run(const Command& command)
         strview::runFileWork(this, [&] { shown_.open(OpenRequest{command.kind, &command, *chosen}); });
         return;
     }
-    // Save in WAD over a file another program wrote into since it was
-    // opened asks first.
     std::optional<WriteTurn> turn;
-    if (command.id == CommandId::saveInWad &&
-        !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
-        return;
+    if (command.id == CommandId::saveInWad) {
+        // A picture that doesn't fit the block is refused before any
+        // question; then the write is said and asked for, and a file another
+        // program wrote into since it was opened asks once more.
+        if (!strview::runFileWork(this, [&] { checkFitsWadBlock(*chosen, view_->picture()); }) ||
+            !askYesNo(this, QStringLiteral("saveInWadBox"), qText(saveInWadQuestion(*chosen))) ||
+            !takeTurnAndAsk(this, turn, *chosen, [&] { return session_.questionBeforeWrite(*chosen); }))
+            return;
+    }
     strview::runFileWork(this, [&] { save(command, *chosen); });
 }
 

@@ -114,8 +114,9 @@ private:
     void follow(const std::filesystem::path& file) override;
     void tell(const std::string& message) override;
     void clearTold() override;
-    // A picture that would fit if the view filled the window: once a run
-    // the status bar says how, and the bar offers it (viewer/first_start.h).
+    // Shows or hides the bar that offers to fill the window, for the picture
+    // at its zoom, the window's size and View fills the window as they are
+    // now (viewer/first_start.h).
     void offerFillingTheWindow() override;
     void setTitle(const std::string& title) override;
     Point scrolled() const override;

@@ -62,20 +62,26 @@ std::string stepName(CommandId id)
 }
 
 // A copied page goes on the clipboard as one PNG file, made once. Given a
-// QImage, Qt would offer it in every format it writes (BMP, JPEG, XPM and
-// more: some 3 MB for one page) and, as the program ends, wait while the
+// QImage, Qt on X11 would offer it in every format it writes (BMP, JPEG, XPM
+// and more: some 3 MB for one page) and, as the program ends, wait while the
 // desktop's clipboard manager fetched each of them, the process living on
-// for a second or more after its window had gone.
+// for a second or more after its window had gone. Windows' programs paste a
+// bitmap, which Qt makes of an image there, and the system keeps it at exit
+// without waiting on another program.
 const char* const kPngType = "image/png";
 
 QMimeData* clipboardDataOf(const QImage& image)
 {
+    auto* data = new QMimeData;
+#ifdef Q_OS_WIN
+    data->setImageData(image);
+#else
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    auto* data = new QMimeData;
     data->setData(QString::fromLatin1(kPngType), png);
+#endif
     return data;
 }
 

@@ -3,11 +3,14 @@
 #include "core/byte_source.h"
 #include "core/errors.h"
 #include "core/file.h"
+#include "core/pixel_rows.h"
 #include "formats/texture_pages.h"
 #include "formats/transfer.h"
+#include "formats/warnings.h"
 #include "viewer/text.h"
 #include "viewer/utf8_path.h"
 
+#include <cctype>
 #include <cstring>
 #include <system_error>
 
@@ -57,6 +60,32 @@ BudgetedPicture readWithinBudget(FileKind kind, const std::filesystem::path& fil
     const std::uintmax_t bytes = std::filesystem::file_size(file, failed);
     Picture picture = readWholePicture(*reader);
     return {{std::move(picture), reader->info()}, failed ? 0 : bytes};
+}
+
+}  // namespace
+
+namespace {
+
+// What a save changes of the picture that strconv warns of: the columns of
+// an STR file (padded with white, or cut), and bit 15 of a 15-bit picture's
+// words going where 24 bits can't hold it.
+Warnings warningsOfSave(const Command& command, const std::filesystem::path& file, const Picture& picture,
+                        const PictureWriter& writer)
+{
+    Warnings warnings;
+    if (picture.isEmpty())
+        return warnings;
+    if (writer.width() != picture.width())
+        warnings.columnsChanged(file, picture.width(), writer.width());
+    if (picture.form() == PixelForm::rgb15() && writer.form() != picture.form()) {
+        std::uint64_t words = 0;
+        const auto bytes = static_cast<std::size_t>(picture.width()) * 2;
+        for (int y = 0; y < picture.height(); ++y)
+            words += rowConversions().countTopBitWords(picture.row(y), bytes);
+        if (words > 0)
+            warnings.topBitDropped(file, words, command.kind);
+    }
+    return warnings;
 }
 
 }  // namespace
@@ -113,11 +142,17 @@ try {
         options.source = WriterOptions::Source{origin.file, origin.fileBytes};
     const std::unique_ptr<PictureWriter> writer =
         createWriter(command.kind, file, picture.width(), picture.height(), options);
+    const Warnings warned = warningsOfSave(command, file, picture, *writer);
     writeWholePicture(picture, *writer);
     // What the file now holds, as its writer wrote it: an STR file is 640
-    // wide whatever the picture's width.
-    return uiText(command.saved, {fileNameOf(file), std::to_string(writer->width()),
-                                  std::to_string(writer->height()), pixelFormName(writer->form())});
+    // wide whatever the picture's width; then what strconv would warn of.
+    std::string said = uiText(command.saved, {fileNameOf(file), std::to_string(writer->width()),
+                                              std::to_string(writer->height()), pixelFormName(writer->form())});
+    for (std::string text : warned.texts()) {
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+        said += ". " + text;
+    }
+    return said;
 } catch (const Error& e) {
     // Every failure names its file, for the box to tell.
     throw e.on(file);

@@ -33,8 +33,8 @@ public:
     // The status bar says something until told otherwise, or stops.
     virtual void tell(const std::string& message) = 0;
     virtual void clearTold() = 0;
-    // The bar that offers to fill the window, and the W key's hint, for a
-    // picture that would fit only the window (viewer/first_start.h).
+    // The bar that offers to fill the window shows or goes, for the picture
+    // now shown (viewer/first_start.h).
     virtual void offerFillingTheWindow() = 0;
     virtual void setTitle(const std::string& title) = 0;
 

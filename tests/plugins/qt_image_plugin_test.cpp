@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <thread>
 #include <sys/stat.h>
 #include <cstring>
@@ -196,6 +197,32 @@ TEST(QtImagePlugin, AStreamThatPausesIsRefusedWithinItsBound)
         EXPECT_TRUE(reader.read().isNull()) << format;
         // Generous: the bound is a second; without one it is never.
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << format;
+    }
+    {
+        // A pipe opened by name whose writer stays and says nothing more: a
+        // QFile would block in its read for ever.
+        ScratchFolder quiet;
+        const auto pipe = quiet.path() / "quiet.wad";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const fixture::Bytes wad = fixture::wadFile(0, 1);
+        std::promise<void> done;
+        std::thread writer([&, finished = done.get_future()]() mutable {
+            std::FILE* out = std::fopen(pipe.c_str(), "wb");
+            if (!out)
+                return;
+            std::fwrite(wad.data(), 1, wad.size(), out);
+            std::fflush(out);
+            finished.wait();  // open, and silent
+            std::fclose(out);
+        });
+        QFile file(QString::fromStdString(pipe.string()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QImageReader reader(&file, "wad");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(reader.read().isNull());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        done.set_value();
+        writer.join();
     }
     ::unsetenv("STRVIEW_STREAM_MS");
 

@@ -36,6 +36,10 @@ start_menu=$(linux_path "$("$wine" cmd /c echo %APPDATA% | tr -d '\r')\\Microsof
 [ -f "$programs/strconv.exe" ] || fail "no strconv.exe in $programs"
 [ -f "$programs/uninstall.exe" ] || fail "no uninstall.exe in $programs"
 [ -f "$programs/README.txt" ] && [ -d "$programs/licences" ] || fail "no README.txt and licences"
+for licence in strview mingw-w64 gcc-runtime-libraries libspng zlib; do
+  [ -s "$programs/licences/$licence.txt" ] || fail "no licence $licence.txt"
+done
+grep -q 'MIT' "$programs/licences/strview.txt" || fail "strview's licence is not the MIT licence"
 grep -q "^Copyright (c) 2026-2027 the strview developers" "$programs/licences/strview.txt" || fail "no licence of strview in licences/strview.txt"
 uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\strview'
 "$wine" reg query "$uninstall" /v UninstallString | grep -q 'uninstall.exe' || fail "not listed under Apps"
@@ -49,6 +53,17 @@ if [ -f "$programs/strview.exe" ]; then
       fail ".$ext does not show strview's icon"
   done
   [ -f "$start_menu/strview.lnk" ] || fail "no strview in the Start menu"
+  # Explorer's "Open with" offers it for both, and for other files too.
+  for ext in str wad; do
+    "$wine" reg query "HKCU\\Software\\Classes\\.$ext\\OpenWithProgids" /v "strview.$ext" >/dev/null 2>&1 ||
+      fail ".$ext does not offer strview under Open with"
+  done
+  value 'HKCU\Software\Classes\Applications\strview.exe\shell\open\command' | grep -qi 'strview.exe" "%1"' ||
+    fail "strview.exe is not among the programs to open a file with"
+  for licence in qt6-base LGPL-3.0; do
+    [ -s "$programs/licences/$licence.txt" ] || fail "no licence $licence.txt for Qt"
+  done
+  [ -f "$programs/Qt6Core.dll" ] && [ -f "$programs/platforms/qwindows.dll" ] || fail "no Qt beside strview.exe"
 fi
 
 # A file of the user's own in the folder is theirs: it stays, with its folder.

@@ -2,6 +2,8 @@
 # strview.exe as a person starts it, by double-clicking an STR file: under
 # wine on an X server of its own (Xvfb), `strview.exe red.str` shows the red
 # picture on the screen. Says how long it took from start to the picture.
+# Before that, --version and --help print where the program was started from
+# (a windowed program has no console of its own), with no display needed.
 # Usage: window_shows_test.sh STRVIEW.exe WINE64 WINESERVER SCRATCH
 set -eu
 exe=$1
@@ -16,6 +18,12 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot -i >/dev/null 2>&1
 "$wineserver" -w
 cd "$scratch"
+unset DISPLAY
+"$wine" "$exe" --version | tr -d '\r' | grep -q '^strview [0-9]' || { echo "strview.exe --version printed nothing" >&2; exit 1; }
+"$wine" "$exe" --help | tr -d '\r' | grep -q '^Usage: strview' || { echo "strview.exe --help printed nothing" >&2; exit 1; }
+# What wine started without a display goes before the window's turn.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
 # 640 x 480 pixels of the 15-bit word 0x7C00, full red.
 perl -e 'print "\x00\x7c" x (640 * 480)' >red.str
 
