@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using namespace strview;
 
@@ -69,6 +70,28 @@ void readErrorBox(QString& text, bool& seen)
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
 }
+
+// An error box that should not show: its text is kept and it is dismissed,
+// so that the test fails by it rather than waiting on it, for as long as the
+// watch lives.
+class ErrorBoxWatch {
+public:
+    ErrorBoxWatch() : seen_(std::make_shared<QString>())
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [seen = seen_] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *seen = box->text();
+                box->done(0);
+            }
+        });
+        timer_.start(10);
+    }
+    const QString& seen() const { return *seen_; }
+
+private:
+    std::shared_ptr<QString> seen_;
+    QTimer timer_;
+};
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -129,6 +152,14 @@ T* part(const MainWindow& form, const char* name)
     if (!found)
         qFatal("the window has no %s", name);
     return found;
+}
+
+// The scripted image editor, built beside the tests (a path with its drive
+// on Windows, where the build folder's own path has none).
+QString scriptedEditor()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+           QFileInfo(QStringLiteral(SCRIPTED_EDITOR)).fileName();
 }
 
 // The private folders the image editor's files go to.
@@ -338,18 +369,25 @@ private slots:
         // The editor's save: a page of one colour, written in two pieces.
         QImage saved = flatPage(QColor(200, 100, 50));
         QVERIFY(saved.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 2").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 2").arg(scriptedEditor(), file("saved.png")));
 
         const QStringList foldersBefore = editFolders();
         openWadAndSelect(file("level.wad"), 2);
         QVERIFY(action("editPage")->isEnabled());
         QVERIFY(!action("editPicture")->isEnabled());
         activate();
-        press(Qt::Key_E, Qt::ControlModifier);
-        QCOMPARE(statusMessage(),
-                 QStringLiteral("Page 2 of level.wad is open in the image editor: each save there comes back into it"));
-        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Page 2 of level.wad put back from the image editor"),
-                                  30000);
+        {
+            const ErrorBoxWatch unexpected;
+            press(Qt::Key_E, Qt::ControlModifier);
+            QVERIFY2(unexpected.seen().isEmpty(), qPrintable(unexpected.seen()));
+            QCOMPARE(statusMessage(), QStringLiteral("Page 2 of level.wad is open in the image editor: each save "
+                                                     "there comes back into it"));
+            QTRY_VERIFY_WITH_TIMEOUT(!unexpected.seen().isEmpty() ||
+                                         statusMessage() ==
+                                             QStringLiteral("Page 2 of level.wad put back from the image editor"),
+                                     30000);
+            QVERIFY2(unexpected.seen().isEmpty(), qPrintable(unexpected.seen()));
+        }
         const QByteArray after = fileBytes(file("level.wad"));
         QCOMPARE(after.mid(kBlockAt + 2 * kPageBytes, kPageBytes), flatPageBytes(QColor(200, 100, 50)));
         QCOMPARE(after.left(kBlockAt + 2 * kPageBytes), before.left(kBlockAt + 2 * kPageBytes));
@@ -366,7 +404,7 @@ private slots:
         QImage wrong(100, 40, QImage::Format_RGB32);
         wrong.fill(Qt::green);
         QVERIFY(wrong.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(scriptedEditor(), file("saved.png")));
         QString said;
         bool seen = false;
         readErrorBox(said, seen);
@@ -388,7 +426,7 @@ private slots:
         QImage saved(640, 4, QImage::Format_RGB32);
         saved.fill(Qt::white);
         QVERIFY(saved.save(file("saved.png"), "PNG"));
-        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(QStringLiteral(SCRIPTED_EDITOR), file("saved.png")));
+        setImageEditorSetting(QStringLiteral("\"%1\" \"%2\" 1").arg(scriptedEditor(), file("saved.png")));
         open(file("title.str"));
         QVERIFY(!action("editPage")->isEnabled());
         QVERIFY(action("editPicture")->isEnabled());
