@@ -64,10 +64,14 @@ void bgr24ToRgb15(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
         store16(out + 2 * i, narrowToRgb15(in[3 * i], in[3 * i + 1], in[3 * i + 2]));
 }
 
-void swapRedBlue(std::uint8_t* p, std::size_t n)
+void swapRedBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i)
-        std::swap(p[3 * i], p[3 * i + 2]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t first = in[3 * i], middle = in[3 * i + 1], last = in[3 * i + 2];
+        out[3 * i] = last;
+        out[3 * i + 1] = middle;
+        out[3 * i + 2] = first;
+    }
 }
 
 std::uint64_t countTopBitWords(const std::uint8_t* bytes, std::size_t n)

@@ -27,8 +27,9 @@ struct RowConversions {
     void (*rgb15ToXrgb32)(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     // Narrowed as narrowToRgb15 does; bit 15 is 0.
     void (*bgr24ToRgb15)(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
-    // The first and third byte of each of n 3-byte pixels exchanged, in place.
-    void (*swapRedBlue)(std::uint8_t* pixels, std::size_t n);
+    // n 3-byte pixels copied with their first and third bytes exchanged; `out`
+    // is `in` (in place) or does not overlap it.
+    void (*swapRedBlue)(const std::uint8_t* in, std::uint8_t* out, std::size_t n);
     std::uint64_t (*countTopBitWords)(const std::uint8_t* words, std::size_t bytes);
 };
 

@@ -160,14 +160,15 @@ void bgr24ToRgb15Sse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
     plain().bgr24ToRgb15(in + 3 * i, out + 2 * i, n - i);
 }
 
-void swapRedBlueSse2(std::uint8_t* pixels, std::size_t n)
+void swapRedBlueSse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     std::size_t i = 0;
     // 16 pixels in three registers: each byte takes the one two after it
     // (a pixel's first), stays (its middle) or takes the one two before (its last).
     const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
-        std::uint8_t* p = pixels + 3 * i;
+        const std::uint8_t* p = in + 3 * i;
+        std::uint8_t* o = out + 3 * i;
         const __m128i x[3] = {load128(p), load128(p + 16), load128(p + 32)};
         for (int k = 0; k < 3; ++k) {
             const __m128i next = k < 2 ? x[k + 1] : zero, before = k > 0 ? x[k - 1] : zero;
@@ -177,10 +178,10 @@ void swapRedBlueSse2(std::uint8_t* pixels, std::size_t n)
                 _mm_or_si128(_mm_or_si128(_mm_and_si128(later, load128(kFirst.data() + 16 * k)),
                                           _mm_and_si128(x[k], load128(kMiddle.data() + 16 * k))),
                              _mm_and_si128(earlier, load128(kLast.data() + 16 * k)));
-            store128(p + 16 * k, swapped);
+            store128(o + 16 * k, swapped);
         }
     }
-    plain().swapRedBlue(pixels + 3 * i, n - i);
+    plain().swapRedBlue(in + 3 * i, out + 3 * i, n - i);
 }
 
 std::uint64_t countTopBitWordsSse2(const std::uint8_t* bytes, std::size_t n)
@@ -331,28 +332,29 @@ STRVIEW_AVX2 __m256i swapMask(unsigned k, unsigned r)
     return _mm256_broadcastsi128_si256(load128(kSwapMasks[k][r].data()));
 }
 
-STRVIEW_AVX2 void swapRedBlueAvx2(std::uint8_t* pixels, std::size_t n)
+STRVIEW_AVX2 void swapRedBlueAvx2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
 {
     // 32 pixels: 16 in each 128-bit half, every byte read before any is
     // written. (Reading 16 bytes that overlap bytes just written, as pieces
     // 12 bytes apart would, waits for the write to reach the cache.)
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        std::uint8_t* p = pixels + 3 * i;
+        const std::uint8_t* p = in + 3 * i;
+        std::uint8_t* o = out + 3 * i;
         const __m256i x0 = load2x128(p, p + 48), x1 = load2x128(p + 16, p + 64), x2 = load2x128(p + 32, p + 80);
         const __m256i out0 = _mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(0, 0)), _mm256_shuffle_epi8(x1, swapMask(0, 1)));
         const __m256i out1 = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(1, 0)),
                                                              _mm256_shuffle_epi8(x1, swapMask(1, 1))),
                                              _mm256_shuffle_epi8(x2, swapMask(1, 2)));
         const __m256i out2 = _mm256_or_si256(_mm256_shuffle_epi8(x1, swapMask(2, 1)), _mm256_shuffle_epi8(x2, swapMask(2, 2)));
-        store128(p, _mm256_castsi256_si128(out0));
-        store128(p + 16, _mm256_castsi256_si128(out1));
-        store128(p + 32, _mm256_castsi256_si128(out2));
-        store128(p + 48, _mm256_extracti128_si256(out0, 1));
-        store128(p + 64, _mm256_extracti128_si256(out1, 1));
-        store128(p + 80, _mm256_extracti128_si256(out2, 1));
+        store128(o, _mm256_castsi256_si128(out0));
+        store128(o + 16, _mm256_castsi256_si128(out1));
+        store128(o + 32, _mm256_castsi256_si128(out2));
+        store128(o + 48, _mm256_extracti128_si256(out0, 1));
+        store128(o + 64, _mm256_extracti128_si256(out1, 1));
+        store128(o + 80, _mm256_extracti128_si256(out2, 1));
     }
-    swapRedBlueSse2(pixels + 3 * i, n - i);
+    swapRedBlueSse2(in + 3 * i, out + 3 * i, n - i);
 }
 
 STRVIEW_AVX2 std::uint64_t countTopBitWordsAvx2(const std::uint8_t* bytes, std::size_t n)

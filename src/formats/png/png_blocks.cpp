@@ -79,7 +79,7 @@ std::uint64_t applyFilter(Filter filter, const std::uint8_t* above, const std::u
 // after are the file's rows (red first) filtered.
 void swapRedBlue(std::uint8_t* p, std::size_t n)
 {
-    rowConversions().swapRedBlue(p, n / kBytesPerPixel);
+    rowConversions().swapRedBlue(p, p, n / kBytesPerPixel);
 }
 
 }  // namespace

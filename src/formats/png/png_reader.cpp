@@ -300,7 +300,7 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
         } else {
             // Decoded in place as red, green, blue, then turned around.
             checkRow(spng_decode_row(context_.get(), row, pixelBytes));
-            rowConversions().swapRedBlue(row, static_cast<std::size_t>(info_.width));
+            rowConversions().swapRedBlue(row, row, static_cast<std::size_t>(info_.width));
         }
         if (rowBytes_ > pixelBytes)
             row[pixelBytes] = 0;

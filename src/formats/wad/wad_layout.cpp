@@ -83,7 +83,12 @@ Sniffed sniffWad(ByteSource& source)
 
 void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept
 {
-    rowConversions().swapRedBlue(pixels, pixelCount);
+    rowConversions().swapRedBlue(pixels, pixels, pixelCount);
+}
+
+void swapRedAndBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixelCount) noexcept
+{
+    rowConversions().swapRedBlue(in, out, pixelCount);
 }
 
 }  // namespace strview

@@ -50,5 +50,7 @@ WadBlock findWadBlock(ByteSource& source);
 // stores red, green, blue and the picture's 24-bit form blue, green, red, and
 // the same exchange turns either into the other.
 void swapRedAndBlue(std::uint8_t* pixels, std::size_t pixelCount) noexcept;
+// The same, copying from `in` to `out`, which do not overlap.
+void swapRedAndBlue(const std::uint8_t* in, std::uint8_t* out, std::size_t pixelCount) noexcept;
 
 }  // namespace strview

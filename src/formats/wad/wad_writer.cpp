@@ -94,6 +94,23 @@ public:
         bandRows_ = 0;
     }
 
+    // Rows of blue, green, red bytes (a BMP's) lying end to end are the
+    // block's rows once red and blue are exchanged: exchanged on the way into
+    // the band, one pass over the bytes where copying them into band() and
+    // exchanging them there took two.
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
+    {
+        if (stride != kWadRowBytes)
+            return false;
+        std::uint8_t* band = this->band(top, count).row(0);
+        const std::size_t bytes = kWadRowBytes * static_cast<std::size_t>(count);
+        swapRedAndBlue(rows, band, static_cast<std::size_t>(count) * kWadWidth);
+        replacing_->file().writeAt(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(top), band, bytes);
+        rowsWritten_ += count;
+        bandRows_ = 0;
+        return true;
+    }
+
     void commit() override
     {
         if (rowsWritten_ < height_ && !keepRowsNotWritten_)
