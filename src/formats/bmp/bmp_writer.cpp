@@ -89,6 +89,19 @@ public:
         writing([&] { file_->writeAt(at, rows_.data(), fileRowBytes_ * static_cast<std::size_t>(bandCount_)); });
     }
 
+    // Rows of blue, green, red bytes are the file's rows as they are: each
+    // copied to its place in the band, with none of the conversion's
+    // dispatch a row.
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
+    {
+        const RowSpan span = band(top, count);
+        const std::size_t used = 3 * static_cast<std::size_t>(width_);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(span.row(i), rows + stride * static_cast<std::size_t>(i), used);
+        writeBand();
+        return true;
+    }
+
     // A piece of a long row goes straight to its place in the file; the row's
     // padding goes with its last piece.
     std::uint8_t* piece(int y, int left, int columns) override
