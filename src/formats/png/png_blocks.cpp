@@ -20,6 +20,12 @@ constexpr std::size_t kBytesPerPixel = 3;
 // Counts up to this many bytes have their c * log2(c) in a table; rows
 // longer than that (over 21,845 pixels) work out the larger ones.
 constexpr std::size_t kCountTable = 64 * 1024;
+// zlib is given a block's bytes this many at a time, each piece ended by a
+// full flush, which starts its window afresh: within 64 KiB less a match it
+// never moves the window down and rewrites its hash tables (64 K entries at
+// memory level 9, and 32 K more, each 32 KiB from there on), which its
+// run-length matching never reads: 20 % of the instructions of a PNG encode.
+constexpr std::size_t kDeflatedPiece = 65000;
 
 int paeth(int left, int up, int upLeft)
 {
@@ -95,14 +101,16 @@ Compression savingCompression()
     // times the time. Judged by magnitudes, random rows go to Sub or Up and
     // come out 15 % larger; Paeth, Average and levels 3 and up (1.5 to 7
     // times slower) gain nothing or little.
-    // The entropy of every fourth byte picks nearly always the filter that
-    // all bytes' would, for a quarter of the counting; with zlib's larger
-    // blocks of symbols (memory level 9: fewer, better fitted codes) the
-    // files come out 0.02 to 0.2 % smaller than with every byte counted at
-    // level 8, in 0.9 times the time (smooth, random and plasma pictures,
-    // bench/png.sh and bench/at-the-limit.sh).
+    // The entropy of every second byte picks nearly always the filter that
+    // all bytes' would, for half the counting; with zlib's larger blocks of
+    // symbols (memory level 9: fewer, better fitted codes) the files come
+    // out smaller than with every byte counted at level 8. Every fourth
+    // byte counted is a little faster, but with zlib's pieces (their full
+    // flushes cost 9 KB on a smooth 640 x 20,000 picture) it would make
+    // that picture larger than it was (bench/png.sh and
+    // bench/at-the-limit.sh).
     return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy,
-            9, 4};
+            9, 2};
 }
 
 std::uint16_t zlibHeader(int level)
@@ -273,17 +281,23 @@ void BlockCompressor::deflateBlock(const std::uint8_t* data, std::size_t inflate
     if (deflateReset(&stream_) != Z_OK)
         throw std::logic_error("zlib refused to start a block");
     // Room for the block whatever its rows; a full flush adds an empty
-    // stored block after it (a few bytes).
+    // stored block after it (a few bytes), as does each piece's.
     // A block is far below 4 GiB: it fits the uLong of a 32-bit long too (Windows).
-    out.bytes.resize(deflateBound(&stream_, static_cast<uLong>(inflated)) + 16);
-    stream_.next_in = const_cast<std::uint8_t*>(data);  // (zlib reads it only)
-    stream_.avail_in = static_cast<uInt>(inflated);
+    out.bytes.resize(deflateBound(&stream_, static_cast<uLong>(inflated)) + 16 + 8 * (inflated / kDeflatedPiece));
     stream_.next_out = out.bytes.data();
     stream_.avail_out = static_cast<uInt>(out.bytes.size());
-    const int result = deflate(&stream_, last ? Z_FINISH : Z_FULL_FLUSH);
-    if ((last && result != Z_STREAM_END) || (!last && (result != Z_OK || stream_.avail_out == 0)) ||
-        stream_.avail_in != 0)
-        throw std::logic_error("zlib did not compress a block in the room it said it needs");
+    std::size_t done = 0;
+    do {
+        const std::size_t n = std::min(kDeflatedPiece, inflated - done);
+        const bool end = last && done + n == inflated;
+        stream_.next_in = const_cast<std::uint8_t*>(data + done);  // (zlib reads it only)
+        stream_.avail_in = static_cast<uInt>(n);
+        const int result = deflate(&stream_, end ? Z_FINISH : Z_FULL_FLUSH);
+        if ((end && result != Z_STREAM_END) || (!end && (result != Z_OK || stream_.avail_out == 0)) ||
+            stream_.avail_in != 0)
+            throw std::logic_error("zlib did not compress a block in the room it said it needs");
+        done += n;
+    } while (done < inflated);
     out.bytes.resize(out.bytes.size() - stream_.avail_out);
 }
 
