@@ -6,6 +6,7 @@
 
 #include "formats/registry.h"
 #include "picture_files.h"
+#include "window_test_support.h"
 #include "ui/command_frame.h"
 #include "ui/main_window.h"
 #include "ui/picture_view.h"
@@ -36,30 +37,9 @@
 #include <memory>
 
 using namespace strview;
+using namespace strview::window_test;
 
 namespace {
-
-// Answers the next modal widget of type T as soon as it shows.
-template <typename T>
-void whenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            answer(widget);
-        } else if (++*waited > 3000) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            qWarning("no modal widget showed up");
-        }
-    });
-    timer->start(10);
-}
 
 // Reads the error box's text, then dismisses it.
 void readErrorBox(QString& text, bool& seen)
@@ -93,24 +73,6 @@ private:
     QTimer timer_;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-QByteArray asByteArray(const fixture::Bytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 // A WAD of one entry (its block at 20) of `rows` rows of varied bytes (from
 // `seed`), and a tail.
 QByteArray wadOfRows(int rows, unsigned seed = 0)
@@ -124,8 +86,6 @@ QByteArray wadOfRows(int rows, unsigned seed = 0)
                                     .tail = {'e', 'n', 'd'}}
                            .build());
 }
-constexpr qsizetype kBlockAt = 20;
-constexpr qsizetype kPageBytes = 256 * 256 * 3;
 
 // A 256 x 256 picture of one colour.
 QImage flatPage(const QColor& colour)

@@ -4,6 +4,7 @@
 
 #include "formats/registry.h"
 #include "picture_files.h"
+#include "window_test_support.h"
 #include "ui/command_frame.h"
 #include "ui/main_window.h"
 #include "ui/picture_view.h"
@@ -54,30 +55,9 @@ int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile
 #endif
 
 using namespace strview;
+using namespace strview::window_test;
 
 namespace {
-
-// Answers the next modal widget of type T as soon as it shows.
-template <typename T>
-void whenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            answer(widget);
-        } else if (++*waited > 3000) {  // 30 s: the sanitizers and a busy machine are slow
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            qWarning("no modal widget showed up");
-        }
-    });
-    timer->start(10);
-}
 
 // Enters a file name in the dialog (as if pasted) and clicks its Open or Save button.
 void typeFileName(QFileDialog* dialog, const QString& name)
@@ -210,18 +190,6 @@ void writeBytes(const QString& path, std::size_t n, unsigned char fill = 0)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
-}
-
-QByteArray asByteArray(const fixture::Bytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 // An STR file of `rows` rows and `trailing` bytes more, every byte `fill`.
 QByteArray plainStr(int rows, std::uint8_t fill = 0, std::size_t trailing = 0)
 {
@@ -276,14 +244,6 @@ QByteArray wadOfRows(int rows, bool grey = false)
                                     .block = fixture::patternBytes(size, grey ? fixture::filled(0x80) : fixture::Pattern{}),
                                     .tail = {'e', 'n', 'd'}}
                            .build());
-}
-constexpr qsizetype kBlockAt = 20;
-constexpr qsizetype kPageBytes = 256 * 256 * 3;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 // A 256 x `rows` 24-bit picture whose pixel (x, y) is (x, y, 255 - x) in
