@@ -44,8 +44,14 @@ void SaveBitmap(benchmark::State& state, bool from24)
     bench::timeSave(state, FileKind::bmp, "strview-bench-save.bmp", from24, bmpFileBytes(state.range(0)));
 }
 
-void SaveBitmapFrom15(benchmark::State& state) { SaveBitmap(state, false); }
-void SaveBitmapFrom24(benchmark::State& state) { SaveBitmap(state, true); }
+void SaveBitmapFrom15(benchmark::State& state)
+{
+    SaveBitmap(state, false);
+}
+void SaveBitmapFrom24(benchmark::State& state)
+{
+    SaveBitmap(state, true);
+}
 
 void bmpHeights(benchmark::internal::Benchmark* b)
 {

@@ -46,7 +46,8 @@ static int fetch(Atom selection, Atom target, unsigned char** data, unsigned lon
         unsigned char* piece;
         unsigned long n;
         XNextEvent(display, &event);
-        if (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue || event.xproperty.atom != property)
+        if (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue ||
+            event.xproperty.atom != property)
             continue;
         XGetWindowProperty(display, window, property, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &after,
                            &piece);

@@ -98,8 +98,14 @@ void SaveStr(benchmark::State& state, bool from24)
     bench::timeSave(state, FileKind::str, "strview-bench-save.str", from24, 1280 * state.range(0));
 }
 
-void SaveStrFrom15(benchmark::State& state) { SaveStr(state, false); }
-void SaveStrFrom24(benchmark::State& state) { SaveStr(state, true); }
+void SaveStrFrom15(benchmark::State& state)
+{
+    SaveStr(state, false);
+}
+void SaveStrFrom24(benchmark::State& state)
+{
+    SaveStr(state, true);
+}
 
 void heights(benchmark::internal::Benchmark* b)
 {

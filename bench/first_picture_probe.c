@@ -60,8 +60,8 @@ int main(int argc, char** argv)
     int found = 0;
     double at = 0;
     while (now_ms() - start < 10000) {
-        XImage* image = XGetImage(display, root, 0, 0, (unsigned)screen.width, (unsigned)screen.height, AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display, root, 0, 0, (unsigned)screen.width, (unsigned)screen.height, AllPlanes, ZPixmap);
         if (image) {
             found = shows(image, colour);
             XDestroyImage(image);

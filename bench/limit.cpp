@@ -42,7 +42,8 @@ int main(int argc, char** argv)
             more = false;
             continue;
         }
-        const auto n = static_cast<std::size_t>(std::min<unsigned long long>(left, static_cast<unsigned long long>(got)));
+        const auto n =
+            static_cast<std::size_t>(std::min<unsigned long long>(left, static_cast<unsigned long long>(got)));
         if (n > 0 && ::write(out, piece.data(), n) != static_cast<ssize_t>(n)) {
             std::perror("limit: write");
             return 1;

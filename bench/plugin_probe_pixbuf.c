@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     size_t got;
     while (taken && fed < most && (got = fread(buffer, 1, piece, in)) > 0) {
         if (got > most - fed)
-            got = (size_t) (most - fed);
+            got = (size_t)(most - fed);
         taken = gdk_pixbuf_loader_write(loader, buffer, got, &error);
         fed += got;
     }

@@ -26,7 +26,10 @@ constexpr std::size_t kPageBytes = 256 * kRowBytes;
 
 class ScratchFile {
 public:
-    ScratchFile() : path_(bench::scratchPath(("strview-undo-" + std::to_string(::getpid()) + ".wad").c_str())) {}
+    ScratchFile()
+        : path_(bench::scratchPath(("strview-undo-" + std::to_string(::getpid()) + ".wad").c_str()))
+    {
+    }
     ~ScratchFile()
     {
         std::error_code ec;

@@ -33,7 +33,12 @@ namespace {
 // at most `piece` bytes.
 class Trickle final : public QIODevice {
 public:
-    Trickle(const QByteArray& bytes, qint64 piece) : bytes_(bytes), piece_(piece) { open(QIODevice::ReadOnly); }
+    Trickle(const QByteArray& bytes, qint64 piece)
+        : bytes_(bytes),
+          piece_(piece)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
 
 protected:

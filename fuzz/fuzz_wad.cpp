@@ -116,7 +116,8 @@ void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std
     std::vector<std::uint8_t> want(data, data + size);
     bool written = true;
     try {
-        strview::writePicture(strview::FileKind::wad, path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
+        strview::writePicture(strview::FileKind::wad, path,
+                              strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
     } catch (const strview::Error&) {
         written = false;
     }

@@ -93,16 +93,18 @@ protected:
 TEST_P(RowConversionsTest, WidensEveryWordAsThePlainLoopDoes)
 {
     const Bytes words = everyWord();
-    compareRows(words, 2, 3,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).rgb15ToBgr24(in.data(), out.data(), n);
-                },
-                "to 24-bit");
-    compareRows(words, 2, 4,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).rgb15ToXrgb32(in.data(), out.data(), n);
-                },
-                "to 32-bit");
+    compareRows(
+        words, 2, 3,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).rgb15ToBgr24(in.data(), out.data(), n);
+        },
+        "to 24-bit");
+    compareRows(
+        words, 2, 4,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).rgb15ToXrgb32(in.data(), out.data(), n);
+        },
+        "to 32-bit");
 }
 
 TEST_P(RowConversionsTest, NarrowsEveryChannelValueAsThePlainLoopDoes)
@@ -112,23 +114,25 @@ TEST_P(RowConversionsTest, NarrowsEveryChannelValueAsThePlainLoopDoes)
     plain().rgb15ToBgr24(everyWord().data(), pixels.data(), 32768);
     const Bytes more = everyByteInEveryChannel();
     pixels.insert(pixels.end(), more.begin(), more.end());
-    compareRows(pixels, 3, 2,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).bgr24ToRgb15(in.data(), out.data(), n);
-                },
-                "to 15-bit");
+    compareRows(
+        pixels, 3, 2,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).bgr24ToRgb15(in.data(), out.data(), n);
+        },
+        "to 15-bit");
 }
 
 TEST_P(RowConversionsTest, ExchangesRedAndBlueAsThePlainLoopDoes)
 {
-    compareRows(everyByteInEveryChannel(), 3, 3,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    std::copy(in.begin(), in.end(), out.begin());
-                    Bytes row(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * n));  // exactly its size
-                    (reference ? plain() : form()).swapRedBlue(row.data(), n);
-                    std::copy(row.begin(), row.end(), out.begin());
-                },
-                "red and blue");
+    compareRows(
+        everyByteInEveryChannel(), 3, 3,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            std::copy(in.begin(), in.end(), out.begin());
+            Bytes row(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * n));  // exactly its size
+            (reference ? plain() : form()).swapRedBlue(row.data(), n);
+            std::copy(row.begin(), row.end(), out.begin());
+        },
+        "red and blue");
 }
 
 TEST_P(RowConversionsTest, CountsTopBitsAsThePlainLoopDoes)

@@ -141,9 +141,9 @@ TEST_F(ShownFileRules, AFollowedFileThatFailsIsToldInTheStatusBarUntilAReloadSuc
     display.calls.clear();
     test::writeFile(file, whole);
     shown.reloadFollowed();
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"picture 256 x 2 live.wad", "zoom", "follow live.wad",
-                                                       "clear told", "offer", "title live.wad - strview",
-                                                       "scroll 5,70"}));
+    EXPECT_EQ(display.calls,
+              (std::vector<std::string>{"picture 256 x 2 live.wad", "zoom", "follow live.wad", "clear told", "offer",
+                                        "title live.wad - strview", "scroll 5,70"}));
     // Cleared once only.
     display.calls.clear();
     shown.reloadFollowed();

@@ -236,9 +236,8 @@ TEST(UndoableWrites, APagePutIntoAWadKeepsThatPagesRowsAndIsNamedAfterIt)
     Session session;
     session.open(OpenRequest{FileKind::wad, openerOf(FileKind::wad), wad});
     UndoHistory history;
-    const std::string said =
-        recordedWrite(history, wad, commandNameOf("Pa&ste Page"), pageWhat(wad, 3),
-                      [&] { return pastePage(session, 3, flatPage(0x40)); });
+    const std::string said = recordedWrite(history, wad, commandNameOf("Pa&ste Page"), pageWhat(wad, 3),
+                                           [&] { return pastePage(session, 3, flatPage(0x40)); });
     EXPECT_EQ(said, "Page 3 of level.wad replaced by the clipboard's image");
     // A page's rows and at most a grain either side.
     const std::size_t pageBytes = 256 * fixture::kWadRowBytes;

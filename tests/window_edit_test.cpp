@@ -56,7 +56,8 @@ void readErrorBox(QString& text, bool& seen)
 // watch lives.
 class ErrorBoxWatch {
 public:
-    ErrorBoxWatch() : seen_(std::make_shared<QString>())
+    ErrorBoxWatch()
+        : seen_(std::make_shared<QString>())
     {
         QObject::connect(&timer_, &QTimer::timeout, [seen = seen_] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -81,9 +82,8 @@ QByteArray wadOfRows(int rows, unsigned seed = 0)
     fixture::put32(entry, 5);
     fixture::put32(entry, 6);
     const std::size_t size = fixture::kWadRowBytes * static_cast<std::size_t>(rows);
-    return asByteArray(fixture::Wad{.entries = entry,
-                                    .block = fixture::patternBytes(size, fixture::Pattern{.seed = seed}),
-                                    .tail = {'e', 'n', 'd'}}
+    return asByteArray(fixture::Wad{
+        .entries = entry, .block = fixture::patternBytes(size, fixture::Pattern{.seed = seed}), .tail = {'e', 'n', 'd'}}
                            .build());
 }
 
@@ -100,7 +100,8 @@ QByteArray flatPageBytes(const QColor& colour)
 {
     QByteArray bytes;
     for (int i = 0; i < 256 * 256; ++i)
-        bytes.append(static_cast<char>(colour.red())).append(static_cast<char>(colour.green()))
+        bytes.append(static_cast<char>(colour.red()))
+            .append(static_cast<char>(colour.green()))
             .append(static_cast<char>(colour.blue()));
     return bytes;
 }
@@ -177,9 +178,8 @@ private:
     void saveInWad(const QString& path)
     {
         whenModal<QFileDialog>([path](QFileDialog* d) {
-            whenModal<QMessageBox>([](QMessageBox* confirm) {
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
+            whenModal<QMessageBox>(
+                [](QMessageBox* confirm) { QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton); });
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QApplication::setActiveWindow(d);
@@ -261,7 +261,8 @@ private slots:
         QCOMPARE(statusMessage(), QStringLiteral("Undid Paste Page: page 1 of level.wad"));
         QCOMPARE(fileBytes(file("level.wad")), before);
         // The view shows the file as it is again, the page still selected.
-        QCOMPARE(view()->picture().pixel(7, 256 + 7), readPicture(FileKind::wad, toPath(file("level.wad"))).picture.pixel(7, 256 + 7));
+        QCOMPARE(view()->picture().pixel(7, 256 + 7),
+                 readPicture(FileKind::wad, toPath(file("level.wad"))).picture.pixel(7, 256 + 7));
         QCOMPARE(part<QLabel>(*form, "pageText")->text(), QStringLiteral("page 1 selected"));
         QVERIFY(!action("undo")->isEnabled());
 
@@ -280,8 +281,7 @@ private slots:
         press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(fileBytes(file("level.wad")), pasted);
         // No file is left beside the WAD.
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList({"level.wad", "other.str"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"level.wad", "other.str"}));
     }
 
     void saveInWadThenUndo()
@@ -318,7 +318,8 @@ private slots:
         activate();
         press(Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
-        QCOMPARE(said, QStringLiteral("level.wad has been changed by another program since Paste Page; nothing was undone."));
+        QCOMPARE(said,
+                 QStringLiteral("level.wad has been changed by another program since Paste Page; nothing was undone."));
         QCOMPARE(fileBytes(file("level.wad")), outside);
     }
 
@@ -370,7 +371,9 @@ private slots:
         readErrorBox(said, seen);
         press(Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
-        QCOMPARE(said, QStringLiteral("level-page-02.png: The picture is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
+        QCOMPARE(said,
+                 QStringLiteral(
+                     "level-page-02.png: The picture is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), before);
 
         // Closing the window ends the watching and removes the folder.

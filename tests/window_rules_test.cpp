@@ -124,7 +124,11 @@ TEST(WheelZoom, WholeNotchesStepAndFractionsWaitForTheNextTurn)
 // lies at minus the bars' values.
 class FakeScrolledView : public ZoomedView {
 public:
-    FakeScrolledView(Size picture, Size viewport) : picture_(picture), viewport_(viewport) {}
+    FakeScrolledView(Size picture, Size viewport)
+        : picture_(picture),
+          viewport_(viewport)
+    {
+    }
     bool hasPicture() const override { return !picture_.isEmpty(); }
     Zoom zoom() const override { return zoom_; }
     void setZoom(Zoom zoom) override

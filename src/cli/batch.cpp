@@ -36,7 +36,11 @@ std::atomic<Console*> currentConsole{nullptr};
 class Console {
 public:
     Console(std::size_t total, bool progress)
-        : total_(total), progress_(progress), start_(Clock::now()), pending_(total), ready_(total, false)
+        : total_(total),
+          progress_(progress),
+          start_(Clock::now()),
+          pending_(total),
+          ready_(total, false)
     {
     }
 

@@ -15,7 +15,9 @@ namespace {
 class Lister {
 public:
     Lister(bool recursive, const std::optional<fs::path>& skipFolder, std::optional<FileKind> onlyKind)
-        : recursive_(recursive), skipFolder_(skipFolder), onlyKind_(onlyKind)
+        : recursive_(recursive),
+          skipFolder_(skipFolder),
+          onlyKind_(onlyKind)
     {
     }
 

@@ -18,7 +18,7 @@ struct InputFile {
     // Where its output goes under -o DIR: its name, after the sub-folders
     // between it and the folder given.
     std::filesystem::path relative;
-    bool fromFolder = false;           // found in a folder, not named
+    bool fromFolder = false;     // found in a folder, not named
     std::optional<Error> fault;  // a folder that could not be read
 };
 

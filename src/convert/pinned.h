@@ -32,7 +32,8 @@ decltype(auto) onFile(const std::filesystem::path& path, Action&& action)
 class PinnedReader final : public PictureReader {
 public:
     PinnedReader(std::unique_ptr<PictureReader> reader, std::filesystem::path path)
-        : reader_(std::move(reader)), path_(std::move(path))
+        : reader_(std::move(reader)),
+          path_(std::move(path))
     {
         info_ = reader_->info();
     }
@@ -61,7 +62,8 @@ private:
 class PinnedWriter final : public PictureWriter {
 public:
     PinnedWriter(std::unique_ptr<PictureWriter> writer, std::filesystem::path path)
-        : writer_(std::move(writer)), path_(std::move(path))
+        : writer_(std::move(writer)),
+          path_(std::move(path))
     {
     }
     const PixelForm& form() const noexcept override { return writer_->form(); }

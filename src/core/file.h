@@ -73,7 +73,11 @@ public:
     static constexpr Handle kNoHandle = -1;
 
 private:
-    File(Handle handle, std::filesystem::path path) noexcept : handle_(handle), path_(std::move(path)) {}
+    File(Handle handle, std::filesystem::path path) noexcept
+        : handle_(handle),
+          path_(std::move(path))
+    {
+    }
     friend class ReplacingFile;
     int fd() const noexcept { return static_cast<int>(handle_); }  // POSIX
 

@@ -30,9 +30,9 @@ HeldOutcome whileHeld(const std::wstring& path, Attempt attempt)
         if (attempt())
             return HeldOutcome::done;
         const DWORD error = ::GetLastError();
-        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                          ((error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED) &&
-                           heldByAnother(path));
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+            ((error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED) && heldByAnother(path));
         if (!held) {
             ::SetLastError(error);
             return HeldOutcome::failed;

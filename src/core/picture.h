@@ -75,7 +75,11 @@ public:
 
 private:
     Picture(PixelForm form, int width, int height, std::size_t rowBytes, std::shared_ptr<std::uint8_t[]> pixels)
-        : form_(std::move(form)), width_(width), height_(height), rowBytes_(rowBytes), pixels_(std::move(pixels))
+        : form_(std::move(form)),
+          width_(width),
+          height_(height),
+          rowBytes_(rowBytes),
+          pixels_(std::move(pixels))
     {
     }
     static Picture make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite);

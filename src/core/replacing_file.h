@@ -33,7 +33,10 @@ namespace strview {
 // stands for one), or down standard output, for a program whose user asked
 // for that; `path` then only names it in failures.
 struct Destination {
-    Destination(std::filesystem::path file) : path(std::move(file)) {}  // NOLINT(google-explicit-constructor)
+    Destination(std::filesystem::path file)
+        : path(std::move(file))
+    {
+    }  // NOLINT(google-explicit-constructor)
     static Destination standardOutput(std::filesystem::path name)
     {
         Destination destination(std::move(name));

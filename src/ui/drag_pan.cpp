@@ -9,7 +9,10 @@
 
 namespace strview {
 
-DragPan::DragPan(PictureView* view, QScrollArea* area) : QObject(view), view_(view), area_(area)
+DragPan::DragPan(PictureView* view, QScrollArea* area)
+    : QObject(view),
+      view_(view),
+      area_(area)
 {
     view->installEventFilter(this);
 }

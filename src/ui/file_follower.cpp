@@ -5,7 +5,8 @@
 
 namespace strview {
 
-FileFollower::FileFollower(QObject* parent) : QObject(parent)
+FileFollower::FileFollower(QObject* parent)
+    : QObject(parent)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);

@@ -42,7 +42,8 @@ void MainWindow::openNamed(const std::filesystem::path& file)
 
 void MainWindow::openDropped(const OpenRequest& dropped, const QString& failurePrefix)
 {
-    if (strview::runFileWork(this, [&] { shown_.open(dropped); }, failurePrefix))
+    if (strview::runFileWork(
+            this, [&] { shown_.open(dropped); }, failurePrefix))
         session_.rememberOpened(dropped);
 }
 

@@ -86,7 +86,7 @@ private:
     std::array<QAction*, 6> actions_{};
     std::array<CommandId, 6> ids_{};
     std::function<void(int)> editPage_;
-    FileDialog* exportDialog_ = nullptr;   // made at its first use
+    FileDialog* exportDialog_ = nullptr;  // made at its first use
     FileDialog* replaceDialog_ = nullptr;
     // A left press on the view or the viewport, on the screen.
     bool pressed_ = false;

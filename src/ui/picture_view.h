@@ -74,7 +74,7 @@ private:
     Zoom zoom_;
     bool pageGrid_ = false;
     std::optional<int> selectedPage_;
-    QImage paintBuffer_;                 // reused from paint to paint
+    QImage paintBuffer_;  // reused from paint to paint
     // For the zooms: one row of the picture converted, and the picture's
     // column and row under each screen column and row painted.
     std::vector<std::uint8_t> rowBuffer_;

@@ -9,7 +9,9 @@
 namespace strview {
 
 PixelInspector::PixelInspector(QStatusBar* bar)
-    : QObject(bar), pictureText_(new QLabel(bar)), pixelText_(new QLabel(bar))
+    : QObject(bar),
+      pictureText_(new QLabel(bar)),
+      pixelText_(new QLabel(bar))
 {
     pictureText_->setObjectName(QStringLiteral("pictureText"));
     pixelText_->setObjectName(QStringLiteral("pixelText"));

@@ -42,7 +42,9 @@ QAbstractSlider::SliderAction sliderActionOf(ScrollAction action)
 
 }  // namespace
 
-ScrollKeys::ScrollKeys(QWidget* focused, QScrollArea* area) : QObject(focused), area_(area)
+ScrollKeys::ScrollKeys(QWidget* focused, QScrollArea* area)
+    : QObject(focused),
+      area_(area)
 {
     focused->installEventFilter(this);
 }

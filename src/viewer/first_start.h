@@ -16,7 +16,10 @@ namespace strview {
 class FillOffer {
 public:
     // `chosenBefore`: a choice was made at an earlier start.
-    explicit FillOffer(bool chosenBefore) : chosen_(chosenBefore) {}
+    explicit FillOffer(bool chosenBefore)
+        : chosen_(chosenBefore)
+    {
+    }
 
     // Whether the bar shows, for a picture shown at `shown` (its size on
     // screen at the current zoom) in a box with room `boxRoom` in a window

@@ -36,8 +36,7 @@ public:
 
     // A reload read `rowsRead` rows (0: nothing to show) from a file stamped
     // `before` the read and `after` it, at `now` by the file system's clock.
-    Verdict judge(const FileStamp& before, const FileStamp& after, int rowsRead,
-                  std::filesystem::file_time_type now);
+    Verdict judge(const FileStamp& before, const FileStamp& after, int rowsRead, std::filesystem::file_time_type now);
 
     // A file opened anew: nothing is waited on.
     void reset() { waitedOn_.reset(); }

@@ -102,10 +102,8 @@ bool isPageCommand(CommandId id)
     case CommandId::copyPage:
     case CommandId::pastePage:
     case CommandId::editPage:
-    case CommandId::goToPage:
-        return true;
-    default:
-        return false;
+    case CommandId::goToPage: return true;
+    default: return false;
     }
 }
 

@@ -7,7 +7,9 @@
 namespace strview {
 
 ShownFile::ShownFile(Session& session, WindowDisplay& display, std::string programTitle)
-    : session_(session), display_(display), programTitle_(std::move(programTitle))
+    : session_(session),
+      display_(display),
+      programTitle_(std::move(programTitle))
 {
 }
 

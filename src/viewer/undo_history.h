@@ -45,7 +45,10 @@ struct UndoStep {
 
 class UndoHistory {
 public:
-    explicit UndoHistory(std::size_t bound = kUndoHistoryBytes) : bound_(bound) {}
+    explicit UndoHistory(std::size_t bound = kUndoHistoryBytes)
+        : bound_(bound)
+    {
+    }
 
     // A file as it was before a write: taken just before the write and
     // handed to record() once it is done.
@@ -66,9 +69,9 @@ public:
 
     // What record() did.
     struct Recorded {
-        bool kept = false;         // a step was made
-        bool tooLarge = false;     // the file was too large to keep
-        std::size_t dropped = 0;   // oldest steps dropped to make room
+        bool kept = false;        // a step was made
+        bool tooLarge = false;    // the file was too large to keep
+        std::size_t dropped = 0;  // oldest steps dropped to make room
     };
     // The write is done (it succeeded): the step from the file before to the
     // file as it now is. The redo steps go, as in any editor. A write that

@@ -62,8 +62,8 @@ int wmain(int argc, wchar_t** argv)
     std::string errors;
     char chunk[4096];
     DWORD n = 0;
-    while (errors.find("Press any key") == std::string::npos && ::ReadFile(errorsRead, chunk, sizeof chunk, &n, nullptr) &&
-           n > 0) {
+    while (errors.find("Press any key") == std::string::npos &&
+           ::ReadFile(errorsRead, chunk, sizeof chunk, &n, nullptr) && n > 0) {
         errors.append(chunk, n);
         DWORD written = 0;
         ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), chunk, n, &written, nullptr);

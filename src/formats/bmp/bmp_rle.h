@@ -72,7 +72,10 @@ private:
     // The data read a byte at a time through a small buffer, up to the end of the source.
     class ByteStream {
     public:
-        explicit ByteStream(ByteSource& source) : source_(source) {}
+        explicit ByteStream(ByteSource& source)
+            : source_(source)
+        {
+        }
         void seek(std::uint64_t offset);
         std::uint64_t offset() const { return start_ + at_; }
         // False once the data have ended.

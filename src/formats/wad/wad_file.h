@@ -104,6 +104,6 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // (texture pages put back one or a few at a time: the writer is given only
 // their rows), and commit() takes whatever came.
 std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height,
-                                              bool keepRowsNotWritten = false);
+                                               bool keepRowsNotWritten = false);
 
 }  // namespace strview

@@ -4,7 +4,6 @@
 #include "core/little_endian.h"
 #include "core/pixel_rows.h"
 
-
 namespace strview {
 
 namespace {
@@ -76,8 +75,8 @@ Sniffed sniffWad(ByteSource& source)
         return Sniffed::no;
     // A block of whole rows that ends the file; one with bytes after it
     // can't be told from other files.
-    const bool exact = block->size > 0 && block->size % kWadRowBytes == 0 &&
-                       block->offset + block->size == source.size();
+    const bool exact =
+        block->size > 0 && block->size % kWadRowBytes == 0 && block->offset + block->size == source.size();
     return exact ? Sniffed::yes : Sniffed::begins;
 }
 

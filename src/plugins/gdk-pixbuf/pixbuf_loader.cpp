@@ -214,8 +214,8 @@ GdkPixbuf* streamedPixbuf(Load& load)
         throw Error(Refusal::noWholeRow, {});
     askSize(load, rows.width(), rows.height());
     const int width = rows.width(), height = rows.height();
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
-                                                 width * 3, freeRows, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
+                                                 freeRows, nullptr);
     if (load.preparedFunc)
         load.preparedFunc(pixbuf, nullptr, load.userData);
     if (load.updatedFunc)

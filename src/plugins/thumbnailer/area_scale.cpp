@@ -21,7 +21,10 @@ Size fitInto(int width, int height, int longest)
 }
 
 AreaScaler::AreaScaler(const PixelForm& form, int sourceWidth, int sourceHeight, Size size)
-    : form_(form), sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), size_(size)
+    : form_(form),
+      sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      size_(size)
 {
     if (size.width < 1 || size.height < 1 || size.width > sourceWidth || size.height > sourceHeight)
         throw std::invalid_argument("an area scaler only shrinks");
