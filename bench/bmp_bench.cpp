@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of Open Bitmap and Save as Bitmap, in megabytes of BMP file a second.
 // Registered beside the other benchmarks of strview_bench, whose main runs them.
 #include "core/draw.h"

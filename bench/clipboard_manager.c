@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A clipboard manager as desktops run one, for bench/exit-time.sh: it owns
  * CLIPBOARD_MANAGER and, asked by a program that ends to SAVE_TARGETS, fetches
  * every target of the clipboard (incremental transfers too) before it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the pixel conversions and of the STR commands, beside memcpy of
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"

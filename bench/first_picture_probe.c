@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Time from starting a program to the first time its picture is on the
  * screen: starts the command given, then looks at the whole screen every
  * millisecond or so for a run of pixels of one colour (0xRRGGBB), and prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit of a conversion: what reading the input and writing an output of
 // the given size cost at the least, done as strconv does its files (the
 // output written to a temporary beside it, flushed to the disk and renamed

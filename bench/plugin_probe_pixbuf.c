@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Opens one file through gdk-pixbuf as a viewer would, for
  * bench/hostile-plugins.sh: by name, or fed to a loader of a MIME type in
  * pieces (stopping at the first refusal, as a viewer does).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the PNG writer's compression level, strategy and row filters trade
 // size for time, on a smooth picture and on random words (bench/png.sh
 // makes the same pictures as files): the figures that chose

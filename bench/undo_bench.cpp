@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history on a 64-page WAD (256 x 16,384 pixels, 12 MiB): a page
 // put back and a whole block rewritten, each kept as a step, and undone.
 // The bytes a step keeps are reported as a counter beside the time: the

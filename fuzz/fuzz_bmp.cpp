@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the BMP reader, from memory and from a file, and
 // checks that both agree, and that the picture read in bands of random sizes
 // in a random order is the picture read whole. A picture that opens is saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a BMP file to strconv's conversions to STR and to
 // BMP, the BMP reader piped into the writer a band (or, for rows longer than
 // a band, a piece of a row) at a time, and checks them against the window's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gdk-pixbuf loader as a viewer feeds it: the first two bytes seed the
 // sizes of the pieces (1 byte to a few rows), the rest is the stream, fed
 // through the module's own entry points until a piece is refused. Built once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image handler as QImageReader drives it on bytes in memory: the
 // first byte picks "str" or "wad" and whether the rest, the file, is in a
 // QBuffer or a device that can't seek, handing out pieces of a size the

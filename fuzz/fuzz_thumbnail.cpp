@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thumbnailer's way through a file: its first byte picks STR or WAD, its
 // second the size asked for (1 to 256), the rest is the file, read from
 // memory and shrunk. Any file either gives a thumbnail that fits the size

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the WAD reader (from memory, bands in an order of
 // its own) and to Open WAD and Save in WAD as a file, and checks each outcome
 // against a walk of the same bytes in memory: a picture that opens is saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' hand-made seeds from the fixture library, each
 // into the folder of its target: strview_fuzz_seeds fuzz/corpus
 // The seeds libFuzzer found and kept, and files taken from elsewhere, stay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader and writer a band of rows at a time: any band, in any order,
 // gives the rows the whole picture has, and a file written in bands in any
 // order is the file Save as Bitmap writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_variant_files.h"
 
 #include "png_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The less common BMP variants: those the program reads, each compared pixel
 // by pixel with the colours the test put in it, and those it refuses, each
 // named.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv driven as a person would drive it: the built program run on files
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv's command line read in-process: each argument list with what it
 // asks for, or the exact message of the usage error it gets. The program run
 // as a whole (exit status 2, "Try 'strconv --help'.") is checked in cli_test.

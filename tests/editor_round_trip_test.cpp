@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edit in Image Editor without a window or an editor: the PNG file the
 // editor gets, a save taken only once it is whole, a save of the wrong size
 // refused, and what comes back going into its file as one undo step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each format says of a file's first bytes, asked through the registry:
 // the marks, a WAD table's fit, and the files that only begin as one.
 #include "formats/file_kind.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/byte_source.h"
 #include "core/errors.h"
 #include "core/file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next and Previous file without a window: the order of names a file
 // manager gives, which files of a folder count, and the ends of the list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIMP plug-in as GIMP runs it: gimp-console in batch mode, with a
 // scratch profile that knows only the built plug-in and the two of GIMP's own
 // it needs (Script-Fu, which runs the commands, and its BMP files), opens

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows longer than a band go from reader to writer in pieces of columns, so
 // that a header claiming millions of pixels across costs no more than its
 // bytes. The pieces must make exactly the file the whole rows make: what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's texture-page rules without a window: which page a click
 // selects at each zoom, where the view outlines it, when the selection goes,
 // when the page commands are enabled and what they say, and their file work

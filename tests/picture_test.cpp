@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/picture.h"
 #include "core/errors.h"
 #include "core/page_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vector form of the row conversions against the plain loops, over
 // every 15-bit word and rows of every short length (where the vector loops
 // hand over to the plain one) and a few long ones. Each row sits in memory

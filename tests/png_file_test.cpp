@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader and writer: pictures kept exactly, every colour type read
 // as the converter always read it, broken files refused with the right
 // message, bands read as the whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our PNG files against Qt's image I/O, an independent PNG library: Qt reads
 // every file we write with our pixels, and files Qt writes in its many
 // forms (alpha, 16-bit channels, grey, palettes) read as the converter read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer's blocks: however many threads compress them, the file is
 // the same, its image data are one zlib stream with the right checksum, and
 // its pixels read back exactly; rows of zeros written from one block's bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary file behind every save: its name, the owner it passes on,
 // and its removal when the program is asked to end mid-write, or its having
 // no name to remove. Each way it can be made is tried: unnamed, where the

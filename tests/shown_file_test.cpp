@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window does with an opened picture and with the shown file opened
 // again, driven through a display that writes down what it is asked, on
 // files built byte by byte.

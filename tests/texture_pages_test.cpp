@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texture pages taken out of a WAD's block and put back: page numbers and
 // ranges against the block's height, and a put-back that changes the page's
 // bytes and nothing else, all or nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history without a window: what a step keeps and puts back, its
 // bound, the refusal of a file another program changed, redo, and the steps
 // of the window's own writes (a page put into a WAD, a save over a file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's rules without a window: the texts it shows, the dialogs'
 // folders, zoom and its anchor, the view's places, the command line and the
 // session's open and save rules, on files built byte by byte.

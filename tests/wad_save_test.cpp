@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save in WAD as all or nothing: whatever happens part-way, the file is the
 // old one or the new one byte for byte, and no scratch file stays behind.
 #include "formats/wad/wad_file.h"

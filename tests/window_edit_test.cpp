@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the texture editor's companion, driven as a person would:
 // a page pasted and undone with the keys, a save over a WAD undone, a file
 // changed by another program refused, a page edited in an image editor (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules the window follows that need no window: what its keys do, what
 // it draws over the picture, what its page dialogs offer, how it zooms and
 // reloads, checked on plain values.

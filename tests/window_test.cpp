@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window driven as a person would: menu items clicked in the real menu,
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window's tests share: answering the modal boxes and dialogs the
 // window shows, and reading and writing the files it works on.

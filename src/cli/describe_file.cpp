@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/describe_file.h"
 
 #include "convert/conversion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/input_files.h"
 
 #include "formats/file_kind.h"

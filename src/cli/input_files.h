@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files that the operands of --to and --info stand for: a file for
 // itself, a folder for the files in it that strconv reads (and, walking down,

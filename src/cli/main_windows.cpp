@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv's start on Windows: the command line arrives as wide text and
 // goes on as UTF-8 (the parser expands wildcards, operand_files_windows.cpp);
 // messages reach the console as UTF-8.

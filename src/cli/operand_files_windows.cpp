@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/operand_files.h"
 
 #include "core/utf8_windows.h"

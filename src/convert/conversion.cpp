@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
 #include "convert/pinned.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/notices.h"
 
 #include "core/path_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A conversion touches two files, and a user with a folder of them must be
 // told which one failed: what the reading meets belongs to the input, what

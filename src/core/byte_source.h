@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a reader takes its bytes from: a file on disk or bytes already in
 // memory, behind one small interface so that both go through the same parser.

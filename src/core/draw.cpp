@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/draw.h"
 
 #include "core/colour.h"

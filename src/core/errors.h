@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The failures of the core and the formats, in one catalogue that names no
 // program. A failure has a kind, the file it concerns and, where a system call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checked file operations. Every call is tested at once and a failure raises
 // an I/O failure (Fault::io) with the code the user knows ("File not found", "Disk full"...).

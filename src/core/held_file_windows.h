@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Another program holding a file: virus scanners, indexers and previewers
 // open a file for a moment just as it was written, without letting others

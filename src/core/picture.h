@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture: a pixel form, a width, a height and the pixel bytes, rows from
 // the top down, each padded to an even number of bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pixel_rows.h"
 
 #include "core/colour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row conversions in the vector registers of x86-64: SSE2, which every
 // x86-64 processor has, and AVX2, built with the target attribute so that the
 // rest of the program stays runnable anywhere. Each loop takes as many pixels

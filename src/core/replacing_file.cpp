@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/replacing_file.h"
 
 #include "core/errors.h"

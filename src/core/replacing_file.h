@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes a file so that a failure never destroys the one it replaces: the
 // bytes go to a temporary file beside the target, which is flushed and renamed

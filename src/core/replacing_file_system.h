@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What ReplacingFile (replacing_file.cpp) asks of the system, one
 // implementation a system: replacing_file_posix.cpp, replacing_file_windows.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/write_turn.h"
 
 #include "core/errors.h"

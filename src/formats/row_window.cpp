@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/row_window.h"
 
 #include <stdexcept>

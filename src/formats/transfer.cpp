@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/transfer.h"
 
 #include "core/dither.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Warnings of what a conversion changed without failing: the columns of an
 // STR, a partial last row, rows the file lacks, the top bit of STR words,

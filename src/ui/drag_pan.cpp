@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/drag_pan.h"
 
 #include "ui/picture_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/edit_commands.h"
 
 #include "ui/command_frame.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/interrupt_cleanup.h"
 #ifdef _WIN32
 #include "core/session_end_windows.h"

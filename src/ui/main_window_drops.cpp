@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that come to the main window from outside its menu: dropped on it,
 // or named on the command line. Each opens as its open command opens it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/page_commands.h"
 
 #include "core/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texture-page commands of the window: a click on a WAD's picture with
 // the grid on selects the page under it (outlined by the view, named in the

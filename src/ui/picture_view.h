@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture view: paints the shown picture from its top-left corner, 1:1 or
 // at a zoom, each pixel a sharp square, and over it, if asked, the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/scroll_keys.h"
 
 #include "viewer/scroll_keys.h"

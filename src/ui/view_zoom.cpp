@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/view_zoom.h"
 
 #include "ui/picture_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/command_line.h"
 
 #include "core/licence.h"

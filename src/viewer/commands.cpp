@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/commands.h"
 
 #include "viewer/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's commands, in one table: the File menu's items (each with the
 // dialog it asks in and what it does with the chosen file), the Edit menu's

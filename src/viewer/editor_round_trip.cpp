@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/editor_round_trip.h"
 
 #include "core/errors.h"

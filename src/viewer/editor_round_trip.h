@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Edit in Image Editor: a texture page of a WAD, or a whole STR or BMP
 // picture, goes out as a PNG file into a private folder, the user's image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window offers a newcomer: one line in the empty view saying how to
 // open a file, and a bar above the view offering to let the view fill the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/folder_order.h"
 
 #include "formats/file_kind.h"

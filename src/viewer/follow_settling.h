@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Follow file changes, when to show what a reload read. A file caught between
 // its truncation and its rewrite (`: > live.str`, a paint program emptying

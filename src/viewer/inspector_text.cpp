@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/inspector_text.h"
 
 #include "viewer/page_grid.h"

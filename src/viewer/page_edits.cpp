@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_edits.h"
 
 #include "core/byte_source.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texture-page grid: pages are 256 x 256, and a one-pixel line is drawn
 // over the first column and the first row of every page but the first, at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_selection.h"
 
 #include "formats/texture_pages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/recorded_write.h"
 
 #include "core/write_turn.h"

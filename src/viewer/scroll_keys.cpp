@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/scroll_keys.h"
 
 #include "viewer/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/shown_file.h"
 
 #include "viewer/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/undo_history.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Undo and redo of the window's writes. Every write the window makes over a
 // file that is there (a page put into a WAD, Save in WAD, Save as Str, Save

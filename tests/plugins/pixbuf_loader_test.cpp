@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gdk-pixbuf loaders as eog and gThumb meet them: run with
 // GDK_PIXBUF_MODULE_FILE at a cache made by gdk-pixbuf-query-loaders and our
 // file types in XDG_DATA_DIRS (desktop_test.sh sets both up).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image plug-in as Gwenview or Dolphin meet it: run with
 // QT_PLUGIN_PATH at the built plug-in, QImageReader opens our files by name
 // (the extension picks the plug-in) and from memory, and refuses hostile

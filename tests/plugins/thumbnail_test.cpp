@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thumbnail's pieces: the size it fits into, the area filter against a
 // plain mean computed apart, the WAD page layout, and the names a file
 // manager hands over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ended by a signal while it writes the PNG, the thumbnailer removes the
 // temporary file beside the output, leaves the old output as it was, and
 // ends by the signal, as the file manager expects. Only kill -9 leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files both viewer plug-in tests open: made byte by byte, and what our
 // own reader makes of them, which a plug-in must show pixel for pixel.

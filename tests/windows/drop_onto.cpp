@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for Explorer dropping files on a program: it starts the
 // program with the files' whole names, in a console of the program's own
 // (as Explorer does; its standard output goes where this one's goes, its

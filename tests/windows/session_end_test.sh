@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The user logs off (or Windows shuts down) while strview.exe is replacing a
 # file: it ends without leaving its temporary file, and the old file is as it
 # was. Under wine, whose wineboot ends the session as Windows does, telling

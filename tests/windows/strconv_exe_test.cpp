@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv.exe, the Windows build, driven under wine as a person would drive
 // it from cmd.exe: its outputs must be byte for byte those of the Linux
 // build given the same files, and its messages and exit codes the same, with

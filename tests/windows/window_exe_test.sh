@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The window's tests built for Windows (scripts/build-windows --tests), run
 # under wine on the Windows platform plug-in: the same tests as the Linux
 # build's, on the window strview.exe is. On an X server of their own (Xvfb),

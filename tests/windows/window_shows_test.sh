@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # strview.exe as a person starts it, by double-clicking an STR file: under
 # wine on an X server of its own (Xvfb), `strview.exe red.str` shows the red
 # picture on the screen. Says how long it took from start to the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows bitmap (BMP) files: how pictures leave the program for editing
 // elsewhere and come back.

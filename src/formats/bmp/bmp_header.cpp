@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/bmp/bmp_header.h"
 
 #include "core/picture.h"

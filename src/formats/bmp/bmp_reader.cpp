@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading BMP files: the headers are read and checked as a whole first
 // (bmp_header), then the rows are read a band at a time where they lie, or
 // decoded from the run-length data (bmp_rle).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Run-length compressed BMP pixels (4 and 8 bits, and the 24-bit coding of
 // OS/2 2.x files), decoded into the 24-bit form a band of rows at a time.

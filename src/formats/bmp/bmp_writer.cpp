@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving BMP files: always 24 bits per pixel with the 40-byte header, the
 // layout every program reads.
 #include "formats/bmp/bmp_file.h"

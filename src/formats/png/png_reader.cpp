@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader: libspng pulls the file's bytes through our byte source a
 // little at a time, so no file is ever held whole, and decodes the rows one
 // by one straight into the caller's band.

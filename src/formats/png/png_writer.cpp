@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer: rows gather into blocks, which are filtered and deflated
 // on as many threads as the caller allows (png_blocks.h) and written in
 // order as the image data chunks of one zlib stream. Memory stays that of a

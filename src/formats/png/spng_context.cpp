@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/png/spng_context.h"
 
 #include "core/picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/str/str_file.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // WAD files: after a short table they hold one block of pixels, 256 a row,
 // three bytes each in the order red, green, blue. The program reads that block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/stream_bytes.h"
 
 #include <algorithm>

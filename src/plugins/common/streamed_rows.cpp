@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/streamed_rows.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gdk-pixbuf loader for one of the two game formats, so that eog, gThumb
 // and every program that opens pictures through gdk-pixbuf show them. A
 // loader serves one format and is told nothing of the file's name, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/gdk-pixbuf/stream_source.h"
 
 #include "core/errors.h"

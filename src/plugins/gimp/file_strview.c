@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* GIMP opens STR and WAD files and exports to them, through the program's own
  * readers and writers (picture_bridge.h). This file is only GIMP's side:
  * the procedures GIMP calls, the image a picture goes into, and the image's

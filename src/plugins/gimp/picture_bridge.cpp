@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picture_bridge.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/qt-imageformat/device_source.h"
 
 #include "core/errors.h"

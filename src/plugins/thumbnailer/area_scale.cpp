@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/area_scale.h"
 
 #include "core/colour.h"

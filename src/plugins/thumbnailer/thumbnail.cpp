@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The thumbnail of an STR or WAD file, for a file manager: the picture shrunk
 // by area (area_scale.h) to fit a square of the size asked for, read once, a
