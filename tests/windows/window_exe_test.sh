@@ -12,12 +12,8 @@ wine=$2
 wineserver=$3
 scratch=$4
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot -i >/dev/null 2>&1
-"$wineserver" -w
+program=$tests
+. "$(dirname "$0")/wine_prefix.sh"
 cd "$scratch"
 windows_tests=$("$wine" winepath -w "$tests" 2>/dev/null | tr -d '\r')
 # The desktop returns once the program runs; the wine server ends with it.

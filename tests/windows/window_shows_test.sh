@@ -12,12 +12,8 @@ wine=$2
 wineserver=$3
 scratch=$4
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot -i >/dev/null 2>&1
-"$wineserver" -w
+program=$exe
+. "$(dirname "$0")/wine_prefix.sh"
 cd "$scratch"
 unset DISPLAY
 "$wine" "$exe" --version | tr -d '\r' | grep -q '^strview [0-9]' || { echo "strview.exe --version printed nothing" >&2; exit 1; }
