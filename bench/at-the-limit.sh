@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # strconv at the limit: each big conversion beside the least it could cost
 # (bench/limit: reading the input and writing an output of the same size to
 # a temporary, flushed and renamed, nothing in between) and beside ffmpeg,

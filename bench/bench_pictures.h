@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the benchmarks share: a picture as an STR file gives it, and a place
 // for their scratch files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of Open Bitmap and Save as Bitmap, in megabytes of BMP file a second.
 // Registered beside the other benchmarks of strview_bench, whose main runs them.
 #include "core/draw.h"
@@ -44,8 +45,14 @@ void SaveBitmap(benchmark::State& state, bool from24)
     bench::timeSave(state, FileKind::bmp, "strview-bench-save.bmp", from24, bmpFileBytes(state.range(0)));
 }
 
-void SaveBitmapFrom15(benchmark::State& state) { SaveBitmap(state, false); }
-void SaveBitmapFrom24(benchmark::State& state) { SaveBitmap(state, true); }
+void SaveBitmapFrom15(benchmark::State& state)
+{
+    SaveBitmap(state, false);
+}
+void SaveBitmapFrom24(benchmark::State& state)
+{
+    SaveBitmap(state, true);
+}
 
 void bmpHeights(benchmark::internal::Benchmark* b)
 {

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A clipboard manager as desktops run one, for bench/exit-time.sh: it owns
  * CLIPBOARD_MANAGER and, asked by a program that ends to SAVE_TARGETS, fetches
  * every target of the clipboard (incremental transfers too) before it
@@ -46,7 +47,8 @@ static int fetch(Atom selection, Atom target, unsigned char** data, unsigned lon
         unsigned char* piece;
         unsigned long n;
         XNextEvent(display, &event);
-        if (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue || event.xproperty.atom != property)
+        if (event.type != PropertyNotify || event.xproperty.state != PropertyNewValue ||
+            event.xproperty.atom != property)
             continue;
         XGetWindowProperty(display, window, property, 0, 0x7fffffff, True, AnyPropertyType, &type, &format, &n, &after,
                            &piece);

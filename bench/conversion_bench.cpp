@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the pixel conversions and of the STR commands, beside memcpy of
 // the same number of bytes. Run: build/release/bench/strview_bench
 #include "bench_pictures.h"
@@ -98,8 +99,14 @@ void SaveStr(benchmark::State& state, bool from24)
     bench::timeSave(state, FileKind::str, "strview-bench-save.str", from24, 1280 * state.range(0));
 }
 
-void SaveStrFrom15(benchmark::State& state) { SaveStr(state, false); }
-void SaveStrFrom24(benchmark::State& state) { SaveStr(state, true); }
+void SaveStrFrom15(benchmark::State& state)
+{
+    SaveStr(state, false);
+}
+void SaveStrFrom24(benchmark::State& state)
+{
+    SaveStr(state, true);
+}
 
 void heights(benchmark::internal::Benchmark* b)
 {

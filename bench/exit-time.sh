@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # How long strview lives on after File > Exit, in a virtual X display with a
 # window manager and a clipboard manager (bench/clipboard_manager.c, which
 # fetches every target of the clipboard at a handover, as desktops' managers

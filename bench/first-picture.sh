@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from `strview FILE` to its picture on the screen, on an X server of
 # its own with no window manager (Xvfb), so that no manager maximizes the
 # window: one line a run, then the median.

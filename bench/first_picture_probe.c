@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Time from starting a program to the first time its picture is on the
  * screen: starts the command given, then looks at the whole screen every
  * millisecond or so for a run of pixels of one colour (0xRRGGBB), and prints
@@ -60,8 +61,8 @@ int main(int argc, char** argv)
     int found = 0;
     double at = 0;
     while (now_ms() - start < 10000) {
-        XImage* image = XGetImage(display, root, 0, 0, (unsigned)screen.width, (unsigned)screen.height, AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(display, root, 0, 0, (unsigned)screen.width, (unsigned)screen.height, AllPlanes, ZPixmap);
         if (image) {
             found = shows(image, colour);
             XDestroyImage(image);

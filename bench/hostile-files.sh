@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Peak memory, time, bytes written and message of strconv on tiny files that
 # claim huge pictures, and on an endless standard input. One table, one row a
 # case; run it on two builds to compare them.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Peak memory, time and answer of the thumbnailer, the gdk-pixbuf loaders and
 # the Qt 5 and Qt 6 plug-ins on hostile files: a name that leads to a device,
 # a sparse 1 GiB STR file, an endless stream fed to a loader, WAD streams

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time and peak memory of `strconv --info` on the largest file of each kind
 # it reads: an STR of 1 GiB (its bit-15 count reads every word), a BMP, a PNG
 # and a WAD of 1 GiB of pixels, and a few tiny files that claim huge

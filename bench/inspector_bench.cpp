@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status bar's text for the pixel under the mouse, on a 640 x 200,000
 // picture of the 15-bit form, at its first, middle and last row. The time
 // must not grow with the row: one pixel is read per mouse move, never the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit of a conversion: what reading the input and writing an output of
 // the given size cost at the least, done as strconv does its files (the
 // output written to a temporary beside it, flushed to the disk and renamed
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
             more = false;
             continue;
         }
-        const auto n = static_cast<std::size_t>(std::min<unsigned long long>(left, static_cast<unsigned long long>(got)));
+        const auto n =
+            static_cast<std::size_t>(std::min<unsigned long long>(left, static_cast<unsigned long long>(got)));
         if (n > 0 && ::write(out, piece.data(), n) != static_cast<ssize_t>(n)) {
             std::perror("limit: write");
             return 1;

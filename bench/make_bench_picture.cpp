@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes an STR file for the PNG benchmarks (bench/png.sh): a smooth picture
 // or one of random words, 640 wide and as high as asked.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of fresh memory filled once, by size: from a mapping that asks
 // for huge pages, and from the ordinary allocator (the mapping refused), as
 // a picture's pixels get it. Where the two meet is where core/page_memory.h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture view painting one full viewport (the window's 585 x 365) at
 // 1:4, 1:1 and 16:1 and at two ratios Fit to view may pick (3:7, 7:3), with
 // the texture-page grid off and on, on a 640 x 240 picture and on a

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Opens one file through gdk-pixbuf as a viewer would, for
  * bench/hostile-plugins.sh: by name, or fed to a loader of a MIME type in
  * pieces (stopping at the first refusal, as a viewer does).
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
     size_t got;
     while (taken && fed < most && (got = fread(buffer, 1, piece, in)) > 0) {
         if (got > most - fed)
-            got = (size_t) (most - fed);
+            got = (size_t)(most - fed);
         taken = gdk_pixbuf_loader_write(loader, buffer, got, &error);
         fed += got;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opens one file through Qt's image reader as a Qt program would, for
 // bench/hostile-plugins.sh (built for Qt 5 and for Qt 6):
 //   plugin_probe_qt read PATH        QImageReader on the file's name

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # PNG encoding and decoding by strconv beside libvips and ffmpeg (where
 # installed; skipped with a message where not), as whole processes, page
 # cache warm: 640 x 20,000 and 640 x 200,000 pictures, smooth and random.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the PNG writer's compression level, strategy and row filters trade
 // size for time, on a smooth picture and on random words (bench/png.sh
 // makes the same pictures as files): the figures that chose
@@ -67,8 +68,7 @@ void PngBlocks(benchmark::State& state)
 {
     const auto& rows = pictureRows(state.range(0) == 1);
     const png::Compression compression{static_cast<int>(state.range(1)),
-                                       state.range(3) == 1 ? Z_RLE : Z_DEFAULT_STRATEGY,
-                                       kFilterSets[state.range(2)],
+                                       state.range(3) == 1 ? Z_RLE : Z_DEFAULT_STRATEGY, kFilterSets[state.range(2)],
                                        state.range(4) == 1 ? png::FilterJudge::entropy : png::FilterJudge::magnitudes};
     png::BlockCompressor compressor(compression, 3 * kWidth);
     png::CompressedBlock block;
@@ -84,8 +84,8 @@ void PngBlocks(benchmark::State& state)
         }
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.SetLabel(std::string(state.range(0) == 1 ? "smooth" : "random") + " level " +
-                   std::to_string(state.range(1)) + (state.range(3) ? " rle " : " ") + kFilterNames[state.range(2)] +
+    state.SetLabel(std::string(state.range(0) == 1 ? "smooth" : "random") + " level " + std::to_string(state.range(1)) +
+                   (state.range(3) ? " rle " : " ") + kFilterNames[state.range(2)] +
                    (state.range(4) ? " by entropy" : ""));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }

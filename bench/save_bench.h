@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The save benchmarks' one shape: a picture as an STR file gives it (or its
 // copy in the 24-bit form, which a writer of 24-bit files copies rather than

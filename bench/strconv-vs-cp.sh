@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # strconv beside cp (and ffmpeg) as whole processes, page cache warm, with
 # hyperfine: the big conversions, a small one where start-up dominates, a
 # batch of 1,000 small files, and the peak memory of each conversion.

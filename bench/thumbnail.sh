@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time and peak memory of strview-thumbnailer, run as a file manager runs it
 # (-s 256), on a 640 x 480 STR file, a 256 MB STR file (640 x 200,000), a
 # 48 MiB WAD block (256 x 65,536) and tiny files whose headers claim huge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history on a 64-page WAD (256 x 16,384 pixels, 12 MiB): a page
 // put back and a whole block rewritten, each kept as a step, and undone.
 // The bytes a step keeps are reported as a counter beside the time: the
@@ -26,7 +27,10 @@ constexpr std::size_t kPageBytes = 256 * kRowBytes;
 
 class ScratchFile {
 public:
-    ScratchFile() : path_(bench::scratchPath(("strview-undo-" + std::to_string(::getpid()) + ".wad").c_str())) {}
+    ScratchFile()
+        : path_(bench::scratchPath(("strview-undo-" + std::to_string(::getpid()) + ".wad").c_str()))
+    {
+    }
     ~ScratchFile()
     {
         std::error_code ec;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Open WAD and Save in WAD of blocks far beyond any game file (256 x 65,536
 // pixels, 48 MiB, and 256 x 260,416, 200 MB), so the time is the rows' and not
 // the header's. Save in WAD builds the new file beside the old one and waits

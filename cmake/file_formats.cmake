@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The formats' names as the desktop, the plug-ins and the programs show them,
 # written once: each row gives a kind's extension, MIME type and description.
 # The formats' registry (src/formats/registry.cpp), the gdk-pixbuf and GIMP

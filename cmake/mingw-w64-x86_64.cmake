@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the posix thread
 # model, which std::jthread needs): cmake -DCMAKE_TOOLCHAIN_FILE=this-file.
 set(CMAKE_SYSTEM_NAME Windows)

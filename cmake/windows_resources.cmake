@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows programs' resources: the icon, drawn from data/strview.svg at
 # the sizes Windows shows at build time (rsvg-convert, icotool), the manifest
 # and the version information. strview_windows_resources(TARGET DESCRIPTION

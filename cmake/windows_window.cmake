@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # strview.exe, the window for Windows (scripts/build-windows): a
 # windowed program (no console of its own), with its icon, version
 # information and manifest, printing to the console it was started from.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The window's tests for Windows (scripts/build-windows --tests), from the
 # same source as the Linux build's, which runs them under wine
 # (tests/windows/window_exe_test.sh). Put in window-tests/ of the build folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the BMP reader, from memory and from a file, and
 // checks that both agree, and that the picture read in bands of random sizes
 // in a random order is the picture read whole. A picture that opens is saved
@@ -37,7 +38,10 @@ const std::filesystem::path& scratchFolder()
     return folder;
 }
 
-[[noreturn]] void fault() { __builtin_trap(); }
+[[noreturn]] void fault()
+{
+    __builtin_trap();
+}
 
 struct Opened {
     std::unique_ptr<PictureReader> reader;
@@ -71,7 +75,10 @@ constexpr std::size_t kBandBytes = 1u << 16;
 // Saving and reopening costs a file per run; small pictures find the same faults.
 constexpr std::int64_t kRoundTripPixels = 1 << 12;
 
-std::size_t rowBytesOf(const PictureInfo& info) { return paddedRowBytes(info.form.bitsPerPixel, info.width); }
+std::size_t rowBytesOf(const PictureInfo& info)
+{
+    return paddedRowBytes(info.form.bitsPerPixel, info.width);
+}
 
 // Rows [top, top + count) of the reader, packed.
 std::vector<std::uint8_t> band(PictureReader& reader, int top, int count)
@@ -98,7 +105,8 @@ void compareBands(const Picture& whole, PictureReader& reader, std::minstd_rand&
     }
     for (int top : tops) {
         const int count = std::min(bandRows, height - top);
-        if (std::memcmp(band(reader, top, count).data(), whole.row(top), rowBytes * static_cast<std::size_t>(count)) != 0)
+        if (std::memcmp(band(reader, top, count).data(), whole.row(top), rowBytes * static_cast<std::size_t>(count)) !=
+            0)
             fault();
     }
 }
@@ -109,7 +117,8 @@ void compareSomeBands(PictureReader& fromFile, PictureReader& fromMemory, std::m
 {
     const int height = fromFile.info().height;
     const std::size_t rowBytes = rowBytesOf(fromFile.info());
-    const int most = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(height)));
+    const int most =
+        static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(height)));
     struct Band {
         int top, count;
     };
@@ -123,7 +132,8 @@ void compareSomeBands(PictureReader& fromFile, PictureReader& fromMemory, std::m
         const int top = std::max(0, b.top - most / 2);
         const int count = std::min(height - top, b.count + most);
         const std::vector<std::uint8_t> larger = band(fromMemory, top, count);
-        if (std::memcmp(rows.data(), larger.data() + rowBytes * static_cast<std::size_t>(b.top - top), rows.size()) != 0)
+        if (std::memcmp(rows.data(), larger.data() + rowBytes * static_cast<std::size_t>(b.top - top), rows.size()) !=
+            0)
             fault();
     }
     // The first band again, after the reader has gone past it.
@@ -159,7 +169,8 @@ void roundTrip(const Picture& picture, std::minstd_rand& random)
             const int count = std::min(bandRows, picture.height() - top);
             const RowSpan span = writer->band(top, count);
             for (int i = 0; i < count; ++i)
-                drawRegion(PixelTarget{&writer->form(), picture.width(), 1, rowBytes, span.row(i)}, picture, 0, top + i);
+                drawRegion(PixelTarget{&writer->form(), picture.width(), 1, rowBytes, span.row(i)}, picture, 0,
+                           top + i);
             writer->writeBand();
         }
         writer->commit();
@@ -188,7 +199,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PictureInfo& info = fromMemory.reader->info();
     const PictureInfo& fileInfo = fromFile.reader->info();
     if (info.width != fileInfo.width || info.height != fileInfo.height || info.form != fileInfo.form ||
-        info.stored.has_value() != fileInfo.stored.has_value() || fromMemory.reader->order() != fromFile.reader->order())
+        info.stored.has_value() != fileInfo.stored.has_value() ||
+        fromMemory.reader->order() != fromFile.reader->order())
         fault();
     if (info.width == 0 || info.height == 0)
         return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes as a BMP file to strconv's conversions to STR and to
 // BMP, the BMP reader piped into the writer a band (or, for rows longer than
 // a band, a piece of a row) at a time, and checks them against the window's
@@ -61,8 +62,8 @@ std::int64_t claimedRows(const std::uint8_t* data, std::size_t size)
     const std::uint32_t headerSize = data[14] | (data[15] << 8) | (data[16] << 16) | (std::uint32_t{data[17]} << 24);
     if (headerSize == 12)
         return data[20] | (data[21] << 8);
-    const auto height = static_cast<std::int32_t>(data[22] | (data[23] << 8) | (data[24] << 16) |
-                                                  (std::uint32_t{data[25]} << 24));
+    const auto height =
+        static_cast<std::int32_t>(data[22] | (data[23] << 8) | (data[24] << 16) | (std::uint32_t{data[25]} << 24));
     return height < 0 ? -std::int64_t{height} : height;
 }
 
@@ -104,9 +105,15 @@ void compare(const std::filesystem::path& in, strview::FileKind kind, const char
     options.anySize = true;
     const strview::ReaderOptions readAnySize{.anySize = true};
     const Outcome a = outcomeOf(
-        [&] { strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}, options); }, streamed);
+        [&] {
+            strview::convertFile({in, strview::FileKind::bmp}, {streamed, kind}, options);
+        },
+        streamed);
     const Outcome b = outcomeOf(
-        [&] { strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in, readAnySize).picture); }, whole);
+        [&] {
+            strview::writePicture(kind, whole, strview::readPicture(strview::FileKind::bmp, in, readAnySize).picture);
+        },
+        whole);
     if (a.written != b.written || a.message != b.message || a.bytes != b.bytes)
         __builtin_trap();
     // The folder may be on a memory file system: nothing is left in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gdk-pixbuf loader as a viewer feeds it: the first two bytes seed the
 // sizes of the pieces (1 byte to a few rows), the rest is the stream, fed
 // through the module's own entry points until a piece is refused. Built once
@@ -65,7 +66,8 @@ Found readerFinds(std::span<const std::uint8_t> bytes)
         if (strview::withinPictureLimits(24, found.width, found.rows)) {
             const auto stride = static_cast<std::size_t>(found.width) * 3;
             found.rgb.resize(stride * static_cast<std::size_t>(found.rows));
-            strview::plugin::readRgbRows(*reader, [&](int y) { return found.rgb.data() + stride * static_cast<std::size_t>(y); });
+            strview::plugin::readRgbRows(
+                *reader, [&](int y) { return found.rgb.data() + stride * static_cast<std::size_t>(y); });
         }
     } catch (const strview::Error&) {
         found.rows = -1;
@@ -80,7 +82,8 @@ bool samePixels(GdkPixbuf* pixbuf, const Found& found)
     const auto stride = static_cast<std::size_t>(found.width) * 3;
     const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     for (long long y = 0; y < found.rows; ++y)
-        if (std::memcmp(pixels + static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf)) * static_cast<std::size_t>(y),
+        if (std::memcmp(pixels +
+                            static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf)) * static_cast<std::size_t>(y),
                         found.rgb.data() + stride * static_cast<std::size_t>(y), stride) != 0)
             return false;
     return true;

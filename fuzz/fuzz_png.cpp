@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the PNG reader from memory and reads every row in
 // bands; a picture that opens and reads is saved by the PNG writer and
 // opened again, which must give back the same pixels. Failures must be the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image handler as QImageReader drives it on bytes in memory: the
 // first byte picks "str" or "wad" and whether the rest, the file, is in a
 // QBuffer or a device that can't seek, handing out pieces of a size the
@@ -33,7 +34,12 @@ namespace {
 // at most `piece` bytes.
 class Trickle final : public QIODevice {
 public:
-    Trickle(const QByteArray& bytes, qint64 piece) : bytes_(bytes), piece_(piece) { open(QIODevice::ReadOnly); }
+    Trickle(const QByteArray& bytes, qint64 piece)
+        : bytes_(bytes),
+          piece_(piece)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
 
 protected:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The folder where a fuzz target writes its scratch files: one per process,
 // under TMPDIR (fuzz/run-all points that at a tmpfs and removes it after).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the STR reader as a file, then saves what it read.
 #include "formats/registry.h"
 

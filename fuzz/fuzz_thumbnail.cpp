@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thumbnailer's way through a file: its first byte picks STR or WAD, its
 // second the size asked for (1 to 256), the rest is the file, read from
 // memory and shrunk. Any file either gives a thumbnail that fits the size
@@ -21,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto reader =
             strview::openReader(kind, std::make_unique<strview::MemorySource>(std::span(data + 2, size - 2)));
         const strview::Picture thumbnail = strview::thumbnail::makeThumbnail(kind, *reader, longest);
-        if (thumbnail.width() < 1 || thumbnail.height() < 1 || thumbnail.width() > longest || thumbnail.height() > longest ||
-            !thumbnail.form().is24Bit())
+        if (thumbnail.width() < 1 || thumbnail.height() < 1 || thumbnail.width() > longest ||
+            thumbnail.height() > longest || !thumbnail.form().is24Bit())
             __builtin_trap();
     } catch (const strview::Error&) {
     }

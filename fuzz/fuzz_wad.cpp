@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the WAD reader (from memory, bands in an order of
 // its own) and to Open WAD and Save in WAD as a file, and checks each outcome
 // against a walk of the same bytes in memory: a picture that opens is saved
@@ -116,7 +117,8 @@ void saveOneRow(const std::filesystem::path& path, const std::uint8_t* data, std
     std::vector<std::uint8_t> want(data, data + size);
     bool written = true;
     try {
-        strview::writePicture(strview::FileKind::wad, path, strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
+        strview::writePicture(strview::FileKind::wad, path,
+                              strview::Picture::blank(strview::PixelForm::bgr24(), 256, 1));
     } catch (const strview::Error&) {
         written = false;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the fuzz targets' hand-made seeds from the fixture library, each
 // into the folder of its target: strview_fuzz_seeds fuzz/corpus
 // The seeds libFuzzer found and kept, and files taken from elsewhere, stay
@@ -49,7 +50,11 @@ std::vector<Seed> wadSeeds()
 // another and end, in 120 bytes.
 std::vector<Seed> bmpSeeds()
 {
-    Bmp rle{.width = 16384, .height = 16384, .bitsPerPixel = 4, .compression = bmp::kRle4, .coloursUsed = 4,
+    Bmp rle{.width = 16384,
+            .height = 16384,
+            .bitsPerPixel = 4,
+            .compression = bmp::kRle4,
+            .coloursUsed = 4,
             .palette = colourTable({{0x60, 0x50, 0x40}, {0, 0, 255}, {0, 255, 0}, {255, 0, 0}}),
             .pixels = {255, 0x01, 0, 0, 0, 2, 10, 100, 4, 0x22, 0, 1}};
     rle.pixels.resize(120 - 14 - 40 - 16);
@@ -67,8 +72,12 @@ std::vector<Seed> bmpConversionSeeds()
     const Pattern pixels{.step = 37, .every = 7};
     const auto plain = [&](int width, int height) {
         const std::size_t bytes = bmpRowBytes(24, width) * static_cast<std::size_t>(height < 0 ? -height : height);
-        return Bmp{.width = width, .height = height, .imageSize = static_cast<std::uint32_t>(bytes),
-                   .xPixelsPerMetre = 0, .yPixelsPerMetre = 0, .pixels = patternBytes(bytes, pixels)};
+        return Bmp{.width = width,
+                   .height = height,
+                   .imageSize = static_cast<std::uint32_t>(bytes),
+                   .xPixelsPerMetre = 0,
+                   .yPixelsPerMetre = 0,
+                   .pixels = patternBytes(bytes, pixels)};
     };
     Bmp indexed = plain(6, 3);
     indexed.bitsPerPixel = 8;
@@ -95,8 +104,12 @@ std::vector<Seed> bmpConversionSeeds()
     wideShort.pixels.resize(100);
 
     // Long rows of 8-bit run-length data: runs in both rows, then the end.
-    Bmp wideRunLength{.width = 100000, .height = 2, .bitsPerPixel = 8, .compression = bmp::kRle8,
-                      .coloursUsed = 4, .palette = patternBytes(16, {.step = 61, .carry = 0}),
+    Bmp wideRunLength{.width = 100000,
+                      .height = 2,
+                      .bitsPerPixel = 8,
+                      .compression = bmp::kRle8,
+                      .coloursUsed = 4,
+                      .palette = patternBytes(16, {.step = 61, .carry = 0}),
                       .pixels = {255, 1, 255, 2, 0, 0, 40, 3, 0, 1}};
 
     // The same run-length rows 3,901,088 wide: far more pixels than its 80
@@ -152,7 +165,8 @@ std::vector<Seed> pluginSeeds()
         {"wad_huge_table", true, Wad{.entryCount = 0x1FFFFFFF}.build()},
         {"wad_cut_header", true, Bytes{1, 2, 3, 4, 5}},
         // A stream's pixbuf is made, then its rows stop short of the block.
-        {"wad_block_cut_short", true, Wad{.blockSize = kWadRowBytes * 5, .block = patternBytes(kWadRowBytes * 2 + 100)}.build()},
+        {"wad_block_cut_short", true,
+         Wad{.blockSize = kWadRowBytes * 5, .block = patternBytes(kWadRowBytes * 2 + 100)}.build()},
         {"wad_random", true, patternBytes(2000)},
     };
     const auto prefixed = [](Bytes prefix, const Bytes& file) {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # What the project's scripts and benchmarks share, sourced from the
 # repository's root: `. scripts/common.sh`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The BMP reader and writer a band of rows at a time: any band, in any order,
 // gives the rows the whole picture has, and a file written in bands in any
 // order is the file Save as Bitmap writes.
@@ -55,9 +56,13 @@ struct Rle {
 
 Bytes runLengthFile(int bits, int width, int height, const Rle& data)
 {
-    return Fixture{.width = width, .height = height, .bitsPerPixel = static_cast<std::uint16_t>(bits),
-                   .compression = bits == 8 ? 1u : 2u, .coloursUsed = 4,
-                   .palette = colourTable({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes}
+    return Fixture{.width = width,
+                   .height = height,
+                   .bitsPerPixel = static_cast<std::uint16_t>(bits),
+                   .compression = bits == 8 ? 1u : 2u,
+                   .coloursUsed = 4,
+                   .palette = colourTable({kGrey, kRed, kGreen, kBlue}),
+                   .pixels = data.bytes}
         .build();
 }
 
@@ -143,7 +148,7 @@ TEST(BmpBands, RunLengthBandsEqualTheWholePicture)
     rows8.jump(2, 13);  // from row 10 to row 23, across a checkpoint
     for (int y = 23; y < 31; ++y)
         rows8.run(9, static_cast<std::uint8_t>(1 + y % 3)).endOfLine();  // past the right edge
-    rows8.endOfPicture().run(7, 1);  // rows 31 up stay entry 0
+    rows8.endOfPicture().run(7, 1);                                      // rows 31 up stay entry 0
 
     Rle rows4;
     for (int y = 0; y < 5; ++y)
@@ -217,9 +222,12 @@ TEST(BmpBands, PlainBandsEqualTheWholePicture)
             Bytes pixels(fileRow * 9 - fileRow / 2);
             for (std::size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = static_cast<std::uint8_t>(i * 13 + 5);
-            const Fixture f{.width = width, .height = 11 * sign, .bitsPerPixel = static_cast<std::uint16_t>(bits),
+            const Fixture f{.width = width,
+                            .height = 11 * sign,
+                            .bitsPerPixel = static_cast<std::uint16_t>(bits),
                             .coloursUsed = bits <= 8 ? 2u : 0u,
-                            .palette = bits <= 8 ? colourTable({kGrey, kRed}) : Bytes{}, .pixels = pixels};
+                            .palette = bits <= 8 ? colourTable({kGrey, kRed}) : Bytes{},
+                            .pixels = pixels};
             const std::string name = std::to_string(bits) + " bits, height " + std::to_string(11 * sign);
             expectBandsEqualWhole(f.build(), name.c_str());
         }
@@ -265,7 +273,8 @@ TEST(BmpBands, TinyFilesClaimingHugePicturesGiveBandsFromTheirFewBytes)
     const int bandRows = 4;
     Bytes band(rowBytes * bandRows);
     const auto pixelOf = [&](int row, int x) {
-        const std::uint8_t* p = band.data() + rowBytes * static_cast<std::size_t>(row) + 3 * static_cast<std::size_t>(x);
+        const std::uint8_t* p =
+            band.data() + rowBytes * static_cast<std::size_t>(row) + 3 * static_cast<std::size_t>(x);
         return Bgr{p[0], p[1], p[2]};
     };
 
@@ -285,8 +294,13 @@ TEST(BmpBands, TinyFilesClaimingHugePicturesGiveBandsFromTheirFewBytes)
     // rows up for another, then end; the rest of the 120 bytes are ignored.
     Rle data;
     data.run(255, 0x01).endOfLine().jump(10, 100).run(4, 0x22).endOfPicture();
-    Fixture f{.width = side, .height = side, .bitsPerPixel = 4, .compression = 2, .coloursUsed = 4,
-              .palette = colourTable({kGrey, kRed, kGreen, kBlue}), .pixels = data.bytes};
+    Fixture f{.width = side,
+              .height = side,
+              .bitsPerPixel = 4,
+              .compression = 2,
+              .coloursUsed = 4,
+              .palette = colourTable({kGrey, kRed, kGreen, kBlue}),
+              .pixels = data.bytes};
     f.pixels.resize(120 - 14 - 40 - 16);
     const Bytes tiny = f.build();
     ASSERT_EQ(tiny.size(), 120u);
@@ -375,8 +389,12 @@ Bytes savedBytes(const Picture& picture)
         pixels.resize(pixels.size() + fileRow - 3 * static_cast<std::size_t>(width), 0);
     }
     // The image size is filled in, the resolutions left 0.
-    return Fixture{.width = width, .height = height, .imageSize = static_cast<std::uint32_t>(pixels.size()),
-                   .xPixelsPerMetre = 0, .yPixelsPerMetre = 0, .pixels = pixels}
+    return Fixture{.width = width,
+                   .height = height,
+                   .imageSize = static_cast<std::uint32_t>(pixels.size()),
+                   .xPixelsPerMetre = 0,
+                   .yPixelsPerMetre = 0,
+                   .pixels = pixels}
         .build();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/registry.h"
 
 #include "core/colour.h"
@@ -60,12 +61,19 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
     const Bytes twoColours = colourTable({kRed, kBlue});
     const Case cases[] = {
         {"1 bit, rows padded to 4 bytes, bottom row first",
-         {.width = 3, .height = 2, .bitsPerPixel = 1, .palette = twoColours,
+         {.width = 3,
+          .height = 2,
+          .bitsPerPixel = 1,
+          .palette = twoColours,
           .pixels = {0b1010'0000, 0, 0, 0, 0b0110'0000, 0, 0, 0}},
          PixelForm::indexed(1, {kRed, kBlue}),
          {kRed, kBlue, kBlue, kBlue, kRed, kBlue}},
         {"4 bits, two pixels a byte, high nibble first",
-         {.width = 3, .height = 1, .bitsPerPixel = 4, .coloursUsed = 3, .palette = colourTable({kRed, kGreen, kBlue}),
+         {.width = 3,
+          .height = 1,
+          .bitsPerPixel = 4,
+          .coloursUsed = 3,
+          .palette = colourTable({kRed, kGreen, kBlue}),
           .pixels = {0x21, 0x00, 0, 0}},
          PixelForm::indexed(4, {kRed, kGreen, kBlue}),
          {kBlue, kGreen, kRed}},
@@ -78,12 +86,20 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::rgb15(),
          {kWhite, kRed}},
         {"16 bits 565 after a 40-byte header",
-         {.width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F},
+         {.width = 3,
+          .height = 1,
+          .bitsPerPixel = 16,
+          .compression = 3,
+          .masks = {0xF800, 0x07E0, 0x001F},
           .pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}},
          PixelForm::masked(16, 0xF800, 0x07E0, 0x001F),
          {kRed, kGreen, kBlue}},
         {"16 bits with masks 4-4-4 (alpha-bit-fields code, alpha passed over)",
-         {.width = 1, .height = 1, .bitsPerPixel = 16, .compression = 6, .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
+         {.width = 1,
+          .height = 1,
+          .bitsPerPixel = 16,
+          .compression = 6,
+          .masks = {0x0F00, 0x00F0, 0x000F, 0xF000},
           .pixels = {0x0F, 0xF0, 0, 0}},
          PixelForm::masked(16, 0x0F00, 0x00F0, 0x000F),
          {kBlue}},
@@ -100,8 +116,12 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::xrgb32(),
          {kGrey}},
         {"32 bits with masks in another order",
-         {.width = 1, .height = 1, .bitsPerPixel = 32, .compression = 3,
-          .masks = {0x000000FF, 0x0000FF00, 0x00FF0000}, .pixels = {0x60, 0x50, 0x40, 0}},
+         {.width = 1,
+          .height = 1,
+          .bitsPerPixel = 32,
+          .compression = 3,
+          .masks = {0x000000FF, 0x0000FF00, 0x00FF0000},
+          .pixels = {0x60, 0x50, 0x40, 0}},
          PixelForm::masked(32, 0x000000FF, 0x0000FF00, 0x00FF0000),
          {kGrey}},
         {"top-down rows",
@@ -109,8 +129,13 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::bgr24(),
          {kRed, kBlue}},
         {"OS/2 12-byte header with 3-byte table entries",
-         {.headerSize = 12, .width = 2, .height = 1, .bitsPerPixel = 8,
-          .palette = colourTable({kRed, kBlue}, 3), .pixels = {1, 0, 0, 0}, .pixelOffset = 14 + 12 + 6},
+         {.headerSize = 12,
+          .width = 2,
+          .height = 1,
+          .bitsPerPixel = 8,
+          .palette = colourTable({kRed, kBlue}, 3),
+          .pixels = {1, 0, 0, 0},
+          .pixelOffset = 14 + 12 + 6},
          PixelForm::indexed(8, {kRed, kBlue}),
          {kBlue, kRed}},
         {"pixel data further on than the table's end",
@@ -118,7 +143,12 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::bgr24(),
          {kGrey}},
         {"pixel offset 0: the pixels follow the table",
-         {.width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 2, .palette = twoColours, .pixels = {1, 0, 0, 0},
+         {.width = 1,
+          .height = 1,
+          .bitsPerPixel = 8,
+          .coloursUsed = 2,
+          .palette = twoColours,
+          .pixels = {1, 0, 0, 0},
           .pixelOffset = 0},
          PixelForm::indexed(8, {kRed, kBlue}),
          {kBlue}},
@@ -127,7 +157,12 @@ TEST(OpenBitmap, EveryPixelFormOpensInItsOwnForm)
          PixelForm::indexed(8, {kRed, kBlue}),
          {kBlue, kRed}},
         {"an index past the table reads black",
-         {.width = 2, .height = 1, .bitsPerPixel = 4, .coloursUsed = 2, .palette = twoColours, .pixels = {0x1F, 0, 0, 0}},
+         {.width = 2,
+          .height = 1,
+          .bitsPerPixel = 4,
+          .coloursUsed = 2,
+          .palette = twoColours,
+          .pixels = {0x1F, 0, 0, 0}},
          PixelForm::indexed(4, {kRed, kBlue}),
          {kBlue, kBlack}},
     };
@@ -144,18 +179,31 @@ TEST(OpenBitmap, EveryHeaderSizeGivesTheSamePicture)
     // headers' own fields otherwise; a V4 or V5 header's masks without the
     // bit-field code are passed over (plain 16 bits is the 15-bit form).
     for (std::uint32_t size : {40u, 52u, 56u, 108u, 124u}) {
-        Fixture f{.headerSize = size, .width = 3, .height = 1, .bitsPerPixel = 16, .compression = 3,
-                  .masks = {0xF800, 0x07E0, 0x001F}, .pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}};
+        Fixture f{.headerSize = size,
+                  .width = 3,
+                  .height = 1,
+                  .bitsPerPixel = 16,
+                  .compression = 3,
+                  .masks = {0xF800, 0x07E0, 0x001F},
+                  .pixels = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0, 0}};
         const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         EXPECT_EQ(picture.form(), PixelForm::masked(16, 0xF800, 0x07E0, 0x001F)) << size;
         EXPECT_EQ(colours(picture), (std::vector<Bgr>{kRed, kGreen, kBlue})) << size;
         f.compression = 0;
-        EXPECT_EQ(readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture.form(), PixelForm::rgb15()) << size;
+        EXPECT_EQ(readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture.form(),
+                  PixelForm::rgb15())
+            << size;
     }
     // The OS/2 2.x header shares the first 40 bytes.
-    const Fixture os2{.headerSize = 64, .width = 1, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1,
-                      .palette = colourTable({kGrey}), .pixels = {0, 0, 0, 0}};
-    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(os2.build())).picture), std::vector<Bgr>{kGrey});
+    const Fixture os2{.headerSize = 64,
+                      .width = 1,
+                      .height = 1,
+                      .bitsPerPixel = 8,
+                      .coloursUsed = 1,
+                      .palette = colourTable({kGrey}),
+                      .pixels = {0, 0, 0, 0}};
+    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(os2.build())).picture),
+              std::vector<Bgr>{kGrey});
 }
 
 TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
@@ -169,8 +217,11 @@ TEST(OpenBitmap, PlainRowsAreThePicturesPixelBytes)
         Bytes pixels(fileRow * 3);
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = static_cast<std::uint8_t>(i * 7 + 1);
-        const Fixture f{.width = width, .height = 3, .bitsPerPixel = static_cast<std::uint16_t>(bits),
-                        .coloursUsed = bits <= 8 ? 1u : 0u, .palette = bits <= 8 ? colourTable({kGrey}) : Bytes{},
+        const Fixture f{.width = width,
+                        .height = 3,
+                        .bitsPerPixel = static_cast<std::uint16_t>(bits),
+                        .coloursUsed = bits <= 8 ? 1u : 0u,
+                        .palette = bits <= 8 ? colourTable({kGrey}) : Bytes{},
                         .pixels = pixels};
         const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         ASSERT_EQ(picture.height(), 3);
@@ -194,10 +245,15 @@ TEST(OpenBitmap, PixelDataThatStopShortReadAsZero)
     // Rows from the bottom up: the lowest row is whole, the next is cut after
     // one pixel, the top row is missing.
     const Fixture cut{.width = 2, .height = 3, .pixels = {255, 255, 255, 255, 255, 255, 0, 0, 0x40, 0x50, 0x60}};
-    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(cut.build())).picture), (std::vector<Bgr>{kBlack, kBlack, kGrey, kBlack, kWhite, kWhite}));
+    EXPECT_EQ(colours(readPicture(FileKind::bmp, std::make_unique<MemorySource>(cut.build())).picture),
+              (std::vector<Bgr>{kBlack, kBlack, kGrey, kBlack, kWhite, kWhite}));
 
     // Pixel data said to start past the end of the file.
-    const Fixture beyond{.width = 2, .height = 1, .bitsPerPixel = 8, .coloursUsed = 1, .palette = colourTable({kGrey}),
+    const Fixture beyond{.width = 2,
+                         .height = 1,
+                         .bitsPerPixel = 8,
+                         .coloursUsed = 1,
+                         .palette = colourTable({kGrey}),
                          .pixelOffset = 1'000'000};
     Bytes bytes = beyond.build();
     bytes.resize(14 + 40 + 4);
@@ -216,7 +272,9 @@ TEST(OpenBitmap, EmptyFilesAndEmptyPictures)
 
     // A header that gives width or height 0: an empty picture of that size.
     for (auto [w, h] : {std::pair{0, 5}, std::pair{7, 0}}) {
-        const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(Fixture{.width = w, .height = h}.build())).picture;
+        const Picture picture =
+            readPicture(FileKind::bmp, std::make_unique<MemorySource>(Fixture{.width = w, .height = h}.build()))
+                .picture;
         EXPECT_TRUE(picture.isEmpty());
         EXPECT_EQ(picture.width(), w);
         EXPECT_EQ(picture.height(), h);
@@ -238,24 +296,39 @@ TEST(OpenBitmap, RunLengthFilesOpenIn24Bits)
     // Entry 0 is grey: pixels the data never set show it.
     const auto g = kGrey;
     const Case cases[] = {
-        {"runs and end of line, bottom row first", 8, 3, 2,
-         {3, 1, 0, 0, 2, 2, 1, 3, 0, 1}, {kBlue, kBlue, kBlack, kRed, kRed, kRed}},
-        {"indices as they are, padded to an even count", 8, 4, 1,
-         {0, 3, 1, 2, 3, 0, 1, 1, 0, 1}, {kRed, kBlue, kBlack, kRed}},
-        {"a jump right and up leaves entry 0", 8, 3, 2,
-         {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, {g, g, kBlue, kRed, g, g}},
+        {"runs and end of line, bottom row first",
+         8,
+         3,
+         2,
+         {3, 1, 0, 0, 2, 2, 1, 3, 0, 1},
+         {kBlue, kBlue, kBlack, kRed, kRed, kRed}},
+        {"indices as they are, padded to an even count",
+         8,
+         4,
+         1,
+         {0, 3, 1, 2, 3, 0, 1, 1, 0, 1},
+         {kRed, kBlue, kBlack, kRed}},
+        {"a jump right and up leaves entry 0", 8, 3, 2, {1, 1, 0, 2, 1, 1, 1, 2, 0, 1}, {g, g, kBlue, kRed, g, g}},
         {"the data end early: the rest is entry 0", 8, 2, 2, {1, 2}, {g, g, kBlue, g}},
         {"a run past the right edge is cut off, not wrapped", 8, 2, 2, {5, 1, 0, 1}, {g, g, kRed, kRed}},
         {"rows past the top are ignored", 8, 1, 1, {1, 1, 0, 0, 1, 2, 0, 1}, {kRed}},
         {"an index past the table reads black", 8, 1, 1, {1, 200, 0, 1}, {kBlack}},
         {"4 bits: runs of two indices taking turns", 4, 5, 1, {5, 0x12, 0, 1}, {kRed, kBlue, kRed, kBlue, kRed}},
-        {"4 bits: indices as they are, padded to a 16-bit boundary", 4, 4, 1,
-         {0, 3, 0x12, 0x30, 1, 0x11, 0, 1}, {kRed, kBlue, kBlack, kRed}},
+        {"4 bits: indices as they are, padded to a 16-bit boundary",
+         4,
+         4,
+         1,
+         {0, 3, 0x12, 0x30, 1, 0x11, 0, 1},
+         {kRed, kBlue, kBlack, kRed}},
     };
     for (const Case& c : cases) {
-        const Fixture f{.width = c.width, .height = c.height, .bitsPerPixel = static_cast<std::uint16_t>(c.bits),
-                        .compression = c.bits == 8 ? 1u : 2u, .coloursUsed = 4,
-                        .palette = colourTable({kGrey, kRed, kBlue, kBlack}), .pixels = c.data};
+        const Fixture f{.width = c.width,
+                        .height = c.height,
+                        .bitsPerPixel = static_cast<std::uint16_t>(c.bits),
+                        .compression = c.bits == 8 ? 1u : 2u,
+                        .coloursUsed = 4,
+                        .palette = colourTable({kGrey, kRed, kBlue, kBlack}),
+                        .pixels = c.data};
         const Picture picture = readPicture(FileKind::bmp, std::make_unique<MemorySource>(f.build())).picture;
         EXPECT_EQ(picture.form(), PixelForm::bgr24()) << c.name;
         EXPECT_EQ(colours(picture), c.colours) << c.name;
@@ -309,27 +382,74 @@ TEST(OpenBitmap, BrokenHeadersAreRefusedWithTheirMessage)
         {"JPEG inside", with([](Fixture& f) { f.compression = 4; }), kNotValid},
         {"PNG inside", with([](Fixture& f) { f.compression = 5; }), kNotValid},
         {"an unknown compression code", with([](Fixture& f) { f.compression = 11; }), kNotValid},
-        {"8-bit run-length code with 4 bits", with([](Fixture& f) { f.bitsPerPixel = 4; f.compression = 1; }), kNotValid},
+        {"8-bit run-length code with 4 bits", with([](Fixture& f) {
+             f.bitsPerPixel = 4;
+             f.compression = 1;
+         }),
+         kNotValid},
         {"4-bit run-length code with 24 bits", with([](Fixture& f) { f.compression = 2; }), kNotValid},
-        {"bit fields with 24 bits", with([](Fixture& f) { f.compression = 3; f.masks = {0xFF, 0xFF00, 0xFF0000}; }), kNotValid},
-        {"OS/2 2.x Huffman coding",
-         with([](Fixture& f) { f.headerSize = 64; f.bitsPerPixel = 1; f.compression = 3; }), kNotValid},
+        {"bit fields with 24 bits", with([](Fixture& f) {
+             f.compression = 3;
+             f.masks = {0xFF, 0xFF00, 0xFF0000};
+         }),
+         kNotValid},
+        {"OS/2 2.x Huffman coding", with([](Fixture& f) {
+             f.headerSize = 64;
+             f.bitsPerPixel = 1;
+             f.compression = 3;
+         }),
+         kNotValid},
         {"negative width", with([](Fixture& f) { f.width = -2; }), kNotValid},
-        {"top-down run-length data",
-         with([](Fixture& f) { f.bitsPerPixel = 8; f.compression = 1; f.height = -2; f.palette = colourTable({kRed}); }), kNotValid},
-        {"masks that share bits", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0xF800, 0x0FE0, 0x001F}; }), kNotValid},
-        {"a mask in two pieces", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0xF001, 0x07E0, 0x001E}; }), kNotValid},
-        {"a mask past 16 bits", with([](Fixture& f) { f.bitsPerPixel = 16; f.compression = 3; f.masks = {0x1F0000, 0x07E0, 0x001F}; }), kNotValid},
+        {"top-down run-length data", with([](Fixture& f) {
+             f.bitsPerPixel = 8;
+             f.compression = 1;
+             f.height = -2;
+             f.palette = colourTable({kRed});
+         }),
+         kNotValid},
+        {"masks that share bits", with([](Fixture& f) {
+             f.bitsPerPixel = 16;
+             f.compression = 3;
+             f.masks = {0xF800, 0x0FE0, 0x001F};
+         }),
+         kNotValid},
+        {"a mask in two pieces", with([](Fixture& f) {
+             f.bitsPerPixel = 16;
+             f.compression = 3;
+             f.masks = {0xF001, 0x07E0, 0x001E};
+         }),
+         kNotValid},
+        {"a mask past 16 bits", with([](Fixture& f) {
+             f.bitsPerPixel = 16;
+             f.compression = 3;
+             f.masks = {0x1F0000, 0x07E0, 0x001F};
+         }),
+         kNotValid},
         {"ends inside the masks", cut(masked, 14 + 40 + 6), kReadError},
         {"ends inside the colour table", cut(indexed, 14 + 40 + 5), kReadError},
-        {"more colours used than 8 bits reach", with([](Fixture& f) { f.bitsPerPixel = 8; f.coloursUsed = 257; }), kNotValid},
-        {"a huge colours-used count", with([](Fixture& f) { f.bitsPerPixel = 1; f.coloursUsed = 0xFFFFFFFF; }), kNotValid},
+        {"more colours used than 8 bits reach", with([](Fixture& f) {
+             f.bitsPerPixel = 8;
+             f.coloursUsed = 257;
+         }),
+         kNotValid},
+        {"a huge colours-used count", with([](Fixture& f) {
+             f.bitsPerPixel = 1;
+             f.coloursUsed = 0xFFFFFFFF;
+         }),
+         kNotValid},
         {"pixel data inside the headers", with([](Fixture& f) { f.pixelOffset = 30; }), kNotValid},
         {"pixel data inside the masks", with([](Fixture& f) {
-             f.bitsPerPixel = 32; f.compression = 3; f.masks = {0xFF0000, 0xFF00, 0xFF}; f.pixelOffset = 58; }), kNotValid},
+             f.bitsPerPixel = 32;
+             f.compression = 3;
+             f.masks = {0xFF0000, 0xFF00, 0xFF};
+             f.pixelOffset = 58;
+         }),
+         kNotValid},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file)).picture; }), c.message) << c.name;
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(c.file)).picture; }),
+                  c.message)
+            << c.name;
 }
 
 // Real variants that the program doesn't read: the window says what it has
@@ -345,7 +465,8 @@ TEST(OpenBitmap, UnsupportedVariantsAreToldApartFromBrokenFiles)
         {{.bitsPerPixel = 0, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
         {{.bitsPerPixel = 24, .compression = 4}, Unsupported::jpegBmp, "JPEG-compressed BMP files"},
         {{.bitsPerPixel = 64}, Unsupported::bits64, "64-bit BMP files"},
-        {{.headerSize = 64, .bitsPerPixel = 1, .compression = 3}, Unsupported::os2Huffman,
+        {{.headerSize = 64, .bitsPerPixel = 1, .compression = 3},
+         Unsupported::os2Huffman,
          "Huffman-coded (OS/2) BMP files"},
     };
     TempDir dir;
@@ -363,9 +484,9 @@ TEST(OpenBitmap, UnsupportedVariantsAreToldApartFromBrokenFiles)
     }
     // Broken files stay broken: a 2-bit run-length file, OS/2 run-length
     // coding of 8-bit rows, a bit count no variant has.
-    for (const Fixture& broken : {Fixture{.bitsPerPixel = 2, .compression = 1},
-                                  Fixture{.headerSize = 64, .bitsPerPixel = 8, .compression = 4},
-                                  Fixture{.bitsPerPixel = 7}}) {
+    for (const Fixture& broken :
+         {Fixture{.bitsPerPixel = 2, .compression = 1}, Fixture{.headerSize = 64, .bitsPerPixel = 8, .compression = 4},
+          Fixture{.bitsPerPixel = 7}}) {
         try {
             readPicture(FileKind::bmp, std::make_unique<MemorySource>(broken.build()));
             ADD_FAILURE() << "a broken file opened";
@@ -389,7 +510,8 @@ TEST(OpenBitmap, AbsurdPicturesAreRefusedBeforeAnythingIsMade)
         {"the most negative height", {.width = 1, .height = INT32_MIN}},
         {"the largest width and height", {.width = INT32_MAX, .height = INT32_MAX, .bitsPerPixel = 32}},
         {"more pixel memory than the limit", {.width = 16384, .height = 16385, .bitsPerPixel = 32}},
-        {"run-length data that ask for too much", {.width = 20000, .height = 20000, .bitsPerPixel = 8, .compression = 1}},
+        {"run-length data that ask for too much",
+         {.width = 20000, .height = 20000, .bitsPerPixel = 8, .compression = 1}},
         {"an OS/2 header's largest sizes, 32 bits",
          {.headerSize = 12, .width = 65535, .height = 65535, .bitsPerPixel = 32}},
     };
@@ -495,18 +617,30 @@ TEST(BmpSuite, EveryGoodFileOpensWithItsSizeAndForm)
     const auto indexed = [](int bits) { return PixelForm::indexed(bits, {}); };
     const PixelForm rgb565 = PixelForm::masked(16, 0xF800, 0x07E0, 0x001F);
     const std::map<std::string, Expected> expected = {
-        {"pal1.bmp", {127, 64, indexed(1), 2}},          {"pal1bg.bmp", {127, 64, indexed(1), 2}},
-        {"pal1wb.bmp", {127, 64, indexed(1), 2}},        {"pal4.bmp", {127, 64, indexed(4), 12}},
-        {"pal4gs.bmp", {127, 64, indexed(4), 12}},       {"pal4rle.bmp", {127, 64, PixelForm::bgr24(), 0}},
-        {"pal8-0.bmp", {127, 64, indexed(8), 256}},      {"pal8.bmp", {127, 64, indexed(8), 252}},
-        {"pal8gs.bmp", {127, 64, indexed(8), 252}},      {"pal8nonsquare.bmp", {127, 32, indexed(8), 252}},
-        {"pal8os2.bmp", {127, 64, indexed(8), 256}},     {"pal8rle.bmp", {127, 64, PixelForm::bgr24(), 0}},
-        {"pal8topdown.bmp", {127, 64, indexed(8), 252}}, {"pal8v4.bmp", {127, 64, indexed(8), 252}},
-        {"pal8v5.bmp", {127, 64, indexed(8), 252}},      {"pal8w124.bmp", {124, 61, indexed(8), 252}},
-        {"pal8w125.bmp", {125, 62, indexed(8), 252}},    {"pal8w126.bmp", {126, 63, indexed(8), 252}},
-        {"rgb16-565.bmp", {127, 64, rgb565, 0}},         {"rgb16-565pal.bmp", {127, 64, rgb565, 0}},
-        {"rgb16.bmp", {127, 64, PixelForm::rgb15(), 0}}, {"rgb16bfdef.bmp", {127, 64, PixelForm::rgb15(), 0}},
-        {"rgb24.bmp", {127, 64, PixelForm::bgr24(), 0}}, {"rgb24pal.bmp", {127, 64, PixelForm::bgr24(), 0}},
+        {"pal1.bmp", {127, 64, indexed(1), 2}},
+        {"pal1bg.bmp", {127, 64, indexed(1), 2}},
+        {"pal1wb.bmp", {127, 64, indexed(1), 2}},
+        {"pal4.bmp", {127, 64, indexed(4), 12}},
+        {"pal4gs.bmp", {127, 64, indexed(4), 12}},
+        {"pal4rle.bmp", {127, 64, PixelForm::bgr24(), 0}},
+        {"pal8-0.bmp", {127, 64, indexed(8), 256}},
+        {"pal8.bmp", {127, 64, indexed(8), 252}},
+        {"pal8gs.bmp", {127, 64, indexed(8), 252}},
+        {"pal8nonsquare.bmp", {127, 32, indexed(8), 252}},
+        {"pal8os2.bmp", {127, 64, indexed(8), 256}},
+        {"pal8rle.bmp", {127, 64, PixelForm::bgr24(), 0}},
+        {"pal8topdown.bmp", {127, 64, indexed(8), 252}},
+        {"pal8v4.bmp", {127, 64, indexed(8), 252}},
+        {"pal8v5.bmp", {127, 64, indexed(8), 252}},
+        {"pal8w124.bmp", {124, 61, indexed(8), 252}},
+        {"pal8w125.bmp", {125, 62, indexed(8), 252}},
+        {"pal8w126.bmp", {126, 63, indexed(8), 252}},
+        {"rgb16-565.bmp", {127, 64, rgb565, 0}},
+        {"rgb16-565pal.bmp", {127, 64, rgb565, 0}},
+        {"rgb16.bmp", {127, 64, PixelForm::rgb15(), 0}},
+        {"rgb16bfdef.bmp", {127, 64, PixelForm::rgb15(), 0}},
+        {"rgb24.bmp", {127, 64, PixelForm::bgr24(), 0}},
+        {"rgb24pal.bmp", {127, 64, PixelForm::bgr24(), 0}},
         {"rgb32.bmp", {127, 64, PixelForm::xrgb32(), 0}},
         {"rgb32bf.bmp", {127, 64, PixelForm::masked(32, 0xFF000000, 0x00000FF0, 0x00FF0000), 0}},
         {"rgb32bfdef.bmp", {127, 64, PixelForm::xrgb32(), 0}},
@@ -530,17 +664,28 @@ TEST(BmpSuite, EveryBadFileIsRefusedOrOpensSafely)
     // reads safely (pixels cut short read zero, indices past the table read
     // black, run-length data that leave the picture are clipped).
     const std::map<std::string, std::string> expected = {
-        {"badbitcount.bmp", kNotValid},     {"badbitssize.bmp", "opens"},
-        {"baddens1.bmp", "opens"},          {"baddens2.bmp", "opens"},
-        {"badfilesize.bmp", "opens"},       {"badheadersize.bmp", kNotValid},
-        {"badpalettesize.bmp", kNotValid},  {"badplanes.bmp", kNotValid},
-        {"badrle.bmp", "opens"},            {"badrle4.bmp", "opens"},
-        {"badrle4bis.bmp", "opens"},        {"badrle4ter.bmp", "opens"},
-        {"badrlebis.bmp", "opens"},         {"badrleter.bmp", "opens"},
-        {"badwidth.bmp", kNotValid},        {"pal8badindex.bmp", "opens"},
-        {"reallybig.bmp", "The picture is 3000000 x 2000000 pixels, more than a 24630-byte file holds: at most "
-                           "100884480 pixels (4096 a byte)"}, {"rgb16-880.bmp", "opens"},
-        {"rletopdown.bmp", kNotValid},      {"shortfile.bmp", "opens"},
+        {"badbitcount.bmp", kNotValid},
+        {"badbitssize.bmp", "opens"},
+        {"baddens1.bmp", "opens"},
+        {"baddens2.bmp", "opens"},
+        {"badfilesize.bmp", "opens"},
+        {"badheadersize.bmp", kNotValid},
+        {"badpalettesize.bmp", kNotValid},
+        {"badplanes.bmp", kNotValid},
+        {"badrle.bmp", "opens"},
+        {"badrle4.bmp", "opens"},
+        {"badrle4bis.bmp", "opens"},
+        {"badrle4ter.bmp", "opens"},
+        {"badrlebis.bmp", "opens"},
+        {"badrleter.bmp", "opens"},
+        {"badwidth.bmp", kNotValid},
+        {"pal8badindex.bmp", "opens"},
+        {"reallybig.bmp",
+         "The picture is 3000000 x 2000000 pixels, more than a 24630-byte file holds: at most "
+         "100884480 pixels (4096 a byte)"},
+        {"rgb16-880.bmp", "opens"},
+        {"rletopdown.bmp", kNotValid},
+        {"shortfile.bmp", "opens"},
     };
     EXPECT_EQ(test::listFolder(kData / "bmpsuite" / "b").size(), expected.size());
     for (const auto& [name, outcome] : expected) {
@@ -583,7 +728,11 @@ TEST(FuzzRegressions, OpenAlikeAndSaveTheir24BitCopy)
     for (const auto& name : test::listFolder(kData / "fuzz-regressions")) {
         const auto path = kData / "fuzz-regressions" / name;
         const std::string fromFile = messageOf([&] { readPicture(FileKind::bmp, path).picture; });
-        EXPECT_EQ(messageOf([&] { readPicture(FileKind::bmp, std::make_unique<MemorySource>(test::readFile(path))).picture; }), fromFile) << name;
+        EXPECT_EQ(messageOf([&] {
+                      readPicture(FileKind::bmp, std::make_unique<MemorySource>(test::readFile(path))).picture;
+                  }),
+                  fromFile)
+            << name;
         if (fromFile != "(no error)")
             continue;
         const Picture picture = readPicture(FileKind::bmp, path).picture;
@@ -678,9 +827,13 @@ TEST(SaveBitmap, ThreeByTwoIs78BytesInTheExactLayout)
 
     // The image size filled in, the resolutions left 0, then the bottom row
     // first, each padded with 3 zero bytes to 12.
-    const Bytes expected = Fixture{.width = 3, .height = 2, .imageSize = 24, .xPixelsPerMetre = 0, .yPixelsPerMetre = 0,
-                                   .pixels = {0x40, 0x50, 0x60, 0, 0, 0, 255, 255, 255, 0, 0, 0,  //
-                                              0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0}}
+    const Bytes expected = Fixture{.width = 3,
+                                   .height = 2,
+                                   .imageSize = 24,
+                                   .xPixelsPerMetre = 0,
+                                   .yPixelsPerMetre = 0,
+                                   .pixels = {0x40, 0x50, 0x60, 0, 0,   0, 255, 255, 255, 0, 0, 0,  //
+                                              0,    0,    255,  0, 255, 0, 255, 0,   0,   0, 0, 0}}
                                .build();
     ASSERT_EQ(expected.size(), 78u);
     EXPECT_EQ(test::readFile(dir / "small.bmp"), expected);
@@ -720,7 +873,8 @@ TEST(SaveBitmap, StrToBmpToStrKeepsEveryOneOf32768Colours)
 {
     TempDir dir;
     // 52 rows of 640 hold all 32768 colours and then some.
-    writePicture(FileKind::str, dir / "all.str", test::make15(640, 52, [](int x, int y) { return (y * 640 + x) & 0x7FFF; }));
+    writePicture(FileKind::str, dir / "all.str",
+                 test::make15(640, 52, [](int x, int y) { return (y * 640 + x) & 0x7FFF; }));
     writePicture(FileKind::bmp, dir / "all.bmp", readPicture(FileKind::str, dir / "all.str").picture);
     writePicture(FileKind::str, dir / "back.str", readPicture(FileKind::bmp, dir / "all.bmp").picture);
     EXPECT_EQ(test::readFile(dir / "back.str"), test::readFile(dir / "all.str"));
@@ -743,8 +897,12 @@ TEST(SaveBitmap, OddWidthsComeBackPixelForPixel)
 
 TEST(SaveBitmap, An8BitBitmapShowsItsTableAndSavesIn24Bits)
 {
-    const Fixture f{.width = 3, .height = 2, .bitsPerPixel = 8, .coloursUsed = 3,
-                    .palette = colourTable({kGrey, kRed, kBlue}), .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
+    const Fixture f{.width = 3,
+                    .height = 2,
+                    .bitsPerPixel = 8,
+                    .coloursUsed = 3,
+                    .palette = colourTable({kGrey, kRed, kBlue}),
+                    .pixels = {2, 1, 0, 0, 0, 2, 1, 0}};
     TempDir dir;
     test::writeFile(dir / "pal.bmp", f.build());
     const Picture shown = readPicture(FileKind::bmp, dir / "pal.bmp").picture;
@@ -764,8 +922,10 @@ TEST(SaveBitmap, NothingToSaveTouchesNoFile)
     TempDir dir;
     test::writeFile(dir / "old.bmp", {1, 2, 3});
     for (const Picture& empty : {Picture(), Picture::blank(PixelForm::bgr24(), 640, 0)}) {
-        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "new.bmp", empty); }), "There is no picture to save");
-        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "old.bmp", empty); }), "There is no picture to save");
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "new.bmp", empty); }),
+                  "There is no picture to save");
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, dir / "old.bmp", empty); }),
+                  "There is no picture to save");
     }
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"old.bmp"});
     EXPECT_EQ(test::readFile(dir / "old.bmp"), (Bytes{1, 2, 3}));
@@ -777,7 +937,8 @@ TEST(SaveBitmap, AFileThatCantBeCreatedNamesIt)
     std::filesystem::create_directory(dir / "folder.bmp");
     const Picture picture = Picture::blank(PixelForm::bgr24(), 2, 2);
     for (const auto& path : {dir / "no folder" / "a.bmp", dir / "folder.bmp"})
-        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, path, picture); }), "Cannot create file " + path.string());
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::bmp, path, picture); }),
+                  "Cannot create file " + path.string());
 }
 
 TEST(SaveBitmap, AFailedWriteLeavesTheOldFile)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every picture of the BMP Suite's good set opened by our reader and by Qt's,
 // an independent decoder, must give the same size and the same colours.
 // (The suite's run-length files skip no pixels; for skipped pixels Qt leaves

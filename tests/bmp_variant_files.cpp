@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_variant_files.h"
 
 #include "png_fixtures.h"
@@ -13,7 +14,10 @@ using Fixture = fixture::Bmp;
 
 constexpr Bgr kColours[] = {{10, 20, 30}, {200, 100, 50}, {0, 255, 128}, {77, 1, 254}, {255, 255, 255}};
 
-Bgr colourAt(std::size_t i) { return kColours[i % std::size(kColours)]; }
+Bgr colourAt(std::size_t i)
+{
+    return kColours[i % std::size(kColours)];
+}
 
 Bytes tableOf(std::size_t entries, int entryBytes = 4)
 {
@@ -62,10 +66,13 @@ BmpVariant indexed(std::string name, int bits, std::size_t tableEntries, int wid
             v.colours.push_back(index < tableEntries ? tableColour(index) : Bgr{});
         }
     }
-    Fixture f{.headerSize = headerSize, .width = width, .height = height,
+    Fixture f{.headerSize = headerSize,
+              .width = width,
+              .height = height,
               .bitsPerPixel = static_cast<std::uint16_t>(bits),
               .coloursUsed = static_cast<std::uint32_t>(tableEntries == reachable ? 0 : tableEntries),
-              .palette = tableOf(tableEntries), .pixels = packIndices(rows, bits)};
+              .palette = tableOf(tableEntries),
+              .pixels = packIndices(rows, bits)};
     v.file = f.build();
     return v;
 }
@@ -102,8 +109,12 @@ BmpVariant pngInside()
         }
     }
     const Bytes png = pngFile({.width = kWidth, .height = kHeight}, scanlines);
-    v.file = Fixture{.width = kWidth, .height = kHeight, .bitsPerPixel = 0, .compression = fixture::bmp::kPng,
-                     .imageSize = static_cast<std::uint32_t>(png.size()), .pixels = png}
+    v.file = Fixture{.width = kWidth,
+                     .height = kHeight,
+                     .bitsPerPixel = 0,
+                     .compression = fixture::bmp::kPng,
+                     .imageSize = static_cast<std::uint32_t>(png.size()),
+                     .pixels = png}
                  .build();
     return v;
 }
@@ -124,8 +135,12 @@ BmpVariant os2RunLength24()
     add({0, 2, 2, 0}), add({3}), add(bgr(e)), add({0, 1});
     // Pixels the data never set read black: the file has no colour table.
     v.colours = {Bgr{}, Bgr{}, e, e, e, a, b, c, d, e, a, a, b, c, d};
-    v.file = Fixture{.headerSize = 64, .width = kWidth, .height = kHeight, .compression = fixture::bmp::kJpeg,
-                     .imageSize = static_cast<std::uint32_t>(data.size()), .pixels = data}
+    v.file = Fixture{.headerSize = 64,
+                     .width = kWidth,
+                     .height = kHeight,
+                     .compression = fixture::bmp::kJpeg,
+                     .imageSize = static_cast<std::uint32_t>(data.size()),
+                     .pixels = data}
                  .build();
     return v;
 }
@@ -138,12 +153,17 @@ BmpVariant tenBitChannels()
     const auto level = [](std::uint32_t x) { return static_cast<std::uint8_t>(std::lround(x * 255.0 / 1023.0)); };
     Bytes pixels;
     for (std::size_t i = 0; i < std::size(values); ++i) {
-        const std::uint32_t r = values[i], g = values[(i + 3) % std::size(values)], b = values[(i + 6) % std::size(values)];
+        const std::uint32_t r = values[i], g = values[(i + 3) % std::size(values)],
+                            b = values[(i + 6) % std::size(values)];
         fixture::put32(pixels, (r << 20) | (g << 10) | b);
         v.colours.push_back(Bgr{level(b), level(g), level(r)});
     }
-    v.file = Fixture{.width = v.width, .height = 1, .bitsPerPixel = 32, .compression = fixture::bmp::kBitFields,
-                     .masks = {0x3FF00000, 0x000FFC00, 0x000003FF}, .pixels = pixels}
+    v.file = Fixture{.width = v.width,
+                     .height = 1,
+                     .bitsPerPixel = 32,
+                     .compression = fixture::bmp::kBitFields,
+                     .masks = {0x3FF00000, 0x000FFC00, 0x000003FF},
+                     .pixels = pixels}
                  .build();
     return v;
 }

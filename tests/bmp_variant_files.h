@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // BMP files of the less common variants, built byte by byte, each with the
 // colours it holds worked out here from the values put in it, not by any

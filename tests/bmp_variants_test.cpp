@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The less common BMP variants: those the program reads, each compared pixel
 // by pixel with the colours the test put in it, and those it refuses, each
 // named.
@@ -79,9 +80,16 @@ TEST(BmpVariants, TheOnesNotReadAreNamedAndTheWindowKeepsItsText)
         const char* described;  // what strconv says after the file's name
     };
     const Case cases[] = {
-        {"JPEG inside", with([](Fixture& f) { f.bitsPerPixel = 0; f.compression = fixture::bmp::kJpeg; }),
+        {"JPEG inside", with([](Fixture& f) {
+             f.bitsPerPixel = 0;
+             f.compression = fixture::bmp::kJpeg;
+         }),
          "JPEG-compressed BMP files are not supported"},
-        {"OS/2 Huffman coding", with([](Fixture& f) { f.headerSize = 64; f.bitsPerPixel = 1; f.compression = 3; }),
+        {"OS/2 Huffman coding", with([](Fixture& f) {
+             f.headerSize = 64;
+             f.bitsPerPixel = 1;
+             f.compression = 3;
+         }),
          "Huffman-coded (OS/2) BMP files are not supported"},
         {"64 bits a pixel", with([](Fixture& f) { f.bitsPerPixel = 64; }), "64-bit BMP files are not supported"},
     };
@@ -110,7 +118,10 @@ TEST(BmpVariants, BrokenOnesAreRefusedAsNotValid)
 {
     const Bytes png = test::pngFile({.width = 4, .height = 3}, std::vector<Bytes>(3, Bytes(12, 7)));
     const auto pngIn = [&](std::int32_t width, std::int32_t height, Bytes pixels) {
-        return Fixture{.width = width, .height = height, .bitsPerPixel = 0, .compression = fixture::bmp::kPng,
+        return Fixture{.width = width,
+                       .height = height,
+                       .bitsPerPixel = 0,
+                       .compression = fixture::bmp::kPng,
                        .pixels = std::move(pixels)}
             .build();
     };

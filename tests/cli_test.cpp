@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv driven as a person would drive it: the built program run on files
 // made in a scratch folder, its exit status, standard output and standard
 // error checked, and its outputs compared with what the window writes.
@@ -127,7 +128,8 @@ using WindowSave = std::function<void(const fs::path& in, const fs::path& out)>;
 // What the window makes of a file of one kind opened and saved as another.
 WindowSave windowSave(FileKind from, FileKind to)
 {
-    return [from, to](const fs::path& in, const fs::path& out) { writePicture(to, out, readPicture(from, in).picture); };
+    return
+        [from, to](const fs::path& in, const fs::path& out) { writePicture(to, out, readPicture(from, in).picture); };
 }
 
 const WindowSave strToBmp = windowSave(FileKind::str, FileKind::bmp);
@@ -320,11 +322,12 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     fs::create_directory(dir / "out");
 
     const Result run = strconv(dir.path(), quietly({"-j", "2", "--to", "bmp", "-o", "out", "a.str", "cut.wad",
-                                                 "notes.txt", "missing.str", "c.str", "d.wad"}));
+                                                    "notes.txt", "missing.str", "c.str", "d.wad"}));
     EXPECT_EQ(run.status, 1);
     auto errors = lines(run.err);
     std::sort(errors.begin(), errors.end());
-    EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file", "missing.str: File not found (No such file or directory)",
+    EXPECT_EQ(errors, (std::vector<std::string>{"cut.wad: Read beyond end of file",
+                                                "missing.str: File not found (No such file or directory)",
                                                 "notes.txt: Unknown file type (use .str, .wad, .bmp or .png)"}));
     EXPECT_EQ(test::listFolder(dir / "out"), (std::vector<std::string>{"a.bmp", "c.bmp", "d.bmp"}));
     writePicture(FileKind::bmp, dir / "window.bmp", readPicture(FileKind::str, dir / "c.str").picture);
@@ -334,8 +337,9 @@ TEST(Strconv, ABatchGoesOnPastAFailingFile)
     // and only the first of them may have it.
     const Result beside = strconv(dir.path(), quietly({"--to", "str", "d.wad", "./d.bmp", "out/a.bmp"}));
     EXPECT_EQ(beside.status, 1);
-    EXPECT_EQ(beside.err, "./d.bmp: Another input, d.wad, has the same output, ./d.str (give --from wad or --from bmp "
-                          "to convert one kind only)\n");
+    EXPECT_EQ(beside.err,
+              "./d.bmp: Another input, d.wad, has the same output, ./d.str (give --from wad or --from bmp "
+              "to convert one kind only)\n");
     EXPECT_TRUE(fs::exists(dir / "d.str"));
     EXPECT_TRUE(fs::exists(dir / "out" / "a.str"));
 }
@@ -348,8 +352,8 @@ TEST(Strconv, InfoGivesOneLineAFileInTheOrderGiven)
     test::writeFile(dir / "t.bmp", fixture::bmp24File(33, 4));
     test::writeFile(dir / "i.bmp", fixture::bmp8File(7, 2));
     test::writeFile(dir / "e.str", Bytes(100, 0));
-    const Result run = strconv(dir.path(), {"-j", "2", "--info", "w.wad", "s.str", "t.bmp", "missing.wad", "i.bmp",
-                                         "e.str", "s.str"});
+    const Result run =
+        strconv(dir.path(), {"-j", "2", "--info", "w.wad", "s.str", "t.bmp", "missing.wad", "i.bmp", "e.str", "s.str"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "missing.wad: File not found (No such file or directory)\n");
     const std::string sTopBits = std::to_string(topBitWords(fixture::strFile(240, 3), 240));
@@ -390,8 +394,7 @@ TEST(Strconv, IntoWadWritesTheBlockInPlaceOrNothing)
     // temporary folder, say), so it runs a copy of the program from here.
     fs::copy_file(STRCONV_PATH, dir / "strconv");
     fs::permissions(dir / "strconv", fs::perms(0755));
-    const Result readOnly =
-        strconv(dir.path(), {"--into-wad", "ro.wad", "fits.bmp"}, asOrdinaryUser, dir / "strconv");
+    const Result readOnly = strconv(dir.path(), {"--into-wad", "ro.wad", "fits.bmp"}, asOrdinaryUser, dir / "strconv");
     EXPECT_EQ(readOnly.status, 1);
     EXPECT_EQ(readOnly.err, "ro.wad: File access denied (Permission denied)\n");
     EXPECT_EQ(test::readFile(dir / "ro.wad"), original);
@@ -454,11 +457,11 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
     };
     // Every signal whose default action ends a program, but the faults'
     // own (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and SIGKILL.
-    const Case cases[] = {{SIGINT, false},  {SIGTERM, false},   {SIGHUP, false},      {SIGPIPE, false},
-                          {SIGQUIT, false}, {SIGXFSZ, false},   {SIGXCPU, false},     {SIGUSR1, false},
-                          {SIGUSR2, false}, {SIGALRM, false},   {SIGVTALRM, false},   {SIGPROF, false},
-                          {SIGSYS, false},  {SIGTRAP, false},   {SIGPWR, false},      {SIGSTKFLT, false},
-                          {SIGIO, false},   {SIGRTMIN, false},  {SIGRTMIN + 5, false}, {SIGRTMAX, false},
+    const Case cases[] = {{SIGINT, false},  {SIGTERM, false},  {SIGHUP, false},       {SIGPIPE, false},
+                          {SIGQUIT, false}, {SIGXFSZ, false},  {SIGXCPU, false},      {SIGUSR1, false},
+                          {SIGUSR2, false}, {SIGALRM, false},  {SIGVTALRM, false},    {SIGPROF, false},
+                          {SIGSYS, false},  {SIGTRAP, false},  {SIGPWR, false},       {SIGSTKFLT, false},
+                          {SIGIO, false},   {SIGRTMIN, false}, {SIGRTMIN + 5, false}, {SIGRTMAX, false},
                           {SIGKILL, true}};
     const std::regex temporary(R"(\..*\.strview-partial-[A-Za-z0-9]{6})");
     const std::regex temporaryOfBigOutput(R"(\.(a|b)\.bmp\.strview-partial-[A-Za-z0-9]{6})");
@@ -489,19 +492,21 @@ TEST(Strconv, ASignalLeavesNoTemporaryFileAndEveryOtherFileWhole)
             test::writeFile(dir / "a.bmp", old);
             test::writeFile(dir / "b.bmp", old);
             TempDir logs;
-            const pid_t pid =
-                startStrconv(dir.path(), logs.path(), {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [&] {
-                    // Signals ignored or blocked by whoever started it would stay so.
-                    for (const Case& each : cases)
-                        if (each.sig != SIGKILL)
-                            std::signal(each.sig, SIG_DFL);
-                    sigset_t none;
-                    ::sigemptyset(&none);
-                    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-                    // SIGQUIT, SIGXFSZ, SIGXCPU, SIGSYS and SIGTRAP would leave a core file.
-                    const struct rlimit noCore {0, 0};
-                    ::setrlimit(RLIMIT_CORE, &noCore);
-                });
+            const pid_t pid = startStrconv(dir.path(), logs.path(),
+                                           {"-f", "-j", "3", "--to", "bmp", "small.str", "a.str", "b.str"}, [&] {
+                                               // Signals ignored or blocked by whoever started it would stay so.
+                                               for (const Case& each : cases)
+                                                   if (each.sig != SIGKILL)
+                                                       std::signal(each.sig, SIG_DFL);
+                                               sigset_t none;
+                                               ::sigemptyset(&none);
+                                               ::sigprocmask(SIG_SETMASK, &none, nullptr);
+                                               // SIGQUIT, SIGXFSZ, SIGXCPU, SIGSYS and SIGTRAP would leave a core file.
+                                               const struct rlimit noCore {
+                                                   0, 0
+                                               };
+                                               ::setrlimit(RLIMIT_CORE, &noCore);
+                                           });
             // The small output finished, the two big ones under way.
             for (int waited = 0;
                  waited < 30000 && !(fs::exists(dir / "small.bmp") && test::temporaryFilesOf(pid, dir.path()) == 2);
@@ -543,9 +548,13 @@ TEST(Strconv, AFileSizeLimitLeavesNoTemporaryFile)
     test::writeFile(dir / "a.bmp", old);
     const Result run = strconv(dir.path(), {"-f", "a.str", "a.bmp"}, [] {
         std::signal(SIGXFSZ, SIG_DFL);
-        const struct rlimit noCore {0, 0};
+        const struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
-        const struct rlimit small {100000, 100000};
+        const struct rlimit small {
+            100000, 100000
+        };
         ::setrlimit(RLIMIT_FSIZE, &small);
     });
     EXPECT_EQ(run.status, 128 + SIGXFSZ) << run.err;
@@ -617,7 +626,8 @@ TEST(Strconv, PipesConvertAsFilesDo)
     test::writeFile(dir / "not.bmp", Bytes{'X', 'Y', 1, 2, 3});
     test::writeFile(dir / "empty.str", Bytes{});
     // Pixel data that stop in the third row: the rest, written last, are zeros.
-    test::writeFile(dir / "short.bmp", fixture::Bmp{.width = 700, .height = 400, .pixels = fixture::patternBytes(5000)}.build());
+    test::writeFile(dir / "short.bmp",
+                    fixture::Bmp{.width = 700, .height = 400, .pixels = fixture::patternBytes(5000)}.build());
     ASSERT_EQ(strconv(dir.path(), {"a.str", "a.png"}).status, 0);
     ASSERT_EQ(strconv(dir.path(), {"-q", "short.bmp", "whole.bmp"}).status, 0);
     EXPECT_EQ(fs::file_size(dir / "whole.bmp"), 54u + 2100u * 400u) << "the zeros at the end are the file's";
@@ -690,8 +700,8 @@ TEST(Strconv, StandardInputStopsAtItsLimit)
     TempDir dir;
     TempDir spool;
     const std::string program = STRCONV_PATH;
-    const std::string command = "yes | TMPDIR='" + spool.path().string() + "' '" + program +
-                                "' --from str --to bmp - out.bmp";
+    const std::string command =
+        "yes | TMPDIR='" + spool.path().string() + "' '" + program + "' --from str --to bmp - out.bmp";
     const Result run = strconv(dir.path(), {"-c", command}, {}, "/bin/sh");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "-: Standard input holds more than 1 GiB, the most that is read from a pipe\n");
@@ -706,8 +716,11 @@ TEST(Strconv, IntoAWadThatDoesNotHoldItsBlockIsRefused)
     TempDir dir;
     const Bytes wad = fixture::Wad{.blockSize = 0xFFFFFFFF}.build();
     test::writeFile(dir / "a.wad", wad);
-    test::writeFile(dir / "tall.bmp", fixture::Bmp{.width = 256, .height = 0xFFFFFFFF / 768, .bitsPerPixel = 1,
-                                                   .coloursUsed = 2, .palette = fixture::colourTable({{}, {}})}
+    test::writeFile(dir / "tall.bmp", fixture::Bmp{.width = 256,
+                                                   .height = 0xFFFFFFFF / 768,
+                                                   .bitsPerPixel = 1,
+                                                   .coloursUsed = 2,
+                                                   .palette = fixture::colourTable({{}, {}})}
                                           .build());
     const Result run = strconv(dir.path(), {"--into-wad", "a.wad", "tall.bmp"});
     EXPECT_EQ(run.status, 1);
@@ -746,8 +759,8 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
         std::vector<std::string> tree;  // the whole scratch folder afterwards
         std::vector<std::string> out;   // standard output, for --info
     };
-    const std::vector<std::string> inputs = {"lv/a.wad", "lv/b.str", "lv/notes.txt", "lv/sub/c.str",
-                                             "lv/sub/deeper/d.str", "lv/x.bmp"};
+    const std::vector<std::string> inputs = {
+        "lv/a.wad", "lv/b.str", "lv/notes.txt", "lv/sub/c.str", "lv/sub/deeper/d.str", "lv/x.bmp"};
     const auto with = [&](std::vector<std::string> more) {
         more.insert(more.end(), inputs.begin(), inputs.end());
         std::sort(more.begin(), more.end());
@@ -821,7 +834,9 @@ TEST(Strconv, AFolderStandsForTheFilesInItThatStrconvReads)
     // A folder that isn't there is missing, not of an unknown type.
     const Result missing = strconv(dir.path(), {"-j1", "--to", "bmp", "levelz", "lv/nothing"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "levelz: File not found (No such file or directory)\nlv/nothing: File not found (No such file or directory)\n");
+    EXPECT_EQ(
+        missing.err,
+        "levelz: File not found (No such file or directory)\nlv/nothing: File not found (No such file or directory)\n");
 }
 
 TEST(Strconv, ShortOptionsCombineAsPeopleTypeThem)
@@ -991,7 +1006,6 @@ TEST(Strconv, InfoCountsTheStrWordsWithTheTopBitSet)
     }
 }
 
-
 // Each thing a conversion changes without failing: one warning line naming
 // the file, exit 0 and the output written; -q says nothing; --strict fails
 // that file with the same words and writes nothing.
@@ -1001,7 +1015,10 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
     shortBmp.resize(shortBmp.size() - 1920 - 100);  // the top row whole missing, the one below in part
     const Bytes fake = fixture::bmp24File(640, 2);
     // An 8-bit file whose colour 0 is white, its data stopping after one row.
-    const Bytes whiteZeroBmp = fixture::Bmp{.width = 5, .height = 4, .bitsPerPixel = 8, .coloursUsed = 2,
+    const Bytes whiteZeroBmp = fixture::Bmp{.width = 5,
+                                            .height = 4,
+                                            .bitsPerPixel = 8,
+                                            .coloursUsed = 2,
                                             .palette = fixture::colourTable({{255, 255, 255}, {0, 0, 0}}),
                                             .pixels = Bytes(8, 1)}
                                    .build();
@@ -1016,7 +1033,8 @@ TEST(Strconv, WarningsTellWhatAConversionChanged)
          "the picture is 800 pixels wide; its columns from 640 on are cut off"},
         {"narrow.bmp", fixture::bmp24File(320, 2), "narrow.str",
          "the picture is 320 pixels wide; it is padded with white to 640"},
-        {"block.wad", fixture::wadFile(1, 2), "block.str", "the picture is 256 pixels wide; it is padded with white to 640"},
+        {"block.wad", fixture::wadFile(1, 2), "block.str",
+         "the picture is 256 pixels wide; it is padded with white to 640"},
         {"one.bmp", fixture::bmp24File(1, 2), "one.str", "the picture is 1 pixel wide; it is padded with white to 640"},
         {"partial.str", Bytes(1280 * 2 + 1, 0), "partial.bmp", "the last 1 byte makes no whole row and is dropped"},
         {"partial7.str", Bytes(1280 + 7, 0), "partial7.png", "the last 7 bytes make no whole row and are dropped"},
@@ -1086,15 +1104,26 @@ TEST(Strconv, APictureFarLargerThanItsFileIsRefused)
         std::string refusal;  // after "IN: "
     };
     const Case cases[] = {
-        {"square8.bmp", fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
-                                     .palette = twoColours}.build(), "square8-24.bmp",
+        {"square8.bmp",
+         fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2, .palette = twoColours}
+             .build(),
+         "square8-24.bmp",
          "The picture is 18918 x 18918 pixels, more than a 62-byte file holds: at most 4194304 pixels (4096 a byte)"},
-        {"tall1.bmp", fixture::Bmp{.width = 1, .height = 16777216, .bitsPerPixel = 1, .coloursUsed = 2,
-                                   .palette = twoColours}.build(), "tall1.png",
+        {"tall1.bmp",
+         fixture::Bmp{.width = 1, .height = 16777216, .bitsPerPixel = 1, .coloursUsed = 2, .palette = twoColours}
+             .build(),
+         "tall1.png",
          "The picture is 1 x 16777216 pixels, more than a 62-byte file holds: at most 4194304 pixels (4096 a byte)"},
-        {"rle8.bmp", fixture::Bmp{.width = 640, .height = 838860, .bitsPerPixel = 8,
-                                  .compression = fixture::bmp::kRle8, .coloursUsed = 2, .palette = twoColours,
-                                  .pixels = {0, 1}}.build(), "rle8.str",
+        {"rle8.bmp",
+         fixture::Bmp{.width = 640,
+                      .height = 838860,
+                      .bitsPerPixel = 8,
+                      .compression = fixture::bmp::kRle8,
+                      .coloursUsed = 2,
+                      .palette = twoColours,
+                      .pixels = {0, 1}}
+             .build(),
+         "rle8.str",
          "The picture is 640 x 838860 pixels, more than a 64-byte file holds: at most 4194304 pixels (4096 a byte)"},
         {"wide24.bmp", fixture::Bmp{.width = 16777215, .height = 3}.build(), "wide24.png",
          "The picture is 16777215 x 3 pixels, more than a 54-byte file holds: at most 4194304 pixels (4096 a byte)"},
@@ -1111,15 +1140,19 @@ TEST(Strconv, APictureFarLargerThanItsFileIsRefused)
 
     // Just past the floor: refused, and converted with --any-size.
     TempDir dir;
-    test::writeFile(dir / "past.bmp", fixture::Bmp{.width = 2049, .height = 2048, .bitsPerPixel = 1,
-                                                   .coloursUsed = 2, .palette = twoColours}.build());
+    test::writeFile(
+        dir / "past.bmp",
+        fixture::Bmp{.width = 2049, .height = 2048, .bitsPerPixel = 1, .coloursUsed = 2, .palette = twoColours}
+            .build());
     EXPECT_EQ(strconv(dir.path(), {"-q", "past.bmp", "past.str"}).status, 1);
     const Result lifted = strconv(dir.path(), {"-q", "--any-size", "past.bmp", "past.str"});
     EXPECT_EQ(lifted.status, 0) << lifted.err;
     EXPECT_EQ(fs::file_size(dir / "past.str"), 1280u * 2048);
     // At the floor: converted without it.
-    test::writeFile(dir / "floor.bmp", fixture::Bmp{.width = 2048, .height = 2048, .bitsPerPixel = 1,
-                                                    .coloursUsed = 2, .palette = twoColours}.build());
+    test::writeFile(
+        dir / "floor.bmp",
+        fixture::Bmp{.width = 2048, .height = 2048, .bitsPerPixel = 1, .coloursUsed = 2, .palette = twoColours}
+            .build());
     EXPECT_EQ(strconv(dir.path(), {"-q", "floor.bmp", "floor.str"}).status, 0);
 }
 
@@ -1238,8 +1271,9 @@ TEST(Strconv, FromGivesTheKindOfNamedFilesAndFolders)
     test::writeFile(work / "levels/foo.bmp", bmp);
     const Result clash = strconv(work.path(), {"-q", "-rn", "--to", "png", "-o", "pngs/", "levels"});
     EXPECT_EQ(clash.status, 1);
-    EXPECT_EQ(clash.err, "levels/foo.str: Another input, levels/foo.bmp, has the same output, pngs/foo.png "
-                         "(give --from bmp or --from str to convert one kind only)\n");
+    EXPECT_EQ(clash.err,
+              "levels/foo.str: Another input, levels/foo.bmp, has the same output, pngs/foo.png "
+              "(give --from bmp or --from str to convert one kind only)\n");
     fs::remove_all(work / "pngs");
     const Result one = strconv(work.path(), {"-q", "-rn", "--from", "str", "--to", "png", "-o", "pngs/", "levels"});
     EXPECT_EQ(one.status, 0) << one.err;
@@ -1270,7 +1304,8 @@ TEST(Strconv, IntoWadSaysWhichArgumentIsWhich)
          "p.bmp: not a WAD file, while t.wad is one: the arguments look swapped" + order},
         {{"--into-wad", "s.str", "p.bmp"}, "s.str: not a WAD file (it is an STR file)" + order},
         {{"--into-wad", "p.bmp", "s.str"}, "p.bmp: not a WAD file (it is a BMP file)" + order},
-        {{"--into-wad", "junk.wad", "p.bmp"}, "junk.wad: not a WAD file (its table does not walk to a pixel block inside it)" + order},
+        {{"--into-wad", "junk.wad", "p.bmp"},
+         "junk.wad: not a WAD file (its table does not walk to a pixel block inside it)" + order},
     };
     for (const Case& c : cases) {
         const Result run = strconv(dir.path(), c.args);
@@ -1340,7 +1375,6 @@ TEST(Strconv, DitherIsDeterministicAndCloserOnAGradient)
     EXPECT_EQ(test::readFile(dir / "back.str"), test::readFile(dir / "plainback.str"));
 }
 
-
 // Texture pages: a WAD of 4 pages, the last one in part (938 rows), a table
 // of two entries and bytes after its block, so that a byte moved shows.
 Bytes pagedWad()
@@ -1355,12 +1389,16 @@ constexpr std::size_t kPagedBlockOffset = 12 + 16;
 TEST(StrconvPages, PageUsageErrorsTouchNothing)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--page", "x", "l.wad", "p.png"},      {"--page", "3-1", "l.wad", "p.png"},
-        {"--page", "-1", "l.wad", "p.png"},     {"--page", "1", "a.str", "p.png"},
-        {"--page", "1", "--to", "png", "l.wad"}, {"--split-pages", "l.wad", "p.png"},
+        {"--page", "x", "l.wad", "p.png"},
+        {"--page", "3-1", "l.wad", "p.png"},
+        {"--page", "-1", "l.wad", "p.png"},
+        {"--page", "1", "a.str", "p.png"},
+        {"--page", "1", "--to", "png", "l.wad"},
+        {"--split-pages", "l.wad", "p.png"},
         {"--into-wad", "l.wad", "--page", "1-2", "p.png"},
         {"--into-wad", "l.wad", "--page", "1", "--pages", "pages"},
-        {"--pages", "l.wad", "p.png"},          {"--into-wad", "l.wad", "--pages"},
+        {"--pages", "l.wad", "p.png"},
+        {"--into-wad", "l.wad", "--pages"},
         {"--to", "png", "--split-pages", "--page", "1", "l.wad"},
     };
     TempDir dir;
@@ -1386,8 +1424,8 @@ TEST(StrconvPages, SplitPagesOfABatchFailOnceAnInput)
     // Every page of a.wad is there already: without -f each would fail.
     for (int page = 0; page < 4; ++page)
         test::writeFile(dir / "pages" / ("a-page-0" + std::to_string(page) + ".png"), Bytes{1});
-    const Result run =
-        strconv(dir.path(), {"-q", "-j", "3", "--to", "png", "--split-pages", "-o", "pages", "a.wad", "b.wad", "c.str"});
+    const Result run = strconv(
+        dir.path(), {"-q", "-j", "3", "--to", "png", "--split-pages", "-o", "pages", "a.wad", "b.wad", "c.str"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     EXPECT_NE(run.err.find("a-page-0"), std::string::npos) << run.err;
@@ -1552,8 +1590,9 @@ TEST(StrconvLinks, ALinkPlantedInASharedFolderIsNotWrittenThrough)
         int status;
         const char* err;
     };
-    const char* planted = "shared/out.bmp: The file is a link that another user made in a shared folder; it is not "
-                          "written through\n";
+    const char* planted =
+        "shared/out.bmp: The file is a link that another user made in a shared folder; it is not "
+        "written through\n";
     const std::vector<Case> cases = {
         {"planted", true, false, false, true, 1, planted},
         {"planted, pointing nowhere", true, false, true, true, 1, planted},
@@ -1611,8 +1650,8 @@ TEST(StrconvInfo, ASparseStrIsCountedWithoutReadingItsHoles)
         std::FILE* out = std::fopen(path.c_str(), "wb");
         ASSERT_TRUE(out);
         // Set words at the start, across a band's end, in a lone row and in the last word.
-        const std::pair<std::uint64_t, int> words[] = {{0, 3}, {(1 << 20) - 2, 2}, {1280ull * 77777 + 640, 1},
-                                                       {kSize - 2, 1}};
+        const std::pair<std::uint64_t, int> words[] = {
+            {0, 3}, {(1 << 20) - 2, 2}, {1280ull * 77777 + 640, 1}, {kSize - 2, 1}};
         int expected = 0;
         for (const auto& [at, count] : words) {
             std::fseek(out, static_cast<long>(at), SEEK_SET);
@@ -1727,9 +1766,9 @@ TEST(StrconvWriteTurns, WritersOfOneWadAtOnceLoseNoPage)
             test::writeFile(dir / name, solidPage(static_cast<std::uint8_t>(0x40 + page)));
         }
         for (int page = 0; page < 3; ++page)
-            writers.push_back(startStrconv(dir.path(), logs[static_cast<std::size_t>(page)].path(),
-                                           {"--into-wad", "level.wad", "--page", std::to_string(page),
-                                            "page" + std::to_string(page) + ".bmp"}));
+            writers.push_back(startStrconv(
+                dir.path(), logs[static_cast<std::size_t>(page)].path(),
+                {"--into-wad", "level.wad", "--page", std::to_string(page), "page" + std::to_string(page) + ".bmp"}));
         for (std::size_t i = 0; i < writers.size(); ++i) {
             int status = 0;
             ::waitpid(writers[i], &status, 0);
@@ -1775,8 +1814,8 @@ TEST(StrconvWriteTurns, ASecondWriterWaitsForTheTurnOrIsRefusedByName)
                 holder.letGo();
             });
         const Bytes before = test::readFile(dir / "level.wad");
-        const Result run = strconv(dir.path(), {"--into-wad", "level.wad", "--page", "1", "page.bmp"},
-                                   withTurnWait(c.waitMs));
+        const Result run =
+            strconv(dir.path(), {"--into-wad", "level.wad", "--page", "1", "page.bmp"}, withTurnWait(c.waitMs));
         if (letGo.joinable())
             letGo.join();
         holder.letGo();

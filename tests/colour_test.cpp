@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/colour.h"
 #include "core/draw.h"
 #include "test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv's command line read in-process: each argument list with what it
 // asks for, or the exact message of the usage error it gets. The program run
 // as a whole (exit status 2, "Try 'strconv --help'.") is checked in cli_test.
@@ -42,8 +43,8 @@ std::string describe(const Request& r)
         out += " wad=" + r.wad.string();
     if (r.jobs != 0)
         out += " j=" + std::to_string(r.jobs);
-    for (const auto& [set, name] : {std::pair{r.force, " f"}, {r.noClobber, " n"}, {r.quiet, " q"},
-                                    {r.verbose, " v"}, {r.recursive, " r"}})
+    for (const auto& [set, name] :
+         {std::pair{r.force, " f"}, {r.noClobber, " n"}, {r.quiet, " q"}, {r.verbose, " v"}, {r.recursive, " r"}})
         if (set)
             out += name;
     if (r.mode == Mode::help || r.mode == Mode::version)
@@ -236,8 +237,10 @@ TEST(CommandLine, AWrongWordIsNamedInTheMessage)
         {{"--info", "-"}, "error: - goes in a one-file conversion: --from FORMAT - OUT, or --to FORMAT IN -"},
         {{"--to", "bmp", "-", "a.str", "t.wad"},
          "error: - goes in a one-file conversion: --from FORMAT - OUT, or --to FORMAT IN -"},
-        {{"--into-wad", "t.wad"}, "error: --into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE"},
-        {{"--into-wad", "t.wad", "a.str", "b.str"}, "error: --into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE"},
+        {{"--into-wad", "t.wad"},
+         "error: --into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE"},
+        {{"--into-wad", "t.wad", "a.str", "b.str"},
+         "error: --into-wad takes the WAD file, then one picture: strconv --into-wad WAD PICTURE"},
         {{"--into-wad", "t.wad", "a.txt"}, "error: a.txt: unknown file type (use .str, .wad, .bmp or .png)"},
     });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/draw.h"
 
 #include "core/colour.h"
@@ -149,9 +150,9 @@ TEST(DrawSampled, EachTargetPixelShowsTheSourcePixelItsPlacesName)
         const std::size_t stride = columns.size() * bytes + 5;  // and bytes no pixel of it
         std::vector<std::uint8_t> target(stride * rows.size(), 0x55);
         std::vector<std::uint8_t> scratch;
-        drawSampled(PixelTarget{&form, static_cast<int>(columns.size()), static_cast<int>(rows.size()), stride,
-                                target.data()},
-                    source, columns, rows, scratch);
+        drawSampled(
+            PixelTarget{&form, static_cast<int>(columns.size()), static_cast<int>(rows.size()), stride, target.data()},
+            source, columns, rows, scratch);
         for (std::size_t j = 0; j < rows.size(); ++j) {
             Picture line = Picture::blank(form, static_cast<int>(columns.size()), 1);
             std::memcpy(line.mutableRow(0), target.data() + stride * j, columns.size() * bytes);
@@ -172,8 +173,8 @@ TEST(DrawSampled, PlacesOutsideTheSourceOrOutOfOrderAreRefused)
     std::vector<std::uint8_t> scratch;
     const PixelTarget into{&form, 4, 2, 16, target.data()};
     const std::vector<int> inside = {0, 9}, backwards = {9, 0}, past = {8, 10}, before = {-1, 0};
-    for (const auto& [columns, rows] : {std::pair{past, inside}, std::pair{inside, past}, std::pair{backwards, inside},
-                                        std::pair{inside, before}})
+    for (const auto& [columns, rows] :
+         {std::pair{past, inside}, std::pair{inside, past}, std::pair{backwards, inside}, std::pair{inside, before}})
         EXPECT_THROW(drawSampled(into, source, columns, rows, scratch), std::invalid_argument);
     EXPECT_EQ(target, std::vector<std::uint8_t>(target.size(), 0x55));
     // More places than the target holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Edit in Image Editor without a window or an editor: the PNG file the
 // editor gets, a save taken only once it is whole, a save of the wrong size
 // refused, and what comes back going into its file as one undo step.
@@ -108,7 +109,8 @@ TEST_F(EditorRoundTripRules, ASaveOfAnotherSizeOrThatStaysUnreadableIsRefusedOnc
 
     test::writeFile(trip.png(), pngBytes(dir / "scratch.png", flat(256, 256, 1)));
     // The page rule's own sentence, as Replace Page and strconv say it.
-    EXPECT_EQ(test::messageOf([&] { trip.look(); }), "The picture is 256 x 256 pixels, but page 2 of level.wad holds 256 x 88");
+    EXPECT_EQ(test::messageOf([&] { trip.look(); }),
+              "The picture is 256 x 256 pixels, but page 2 of level.wad holds 256 x 88");
     EXPECT_EQ(trip.look().verdict, Verdict::unchanged);
 
     test::writeFile(trip.png(), Bytes{0x89, 'P', 'N', 'G'});

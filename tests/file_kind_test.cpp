@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each format says of a file's first bytes, asked through the registry:
 // the marks, a WAD table's fit, and the files that only begin as one.
 #include "formats/file_kind.h"
@@ -51,21 +52,19 @@ TEST(SniffFormats, EachFormatTellsOfItsOwnBytes)
     };
     const std::vector<Case> cases = {
         {"PNG signature", png, Sniffed::no, Sniffed::no, Sniffed::no, Sniffed::yes, FileKind::png},
-        {"seven bytes of it", shortPng, Sniffed::no, Sniffed::no,
-         Sniffed::no, Sniffed::no, std::nullopt},
+        {"seven bytes of it", shortPng, Sniffed::no, Sniffed::no, Sniffed::no, Sniffed::no, std::nullopt},
         {"a wrong byte in it", notPng, Sniffed::no, Sniffed::no, Sniffed::no, Sniffed::no, std::nullopt},
         {"BMP, 40-byte header", bmp.build(), Sniffed::no, Sniffed::begins, Sniffed::yes, Sniffed::no, FileKind::bmp},
         {"BMP, 41-byte header", odd.build(), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no, std::nullopt},
-        {"WAD, whole rows to the end", wadOf(3, 768 * 2, 768 * 2), Sniffed::no, Sniffed::yes, Sniffed::no,
-         Sniffed::no, FileKind::wad},
+        {"WAD, whole rows to the end", wadOf(3, 768 * 2, 768 * 2), Sniffed::no, Sniffed::yes, Sniffed::no, Sniffed::no,
+         FileKind::wad},
         {"WAD, bytes after the block", wadOf(3, 768, 769), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no,
          std::nullopt},
         {"WAD, block past the end", wadOf(0, 768 * 4, 768), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no,
          std::nullopt},
         {"WAD, a partial row", wadOf(0, 769, 769), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no,
          std::nullopt},
-        {"WAD, an empty block", wadOf(0, 0, 0), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no,
-         std::nullopt},
+        {"WAD, an empty block", wadOf(0, 0, 0), Sniffed::no, Sniffed::begins, Sniffed::no, Sniffed::no, std::nullopt},
         {"WAD, table past the end", bareWadTable, Sniffed::no, Sniffed::no, Sniffed::no, Sniffed::no, std::nullopt},
         {"empty", {}, Sniffed::no, Sniffed::no, Sniffed::no, Sniffed::no, std::nullopt},
     };
@@ -97,7 +96,10 @@ TEST(SniffFormats, OnlyTheStrWriterFitsPicturesToItsWidth)
 TEST(Registry, TheBudgetIsAskedAtTheDoor)
 {
     test::TempDir dir;
-    const Bytes square = fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+    const Bytes square = fixture::Bmp{.width = 18918,
+                                      .height = 18918,
+                                      .bitsPerPixel = 8,
+                                      .coloursUsed = 2,
                                       .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
                              .build();
     const Bytes wide = fixture::Bmp{.width = 16777215, .height = 3}.build();
@@ -128,8 +130,9 @@ TEST(Registry, TheBudgetIsAskedAtTheDoor)
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), Fault::overBudget);
         EXPECT_EQ(e.path(), thin.file);
-        EXPECT_EQ(e.message(), "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most "
-                               "4194304 pixels (4096 a byte)");
+        EXPECT_EQ(e.message(),
+                  "The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most "
+                  "4194304 pixels (4096 a byte)");
     }
     EXPECT_FALSE(std::filesystem::exists(out));
     // The same picture as a BMP file pads nothing; at the floor an STR is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/byte_source.h"
 #include "core/errors.h"
 #include "core/file.h"
@@ -25,8 +26,9 @@ using test::ScopedLimit;
 TEST(IoError, MessagesFollowTheCodeTable)
 {
     const std::pair<int, const char*> table[] = {
-        {2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"}, {5, "File access denied"},
-        {100, "Read beyond end of file"}, {101, "Disk full"}, {106, "Invalid numeric input"}, {131, "I/O error 131"},
+        {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+        {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {131, "I/O error 131"},
     };
     for (const auto& [code, message] : table)
         EXPECT_EQ(ioError(code).what(), std::string(message));
@@ -127,13 +129,12 @@ TEST(FileSource, EveryReadGivesTheFilesBytes)
         std::size_t n;
     };
     const Read reads[] = {
-        {0, 18},          // a kind told by the first bytes
-        {18, 4000},       // to the first fill's edge and past it
-        {4090, 20},       {4110, 9000},   {13110, 30000}, {43110, 31000}, // fills doubling
-        {100, 5},         // back into bytes read long ago
-        {74110, 32768},   // large enough to go straight into place
-        {106878, 262144}, {369022, 3}, {369025, 70000},
-        {699990, 100},    // past the end: only what is there
+        {0, 18},                                                          // a kind told by the first bytes
+        {18, 4000},                                                       // to the first fill's edge and past it
+        {4090, 20},       {4110, 9000}, {13110, 30000},  {43110, 31000},  // fills doubling
+        {100, 5},                                                         // back into bytes read long ago
+        {74110, 32768},                                                   // large enough to go straight into place
+        {106878, 262144}, {369022, 3},  {369025, 70000}, {699990, 100},   // past the end: only what is there
         {700001, 10},     {900000, 1},
     };
     for (const Read& r : reads) {
@@ -141,10 +142,12 @@ TEST(FileSource, EveryReadGivesTheFilesBytes)
         Bytes got(r.n, 0xEE);
         const std::size_t n = source.copy(r.offset, got.data(), r.n);
         const std::size_t expected =
-            r.offset >= bytes.size() ? 0 : std::min<std::size_t>(r.n, bytes.size() - static_cast<std::size_t>(r.offset));
+            r.offset >= bytes.size() ? 0
+                                     : std::min<std::size_t>(r.n, bytes.size() - static_cast<std::size_t>(r.offset));
         ASSERT_EQ(n, expected);
-        EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(r.offset, bytes.size()))));
+        EXPECT_TRUE(
+            std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(n),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(r.offset, bytes.size()))));
     }
 }
 

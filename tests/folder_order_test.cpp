@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Next and Previous file without a window: the order of names a file
 // manager gives, which files of a folder count, and the ends of the list.
 
@@ -17,8 +18,8 @@ using test::TempDir;
 TEST(FolderOrder, NamesSortAsAFileManagerListsThem)
 {
     const std::vector<std::string> expected{
-        "Level.wad", "level1.str", "level2.str", "level10.str", "page.bmp", "Page2.png", "page02.png",
-        "page2.png", "page3.str", "page10.str", "page10b.str", "page010c.str", "page100.str", "title.str", "x",
+        "Level.wad", "level1.str", "level2.str",  "level10.str",  "page.bmp",    "Page2.png", "page02.png", "page2.png",
+        "page3.str", "page10.str", "page10b.str", "page010c.str", "page100.str", "title.str", "x",
     };
     std::vector<std::string> names = expected;
     std::reverse(names.begin(), names.end());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIMP plug-in as GIMP runs it: gimp-console in batch mode, with a
 // scratch profile that knows only the built plug-in and the two of GIMP's own
 // it needs (Script-Fu, which runs the commands, and its BMP files), opens
@@ -40,8 +41,8 @@ using test::writeFile;
 // Runs a program with `environment` added to this process's, its standard
 // output and error both into `log`; its exit status, or 128 + the signal that
 // ended it.
-int runProgram(const std::vector<std::string>& command, const std::vector<std::pair<std::string, std::string>>& environment,
-               const fs::path& log)
+int runProgram(const std::vector<std::string>& command,
+               const std::vector<std::pair<std::string, std::string>>& environment, const fs::path& log)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -98,7 +99,10 @@ constexpr std::uint32_t kBigWadRows = 100000;
 
 // 62 bytes of BMP claiming 18918 x 18918 pixels, which strconv refuses as far
 // larger than its file.
-const Bytes kSquareBomb = fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+const Bytes kSquareBomb = fixture::Bmp{.width = 18918,
+                                       .height = 18918,
+                                       .bitsPerPixel = 8,
+                                       .coloursUsed = 2,
                                        .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
                               .build();
 
@@ -232,8 +236,8 @@ struct GimpRun {
         // at hand), and exported back into the file it came from.
         const auto pagesBack = [&](const std::string& name, const std::string& edit) {
             const std::string path = quoted(files / name);
-            return "(let* ((image (car (file-wad-pages-load RUN-NONINTERACTIVE " + path + " " + path + ")))) " +
-                   edit + " " + save(name) + ")";
+            return "(let* ((image (car (file-wad-pages-load RUN-NONINTERACTIVE " + path + " " + path + ")))) " + edit +
+                   " " + save(name) + ")";
         };
         const auto openAndSave = [&](const std::string& in, const std::string& out) {
             return "(let* ((image " + open(in) + ")) " + save(out) + ")";
@@ -244,7 +248,8 @@ struct GimpRun {
             const std::string size = std::to_string(width) + " " + std::to_string(height);
             return "(let* ((image (car (gimp-image-new " + size + " RGB))) (layer (car (gimp-layer-new image " + size +
                    " RGB-IMAGE \"white\" 100 LAYER-MODE-NORMAL)))) (gimp-image-insert-layer image layer 0 0) "
-                   "(gimp-drawable-fill layer FILL-WHITE) " + save(out) + ")";
+                   "(gimp-drawable-fill layer FILL-WHITE) " +
+                   save(out) + ")";
         };
         return {
             // Hostile files first: GIMP must still do everything after them.
@@ -262,16 +267,19 @@ struct GimpRun {
             {"narrow", openAndSave("in/narrow.bmp", "gimp/narrow.str")},
             {"str-again", openAndSave("in/Level.STR", "gimp/level.str")},
             // Layers and transparency: the image as it looks, flattened on a copy.
-            {"layers", "(let* ((image " + open("in/narrow.bmp") + ") (top (car (gimp-layer-new image 301 4 RGBA-IMAGE "
-                       "\"top\" 100 LAYER-MODE-NORMAL)))) (gimp-image-insert-layer image top 0 0) "
-                       "(gimp-drawable-fill top FILL-TRANSPARENT) " + save("gimp/layers.str") +
-                       " (gimp-message (string-append \"layers \" (number->string (car (gimp-image-get-layers "
-                       "image))))))"},
+            {"layers", "(let* ((image " + open("in/narrow.bmp") +
+                           ") (top (car (gimp-layer-new image 301 4 RGBA-IMAGE "
+                           "\"top\" 100 LAYER-MODE-NORMAL)))) (gimp-image-insert-layer image top 0 0) "
+                           "(gimp-drawable-fill top FILL-TRANSPARENT) " +
+                           save("gimp/layers.str") +
+                           " (gimp-message (string-append \"layers \" (number->string (car (gimp-image-get-layers "
+                           "image))))))"},
             // Exported into WAD files.
             {"into", openAndSave("in/fits.bmp", "into.wad")},
-            {"overwrite", "(let* ((image " + open("overwrite.wad") + ")) (gimp-drawable-set-pixel "
-                          "(car (gimp-image-get-active-drawable image)) 1 0 3 #(10 20 30)) " + save("overwrite.wad") +
-                          ")"},
+            {"overwrite", "(let* ((image " + open("overwrite.wad") +
+                              ")) (gimp-drawable-set-pixel "
+                              "(car (gimp-image-get-active-drawable image)) 1 0 3 #(10 20 30)) " +
+                              save("overwrite.wad") + ")"},
             {"thin", makeAndSave(255, 5, "thin.wad")},
             {"tall", makeAndSave(256, 6, "tall.wad")},
             {"missing", makeAndSave(256, 5, "missing.wad")},
@@ -287,14 +295,19 @@ struct GimpRun {
                                 "\" (number->string (car (gimp-drawable-width layer))) \"x\" (number->string (car "
                                 "(gimp-drawable-height layer))) \" at \" (number->string (car at)) \",\" "
                                 "(number->string (cadr at)))) (file-bmp-save RUN-NONINTERACTIVE image layer "
-                                "(string-append " + quoted(files / "gimp") + " \"/\" name \".bmp\") \"p\"))) "
-                                "(vector->list (cadr (gimp-image-get-layers image))))")},
-            {"pages-edit", pagesBack("pages-edit.wad", "(gimp-drawable-fill (car (gimp-image-get-layer-by-name "
-                                                       "image \"page 01\")) FILL-WHITE)")},
-            {"pages-high", pagesBack("pages-high.wad", "(gimp-layer-resize (car (gimp-image-get-layer-by-name "
-                                                       "image \"page 02\")) 256 101 0 0)")},
-            {"pages-moved", pagesBack("pages-moved.wad", "(gimp-layer-set-offsets (car (gimp-image-get-layer-by-name "
-                                                         "image \"page 01\")) 0 300)")},
+                                "(string-append " +
+                                    quoted(files / "gimp") +
+                                    " \"/\" name \".bmp\") \"p\"))) "
+                                    "(vector->list (cadr (gimp-image-get-layers image))))")},
+            {"pages-edit", pagesBack("pages-edit.wad",
+                                     "(gimp-drawable-fill (car (gimp-image-get-layer-by-name "
+                                     "image \"page 01\")) FILL-WHITE)")},
+            {"pages-high", pagesBack("pages-high.wad",
+                                     "(gimp-layer-resize (car (gimp-image-get-layer-by-name "
+                                     "image \"page 02\")) 256 101 0 0)")},
+            {"pages-moved", pagesBack("pages-moved.wad",
+                                      "(gimp-layer-set-offsets (car (gimp-image-get-layer-by-name "
+                                      "image \"page 01\")) 0 300)")},
         };
     }
 
@@ -318,13 +331,12 @@ struct GimpRun {
         const fs::path profile = home / "profile";
         fs::create_directory(profile);
         writeFile(profile / "gimprc", [&] {
-            const std::string rc =
-                "(plug-in-path " + quoted(plugIns) + ")\n(script-fu-path " + quoted(scripts) + ")\n";
+            const std::string rc = "(plug-in-path " + quoted(plugIns) + ")\n(script-fu-path " + quoted(scripts) + ")\n";
             return Bytes(rc.begin(), rc.end());
         }());
 
-        std::vector<std::string> command{GIMP_CONSOLE, "-i", "-d", "-f", "--batch-interpreter",
-                                         "plug-in-script-fu-eval"};
+        std::vector<std::string> command{
+            GIMP_CONSOLE, "-i", "-d", "-f", "--batch-interpreter", "plug-in-script-fu-eval"};
         for (const auto& [name, scheme] : caseCommands()) {
             command.push_back("-b");
             command.push_back("(begin (gimp-message \"case " + name + "\") " + scheme + ")");

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a scratch prefix puts strconv's manual page (and
 # strview's, when the window is built) where man finds it, and they render;
 # strconv's bash completion is installed where bash-completion looks for it

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=sh
 # Sourced by the install tests (install_test.sh, install_cli_test.sh,
 # plugins/desktop_test.sh): a scratch prefix and a scratch folder, both

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # `cmake --install` into a scratch prefix puts strview (and strconv, when it is
 # built) in place with its menu entry, icon and file types; a desktop built on
 # GIO then takes *.str and *.wad files for strview's and offers strview for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows longer than a band go from reader to writer in pieces of columns, so
 // that a header claiming millions of pixels across costs no more than its
 // bytes. The pieces must make exactly the file the whole rows make: what the
@@ -63,8 +64,13 @@ Bytes runLengthBmp()
     for (int run = 0; run < 30; ++run)
         data.insert(data.end(), {255, static_cast<std::uint8_t>(run * 7 + 1)});
     data.insert(data.end(), {0, 0, 200, 9, 0, 1});
-    Bmp bmp{.width = kWide, .height = 3, .bitsPerPixel = 8, .compression = fixture::bmp::kRle8, .coloursUsed = 256,
-            .palette = palette(256), .pixels = data};
+    Bmp bmp{.width = kWide,
+            .height = 3,
+            .bitsPerPixel = 8,
+            .compression = fixture::bmp::kRle8,
+            .coloursUsed = 256,
+            .palette = palette(256),
+            .pixels = data};
     return bmp.build();
 }
 
@@ -111,8 +117,11 @@ TEST(LongRows, StrconvWritesWhatTheWindowWritesFromThePictureItHolds)
         const Picture held = readPicture(c.kind, dir / "in").picture;
         for (const auto& [name, kind] : outputs) {
             SCOPED_TRACE(name);
-            const Bytes streamed =
-                outputOf([&](const auto& out) { convertFile({dir / "in", c.kind}, {out, kind}); }, dir / name);
+            const Bytes streamed = outputOf(
+                [&](const auto& out) {
+                    convertFile({dir / "in", c.kind}, {out, kind});
+                },
+                dir / name);
             const Bytes window = outputOf([&](const auto& out) { writePicture(kind, out, held); }, dir / name);
             EXPECT_EQ(streamed.size(), window.size());
             EXPECT_TRUE(streamed == window) << "the pieces make another file";
@@ -160,7 +169,8 @@ TEST(LongRows, AReaderGivesPartOfEachRowAsItGivesTheWholeRows)
             const std::size_t used = (static_cast<std::size_t>(p.count) * static_cast<std::size_t>(bits) + 7) / 8;
             for (int y = 0; y < info.height; ++y) {
                 const std::uint8_t* mine = rows.data() + stride * static_cast<std::size_t>(y);
-                const std::uint8_t* theirs = whole.row(y) + static_cast<std::size_t>(p.left) * static_cast<std::size_t>(bits) / 8;
+                const std::uint8_t* theirs =
+                    whole.row(y) + static_cast<std::size_t>(p.left) * static_cast<std::size_t>(bits) / 8;
                 EXPECT_EQ(std::memcmp(mine, theirs, used), 0) << "row " << y;
                 EXPECT_TRUE(std::all_of(mine + used, mine + stride, [](std::uint8_t b) { return b == 0; }))
                     << "row " << y << ": padding not cleared";
@@ -180,12 +190,13 @@ TEST(LongRows, AReaderGivesPartOfEachRowAsItGivesTheWholeRows)
 TEST(LongRows, WritersMakeTheSameFileFromPiecesOfAnySize)
 {
     const Picture picture = test::make15(kWide, 3, [](int x, int y) {
-        return static_cast<std::uint16_t>((static_cast<unsigned>(x) * 2654435761u >> 19) ^ static_cast<unsigned>(y * 977));
+        return static_cast<std::uint16_t>((static_cast<unsigned>(x) * 2654435761u >> 19) ^
+                                          static_cast<unsigned>(y * 977));
     });
     Picture rgb = Picture::blank(PixelForm::bgr24(), kWide, 3);
     test::drawOnto(rgb, picture);
-    const std::vector<std::vector<int>> cuts = {{kWide}, {1, 7, kWide - 8}, {131072, kWide - 131072},
-                                                {100000, 3, 99999, 1}};
+    const std::vector<std::vector<int>> cuts = {
+        {kWide}, {1, 7, kWide - 8}, {131072, kWide - 131072}, {100000, 3, 99999, 1}};
     TempDir dir;
     for (const auto& [name, kind] : {std::pair{"out.png", FileKind::png}, std::pair{"out.bmp", FileKind::bmp}}) {
         SCOPED_TRACE(name);
@@ -211,10 +222,12 @@ TEST(LongRows, WritersMakeTheSameFileFromPiecesOfAnySize)
             EXPECT_TRUE(pieces == whole) << "the cut shows in the file";
         }
     }
-    const Picture back = readPicture(FileKind::png, [&] {
-        writePicture(FileKind::png, dir / "back.png", rgb);
-        return dir / "back.png";
-    }()).picture;
+    const Picture back = readPicture(FileKind::png,
+                                     [&] {
+                                         writePicture(FileKind::png, dir / "back.png", rgb);
+                                         return dir / "back.png";
+                                     }())
+                             .picture;
     EXPECT_EQ(std::memcmp(back.row(2), rgb.row(2), 3 * static_cast<std::size_t>(kWide)), 0) << "PNG pixels read back";
 }
 

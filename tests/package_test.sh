@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # The Debian packages as scripts/build-debs makes them (built here into a
 # scratch folder when no folder of packages is given):
 # - each plug-in lies where its host looks, as the host's own development

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's texture-page rules without a window: which page a click
 // selects at each zoom, where the view outlines it, when the selection goes,
 // when the page commands are enabled and what they say, and their file work
@@ -63,16 +64,14 @@ TEST(PageSelectionRules, TheOutlineCoversThePageOnScreenWhereTheGridPutsIt)
         int page;
         Rect outline;
     } cases[] = {
-        {{1, 1}, 0, {0, 0, 256, 256}},
-        {{1, 1}, 1, {0, 256, 256, 256}},
+        {{1, 1}, 0, {0, 0, 256, 256}},      {{1, 1}, 1, {0, 256, 256, 256}},
         {{1, 1}, 2, {0, 512, 256, 88}},  // the last page in part
-        {{4, 1}, 1, {0, 1024, 1024, 1024}},
-        {{1, 4}, 2, {0, 128, 64, 22}},
-        {{3, 7}, 1, {0, 110, 110, 110}},
-        {{1, 1}, 3, {}},  // past the end
+        {{4, 1}, 1, {0, 1024, 1024, 1024}}, {{1, 4}, 2, {0, 128, 64, 22}},
+        {{3, 7}, 1, {0, 110, 110, 110}},    {{1, 1}, 3, {}},  // past the end
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pageOutline(c.zoom, c.page, block), c.outline) << c.zoom.num << ":" << c.zoom.den << " page " << c.page;
+        EXPECT_EQ(pageOutline(c.zoom, c.page, block), c.outline)
+            << c.zoom.num << ":" << c.zoom.den << " page " << c.page;
         // Its top is the grid's line at the page's first row, and a click
         // just inside it selects that page.
         if (c.page > 0 && c.outline.height > 0) {
@@ -112,19 +111,54 @@ TEST(PageSelectionRules, TheSelectionComesAndGoes)
         std::function<void()> act;
         std::optional<int> page;
     } steps[] = {
-        {"click with the grid off", [&] { selection.click({1, 1}, {5, 300}, block, true, false); }, std::nullopt},
-        {"click with the grid on", [&] { selection.click({1, 1}, {5, 300}, block, true, true); }, 1},
-        {"click on another page", [&] { selection.click({1, 1}, {5, 590}, block, true, true); }, 2},
-        {"click beside the picture", [&] { selection.click({1, 1}, {300, 10}, block, true, true); }, std::nullopt},
-        {"click again", [&] { selection.click({2, 1}, {5, 1100}, block, true, true); }, 2},
-        {"the same file again", [&] { selection.pictureShown(wad, block, true); }, 2},
-        {"the same file, its block now two pages", [&] { selection.pictureShown(wad, {256, 512}, true); },
+        {"click with the grid off",
+         [&] {
+             selection.click({1, 1}, {5, 300}, block, true, false);
+         },
          std::nullopt},
-        {"click", [&] { selection.click({1, 1}, {5, 5}, block, true, true); }, 0},
+        {"click with the grid on",
+         [&] {
+             selection.click({1, 1}, {5, 300}, block, true, true);
+         },
+         1},
+        {"click on another page",
+         [&] {
+             selection.click({1, 1}, {5, 590}, block, true, true);
+         },
+         2},
+        {"click beside the picture",
+         [&] {
+             selection.click({1, 1}, {300, 10}, block, true, true);
+         },
+         std::nullopt},
+        {"click again",
+         [&] {
+             selection.click({2, 1}, {5, 1100}, block, true, true);
+         },
+         2},
+        {"the same file again", [&] { selection.pictureShown(wad, block, true); }, 2},
+        {"the same file, its block now two pages",
+         [&] {
+             selection.pictureShown(wad, {256, 512}, true);
+         },
+         std::nullopt},
+        {"click",
+         [&] {
+             selection.click({1, 1}, {5, 5}, block, true, true);
+         },
+         0},
         {"the grid turned on again", [&] { selection.gridShown(true); }, 0},
         {"the grid turned off", [&] { selection.gridShown(false); }, std::nullopt},
-        {"click on an STR picture", [&] { selection.click({1, 1}, {5, 5}, {640, 480}, false, true); }, std::nullopt},
-        {"click", [&] { selection.click({1, 1}, {5, 5}, block, true, true); }, 0},
+        {"click on an STR picture",
+         [&] {
+             selection.click({1, 1}, {5, 5}, {640, 480}, false, true);
+         },
+         std::nullopt},
+        {"click",
+         [&] {
+             selection.click({1, 1}, {5, 5}, block, true, true);
+         },
+         0},
         {"another file", [&] { selection.pictureShown("other.wad", block, true); }, std::nullopt},
     };
     for (const auto& s : steps) {
@@ -162,8 +196,8 @@ TEST(PageSelectionRules, PageCommandsNeedAWadAndASelectedPage)
     for (const Command& c : editMenuCommands())
         if (isPageCommand(c.id))
             pageCommands.push_back(c.objectName);
-    EXPECT_EQ(pageCommands, (std::vector<std::string>{"copyPage", "pastePage", "exportPage", "replacePage", "editPage",
-                                                      "goToPage"}));
+    EXPECT_EQ(pageCommands,
+              (std::vector<std::string>{"copyPage", "pastePage", "exportPage", "replacePage", "editPage", "goToPage"}));
 }
 
 TEST(PageSelectionRules, Texts)

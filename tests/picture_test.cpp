@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/picture.h"
 #include "core/errors.h"
 #include "core/page_memory.h"
@@ -35,8 +36,8 @@ TEST(Blank, RowsArePaddedToAnEvenNumberOfBytes)
         std::size_t rowBytes;
     };
     const Case cases[] = {
-        {PixelForm::bgr24(), 1, 4},  {PixelForm::bgr24(), 3, 10}, {PixelForm::bgr24(), 256, 768},
-        {PixelForm::rgb15(), 640, 1280}, {PixelForm::indexed(1, {}), 17, 4}, {PixelForm::indexed(4, {}), 5, 4},
+        {PixelForm::bgr24(), 1, 4},        {PixelForm::bgr24(), 3, 10},        {PixelForm::bgr24(), 256, 768},
+        {PixelForm::rgb15(), 640, 1280},   {PixelForm::indexed(1, {}), 17, 4}, {PixelForm::indexed(4, {}), 5, 4},
         {PixelForm::indexed(8, {}), 3, 4}, {PixelForm::xrgb32(), 3, 12},
     };
     for (const Case& c : cases) {
@@ -48,7 +49,8 @@ TEST(Blank, RowsArePaddedToAnEvenNumberOfBytes)
 
 TEST(Blank, AbsurdSizesAreRefusedBeforeAnyMemoryIsTaken)
 {
-    const std::int64_t sizes[][2] = {{-1, 1}, {1, -1}, {kMaxDimension + 1, 1}, {640, kMaxDimension}, {1 << 20, 1 << 20}};
+    const std::int64_t sizes[][2] = {
+        {-1, 1}, {1, -1}, {kMaxDimension + 1, 1}, {640, kMaxDimension}, {1 << 20, 1 << 20}};
     for (const auto& size : sizes) {
         try {
             (void)Picture::blank(PixelForm::bgr24(), size[0], size[1]);
@@ -140,8 +142,12 @@ bool usable(const PageMemory& memory)
 
 TEST(PageMemory, IsUsableAndLargeBuffersAreZeroedMappingsAlignedToHugePages)
 {
-    const std::size_t sizes[] = {1, 4095, PageMemory::kMappedFrom - 1, PageMemory::kMappedFrom,
-                                 PageMemory::kHugePageBytes + 3, 5 * PageMemory::kHugePageBytes};
+    const std::size_t sizes[] = {1,
+                                 4095,
+                                 PageMemory::kMappedFrom - 1,
+                                 PageMemory::kMappedFrom,
+                                 PageMemory::kHugePageBytes + 3,
+                                 5 * PageMemory::kHugePageBytes};
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);
         const PageMemory memory(size);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vector form of the row conversions against the plain loops, over
 // every 15-bit word and rows of every short length (where the vector loops
 // hand over to the plain one) and a few long ones. Each row sits in memory
@@ -93,16 +94,18 @@ protected:
 TEST_P(RowConversionsTest, WidensEveryWordAsThePlainLoopDoes)
 {
     const Bytes words = everyWord();
-    compareRows(words, 2, 3,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).rgb15ToBgr24(in.data(), out.data(), n);
-                },
-                "to 24-bit");
-    compareRows(words, 2, 4,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).rgb15ToXrgb32(in.data(), out.data(), n);
-                },
-                "to 32-bit");
+    compareRows(
+        words, 2, 3,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).rgb15ToBgr24(in.data(), out.data(), n);
+        },
+        "to 24-bit");
+    compareRows(
+        words, 2, 4,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).rgb15ToXrgb32(in.data(), out.data(), n);
+        },
+        "to 32-bit");
 }
 
 TEST_P(RowConversionsTest, NarrowsEveryChannelValueAsThePlainLoopDoes)
@@ -112,11 +115,12 @@ TEST_P(RowConversionsTest, NarrowsEveryChannelValueAsThePlainLoopDoes)
     plain().rgb15ToBgr24(everyWord().data(), pixels.data(), 32768);
     const Bytes more = everyByteInEveryChannel();
     pixels.insert(pixels.end(), more.begin(), more.end());
-    compareRows(pixels, 3, 2,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).bgr24ToRgb15(in.data(), out.data(), n);
-                },
-                "to 15-bit");
+    compareRows(
+        pixels, 3, 2,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).bgr24ToRgb15(in.data(), out.data(), n);
+        },
+        "to 15-bit");
 }
 
 TEST_P(RowConversionsTest, ExchangesRedAndBlueAsThePlainLoopDoes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader and writer: pictures kept exactly, every colour type read
 // as the converter always read it, broken files refused with the right
 // message, bands read as the whole.
@@ -57,7 +58,8 @@ std::vector<Bytes> patternRows(std::uint32_t width, std::uint32_t height, int pi
 TEST(PngFile, RoundTripKeepsEvery15BitColour)
 {
     // 52 rows of 640 hold every one of the 32768 colours, then some again.
-    const Picture str = test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
+    const Picture str =
+        test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); });
     TempDir dir;
     writeWholePicture(str, *createPngWriter(dir / "all.png", str.width(), str.height()));
     const Picture back = readWholePicture(*openPngReader(dir / "all.png"));
@@ -83,23 +85,43 @@ TEST(PngFile, ReadsEveryColourTypeAsOpaque24BitPixels)
     // 16-bit channels round to the nearest 8-bit value: 0x00FF is 1, 0x0080 is 0.
     const ColourCase cases[] = {
         {"grey, 1 bit", {3, 1, 1, 0}, {0b10100000}, {}, {rgb(255, 255, 255), rgb(0, 0, 0), rgb(255, 255, 255)}},
-        {"grey, 2 bits", {4, 1, 2, 0}, {0b00011011}, {}, {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)}},
+        {"grey, 2 bits",
+         {4, 1, 2, 0},
+         {0b00011011},
+         {},
+         {rgb(0, 0, 0), rgb(85, 85, 85), rgb(170, 170, 170), rgb(255, 255, 255)}},
         {"grey, 4 bits", {2, 1, 4, 0}, {0x3C}, {}, {rgb(51, 51, 51), rgb(204, 204, 204)}},
         {"grey, 8 bits", {2, 1, 8, 0}, {7, 250}, {}, {rgb(7, 7, 7), rgb(250, 250, 250)}},
-        {"grey, 16 bits", {3, 1, 16, 0}, {0x00, 0x80, 0x00, 0xFF, 0x12, 0x80}, {}, {rgb(0, 0, 0), rgb(1, 1, 1), rgb(18, 18, 18)}},
+        {"grey, 16 bits",
+         {3, 1, 16, 0},
+         {0x00, 0x80, 0x00, 0xFF, 0x12, 0x80},
+         {},
+         {rgb(0, 0, 0), rgb(1, 1, 1), rgb(18, 18, 18)}},
         {"grey and alpha", {1, 1, 8, 4}, {200, 0}, {}, {rgb(200, 200, 200)}},
         {"grey and alpha, 16 bits", {1, 1, 16, 4}, {0x01, 0xFF, 0, 0}, {}, {rgb(2, 2, 2)}},
         {"RGB, 8 bits", {2, 1, 8, 2}, {1, 2, 3, 250, 251, 252}, {}, {rgb(1, 2, 3), rgb(250, 251, 252)}},
         {"RGB, 16 bits", {1, 1, 16, 2}, {0x01, 0xFF, 0x00, 0xFF, 0xFE, 0x80}, {}, {rgb(2, 1, 254)}},
-        {"RGBA: alpha is dropped", {2, 1, 8, 6}, {10, 20, 30, 0, 40, 50, 60, 128}, {}, {rgb(10, 20, 30), rgb(40, 50, 60)}},
+        {"RGBA: alpha is dropped",
+         {2, 1, 8, 6},
+         {10, 20, 30, 0, 40, 50, 60, 128},
+         {},
+         {rgb(10, 20, 30), rgb(40, 50, 60)}},
         {"RGBA, 16 bits", {1, 1, 16, 6}, {0x12, 0x80, 0x80, 0xFF, 0xFF, 0x7F, 0, 0}, {}, {rgb(18, 128, 255)}},
-        {"palette, 8 bits", {2, 1, 8, 3}, {2, 0}, {test::pngChunk("PLTE", palette)}, {rgb(200, 210, 220), rgb(1, 2, 3)}},
+        {"palette, 8 bits",
+         {2, 1, 8, 3},
+         {2, 0},
+         {test::pngChunk("PLTE", palette)},
+         {rgb(200, 210, 220), rgb(1, 2, 3)}},
         {"palette, 2 bits, with transparency",
          {4, 1, 2, 3},
          {0b00011000},
          {test::pngChunk("PLTE", palette), test::pngChunk("tRNS", {0, 128})},
          {rgb(1, 2, 3), rgb(40, 50, 60), rgb(200, 210, 220), rgb(1, 2, 3)}},
-        {"RGB with a transparent colour", {1, 1, 8, 2}, {1, 2, 3}, {test::pngChunk("tRNS", {0, 1, 0, 2, 0, 3})}, {rgb(1, 2, 3)}},
+        {"RGB with a transparent colour",
+         {1, 1, 8, 2},
+         {1, 2, 3},
+         {test::pngChunk("tRNS", {0, 1, 0, 2, 0, 3})},
+         {rgb(1, 2, 3)}},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +232,8 @@ TEST(PngFile, BrokenFilesAreRefused)
         {"the header's CRC wrong", flipped(8 + 8 + 13), kNotValid},
         {"the image data's CRC wrong", flipped(idatCrcEnd - 1), kNotValid},
         {"image data that isn't deflated",
-         append(append(append(signatureOnly, headerChunk), test::pngChunk("IDAT", {1, 2, 3, 4, 5, 6})), end), kNotValid},
+         append(append(append(signatureOnly, headerChunk), test::pngChunk("IDAT", {1, 2, 3, 4, 5, 6})), end),
+         kNotValid},
         {"rows missing", test::pngFile(rgb4x3, {rows[0], rows[1]}), kNotValid},
         {"no image data", append(append(signatureOnly, headerChunk), end), kNotValid},
         {"a palette picture without its palette", withHeader({4, 3, 8, 3, 0}), kNotValid},
@@ -239,7 +262,8 @@ TEST(PngFile, FilesOfEveryVarietyOpen)
 {
     for (const auto& [name, bytes] : fixture::pngVariety()) {
         const std::uint32_t width = (std::uint32_t{bytes[16]} << 24) | (bytes[17] << 16) | (bytes[18] << 8) | bytes[19];
-        const std::uint32_t height = (std::uint32_t{bytes[20]} << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23];
+        const std::uint32_t height =
+            (std::uint32_t{bytes[20]} << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23];
         const Picture picture = readPng(bytes);
         EXPECT_EQ(picture.width(), static_cast<int>(width)) << name;
         EXPECT_EQ(picture.height(), static_cast<int>(height)) << name;
@@ -300,14 +324,16 @@ TEST(PngFile, FileFailuresAreTheFilesOwn)
     EXPECT_EQ(messageOf([&] { openPngReader(dir.path()); }), "File access denied");
 
     // An empty picture: refused before any file is made.
-    EXPECT_EQ(messageOf([&] { writeWholePicture(Picture(), *createPngWriter(dir / "empty.png", 0, 0)); }), "There is no picture to save");
+    EXPECT_EQ(messageOf([&] { writeWholePicture(Picture(), *createPngWriter(dir / "empty.png", 0, 0)); }),
+              "There is no picture to save");
     EXPECT_EQ(messageOf([&] { createPngWriter(dir / "empty.png", 5, 0); }), "There is no picture to save");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 
     // A write that fails, or a writer dropped before the end: the old file stays.
     const Bytes old{9, 8, 7};
     test::writeFile(dir / "keep.png", old);
-    const Picture noise = test::make15(300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
+    const Picture noise = test::make15(
+        300, 300, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919 + y * 104729) * 2654435761u >> 17); });
     EXPECT_EQ(messageOf([&] {
                   test::ScopedLimit limit(RLIMIT_FSIZE, 5000);
                   writeWholePicture(noise, *createPngWriter(dir / "keep.png", noise.width(), noise.height()));

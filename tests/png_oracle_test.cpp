@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our PNG files against Qt's image I/O, an independent PNG library: Qt reads
 // every file we write with our pixels, and files Qt writes in its many
 // forms (alpha, 16-bit channels, grey, palettes) read as the converter read
@@ -50,7 +51,9 @@ TEST(PngOracle, QtReadsOurFilesWithOurPixels)
         // Every 15-bit colour.
         test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); }),
         // An odd width and rows enough for several bands, of noise.
-        test::make15(37, 1500, [](int x, int y) { return static_cast<std::uint16_t>((x * 7919u + y * 104729u) * 2654435761u >> 17); }),
+        test::make15(
+            37, 1500,
+            [](int x, int y) { return static_cast<std::uint16_t>((x * 7919u + y * 104729u) * 2654435761u >> 17); }),
     };
     for (const Picture& picture : pictures) {
         writeWholePicture(picture, *createPngWriter(dir / "ours.png", picture.width(), picture.height()));
@@ -94,8 +97,9 @@ QImage qtPicture(QImage::Format format, int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const auto i = static_cast<quint16>(y * width + x);
-            image.setPixelColor(x, y, QColor::fromRgba64(i, static_cast<quint16>(i * 40503u), static_cast<quint16>(~i),
-                                                         static_cast<quint16>(i * 7u)));
+            image.setPixelColor(x, y,
+                                QColor::fromRgba64(i, static_cast<quint16>(i * 40503u), static_cast<quint16>(~i),
+                                                   static_cast<quint16>(i * 7u)));
         }
     return image;
 }

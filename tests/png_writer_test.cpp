@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer's blocks: however many threads compress them, the file is
 // the same, its image data are one zlib stream with the right checksum, and
 // its pixels read back exactly; rows of zeros written from one block's bytes
@@ -39,7 +40,8 @@ Bytes imageData(const Bytes& file)
         EXPECT_LE(at + 12 + length, file.size());
         if (at + 12 + length > file.size())
             break;
-        const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               file.begin() + static_cast<std::ptrdiff_t>(at + 8));
         const uLong crc = crc32(0, file.data() + at + 4, 4 + length);
         EXPECT_EQ(crc, big32(file, at + 8 + length)) << type << " at " << at;
         if (type == "IDAT")
@@ -95,7 +97,8 @@ bool samePixels(const Picture& a, const Picture& b)
 
 std::uint16_t noise(int x, int y)
 {
-    return static_cast<std::uint16_t>((static_cast<unsigned>(x) * 7919u + static_cast<unsigned>(y) * 104729u) * 2654435761u >> 17);
+    return static_cast<std::uint16_t>(
+        (static_cast<unsigned>(x) * 7919u + static_cast<unsigned>(y) * 104729u) * 2654435761u >> 17);
 }
 
 TEST(PngWriter, AnyNumberOfThreadsWritesOneFileThatReadsBackExactly)
@@ -105,25 +108,30 @@ TEST(PngWriter, AnyNumberOfThreadsWritesOneFileThatReadsBackExactly)
         Picture picture;
     };
     const Case cases[] = {
-        {"every 15-bit colour", test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); })},
+        {"every 15-bit colour",
+         test::make15(640, 52, [](int x, int y) { return static_cast<std::uint16_t>((y * 640 + x) % 32768); })},
         {"tall: many blocks, the last one short", test::make15(640, 3001, noise)},
         {"wide: a row longer than a block", test::make15(180000, 5, noise)},
         // Rows in several pieces (of 131,072 pixels), each filtered as Sub:
         // pieces of zeros, whose bytes are written again; then a row mostly
         // like the one above, whose second piece is zeros below pixels.
-        {"wide: rows in pieces, some of zeros", test::make15(450000, 5, [](int x, int y) {
-             const int from = y == 2 ? 131072 : y == 3 ? 262144 : 450000;
-             const unsigned scattered = static_cast<unsigned>(x) * static_cast<unsigned>(x) % 65521u;
-             return x >= from ? noise(static_cast<int>(scattered), 0) : std::uint16_t{0};
-         })},
+        {"wide: rows in pieces, some of zeros",
+         test::make15(450000, 5,
+                      [](int x, int y) {
+                          const int from = y == 2 ? 131072 : y == 3 ? 262144 : 450000;
+                          const unsigned scattered = static_cast<unsigned>(x) * static_cast<unsigned>(x) % 65521u;
+                          return x >= from ? noise(static_cast<int>(scattered), 0) : std::uint16_t{0};
+                      })},
         {"one pixel", test::make15(1, 1, [](int, int) { return std::uint16_t{0x7FFF}; })},
         {"narrow and tall", test::make15(3, 70000, noise)},
         // Blocks of zeros at the top, below pictures and at the end, where the
         // first one's bytes are written again; a row of zeros alone between.
-        {"rows of zeros", test::make15(640, 4000, [](int x, int y) {
-             const bool zero = y < 900 || (y >= 1000 && y < 2500) || y == 2600 || y >= 3100;
-             return zero ? std::uint16_t{0} : noise(x, y);
-         })},
+        {"rows of zeros", test::make15(640, 4000,
+                                       [](int x, int y) {
+                                           const bool zero =
+                                               y < 900 || (y >= 1000 && y < 2500) || y == 2600 || y >= 3100;
+                                           return zero ? std::uint16_t{0} : noise(x, y);
+                                       })},
         {"all zeros", test::make15(640, 2000, [](int, int) { return std::uint16_t{0}; })},
     };
     for (const Case& c : cases) {
@@ -138,8 +146,8 @@ TEST(PngWriter, AnyNumberOfThreadsWritesOneFileThatReadsBackExactly)
             const Bytes file = test::readFile(path);
             if (workers == 1) {
                 first = file;
-                const std::size_t inflated =
-                    static_cast<std::size_t>(c.picture.height()) * (1 + 3 * static_cast<std::size_t>(c.picture.width()));
+                const std::size_t inflated = static_cast<std::size_t>(c.picture.height()) *
+                                             (1 + 3 * static_cast<std::size_t>(c.picture.width()));
                 expectOneZlibStream(imageData(file), inflated);
             } else {
                 EXPECT_TRUE(file == first) << "the bytes depend on the threads";

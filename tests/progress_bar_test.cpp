@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When strconv's progress bar shows and how it fills the terminal: the
 // decision is made from what the environment says, so it is checked here on
 // each kind of environment rather than on a real terminal.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Runs every command of the README's `sh` code blocks, as a reader would type
 # them, in a scratch folder with the files they name made first, so that the
 # README can't drift from what the programs do. Each line must succeed, or be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The temporary file behind every save: its name, the owner it passes on,
 // and its removal when the program is asked to end mid-write, or its having
 // no name to remove. Each way it can be made is tried: unnamed, where the
@@ -99,27 +100,27 @@ TEST(ReplacingFileName, FitsTheFolderAndStartsWithTheTargetsName)
         {accented, std::string(230, 'a')},
     };
     for (const Way way : kWays)
-    for (const Case& c : cases) {
-        TempDir dir;
-        const WrittenThe kind(way);
-        {
-            ReplacingFile out(dir / c.name);
-            const std::filesystem::path before = out.temporaryPath();
-            EXPECT_EQ(before.empty(), unnamedIn(way, dir.path())) << nameOf(way);
-            // Seen in the folder while written only when named.
-            EXPECT_EQ(test::listFolder(dir.path()),
-                      before.empty() ? std::vector<std::string>{} : std::vector{before.filename().string()});
-            out.file().write("new", 3);
-            out.commit();
-            const std::string temporary = out.temporaryPath().filename().string();
-            EXPECT_TRUE(before.empty() || before == out.temporaryPath()) << nameOf(way);
-            EXPECT_LE(temporary.size(), 255u) << c.name.size();
-            EXPECT_TRUE(temporary.starts_with("." + c.kept + ".strview-partial-")) << temporary;
-            EXPECT_TRUE(std::regex_match(temporary, kTemporaryName)) << temporary;
+        for (const Case& c : cases) {
+            TempDir dir;
+            const WrittenThe kind(way);
+            {
+                ReplacingFile out(dir / c.name);
+                const std::filesystem::path before = out.temporaryPath();
+                EXPECT_EQ(before.empty(), unnamedIn(way, dir.path())) << nameOf(way);
+                // Seen in the folder while written only when named.
+                EXPECT_EQ(test::listFolder(dir.path()),
+                          before.empty() ? std::vector<std::string>{} : std::vector{before.filename().string()});
+                out.file().write("new", 3);
+                out.commit();
+                const std::string temporary = out.temporaryPath().filename().string();
+                EXPECT_TRUE(before.empty() || before == out.temporaryPath()) << nameOf(way);
+                EXPECT_LE(temporary.size(), 255u) << c.name.size();
+                EXPECT_TRUE(temporary.starts_with("." + c.kept + ".strview-partial-")) << temporary;
+                EXPECT_TRUE(std::regex_match(temporary, kTemporaryName)) << temporary;
+            }
+            EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{c.name}) << c.name.size() << nameOf(way);
+            EXPECT_EQ(test::readFile(dir / c.name), (Bytes{'n', 'e', 'w'}));
         }
-        EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{c.name}) << c.name.size() << nameOf(way);
-        EXPECT_EQ(test::readFile(dir / c.name), (Bytes{'n', 'e', 'w'}));
-    }
 }
 
 TEST(ReplacingFileOwner, TheReplacementKeepsOwnerGroupAndMode)
@@ -192,8 +193,10 @@ TEST(ReplacingFileOwner, TheReplacementKeepsExtendedAttributesAndTheAccessList)
     const Bytes tag{'k', 'e', 'p', 't'};
     const Picture wadPicture = Picture::blank(PixelForm::bgr24(), 256, 2);
     const std::pair<const char*, std::function<void(const std::filesystem::path&)>> paths[] = {
-        {"a.str", [](const auto& path) { writePicture(FileKind::str, path, Picture::blank(PixelForm::rgb15(), 640, 1)); }},
-        {"a.bmp", [](const auto& path) { writePicture(FileKind::bmp, path, Picture::blank(PixelForm::bgr24(), 3, 2)); }},
+        {"a.str",
+         [](const auto& path) { writePicture(FileKind::str, path, Picture::blank(PixelForm::rgb15(), 640, 1)); }},
+        {"a.bmp",
+         [](const auto& path) { writePicture(FileKind::bmp, path, Picture::blank(PixelForm::bgr24(), 3, 2)); }},
         {"a.wad", [&](const auto& path) { writePicture(FileKind::wad, path, wadPicture); }},
         {"a.raw",
          [](const auto& path) {
@@ -203,23 +206,23 @@ TEST(ReplacingFileOwner, TheReplacementKeepsExtendedAttributesAndTheAccessList)
          }},
     };
     for (const Way way : kWays)
-    for (const auto& [name, save] : paths) {
-        const WrittenThe kind(way);
-        const auto target = dir / name;
-        test::writeFile(target, fixture::wadFile(0, 2));
-        if (::setxattr(target.c_str(), "user.strview-test", tag.data(), tag.size(), 0) != 0)
-            GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
-        const bool withList =
-            ::setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
-        save(target);
-        EXPECT_EQ(attribute(target, "user.strview-test"), tag) << name << ", " << nameOf(way);
-        if (withList) {
-            EXPECT_EQ(attribute(target, "system.posix_acl_access"), list) << name << ", " << nameOf(way);
-            struct stat st {};
-            ASSERT_EQ(::stat(target.c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0640u) << name << ", " << nameOf(way) << ": the mask is the group's bits";
+        for (const auto& [name, save] : paths) {
+            const WrittenThe kind(way);
+            const auto target = dir / name;
+            test::writeFile(target, fixture::wadFile(0, 2));
+            if (::setxattr(target.c_str(), "user.strview-test", tag.data(), tag.size(), 0) != 0)
+                GTEST_SKIP() << "the scratch folder's file system takes no user attributes";
+            const bool withList =
+                ::setxattr(target.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+            save(target);
+            EXPECT_EQ(attribute(target, "user.strview-test"), tag) << name << ", " << nameOf(way);
+            if (withList) {
+                EXPECT_EQ(attribute(target, "system.posix_acl_access"), list) << name << ", " << nameOf(way);
+                struct stat st {};
+                ASSERT_EQ(::stat(target.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 0777, 0640u) << name << ", " << nameOf(way) << ": the mask is the group's bits";
+            }
         }
-    }
 }
 
 // What kill -9 left in a folder goes with the first write into it, made
@@ -264,48 +267,48 @@ TEST(ReplacingFileLeftovers, TheNextWriteOfATargetRemovesWhatAKilledOneLeft)
 TEST(ReplacingFileKilled, AWriteKilledHalfWayLeavesNothingWhereFilesCanBeUnnamed)
 {
     for (const auto& place : test::scratchPlaces())
-    for (const Way way : kWays) {
-        TempDir dir(place);
-        const WrittenThe kind(way);
-        const std::string where = place.string() + ", " + nameOf(way);
-        test::writeFile(dir / "old.str", Bytes{7, 7});
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const int status = inChild(
-            [&] {
-                ReplacingFile out(dir / "old.str");
-                // Bytes, a hole, bytes: as a picture's file is written.
-                const Bytes some = fixture::patternBytes(100000);
-                out.writeAt(0, some.data(), some.size());
-                out.writeAt(1 << 20, some.data(), some.size());
-                if (::write(ready[1], "w", 1) != 1)
-                    ::_exit(1);
-                for (;;)
-                    ::pause();
-            },
-            [&](pid_t pid) {
-                char written = 0;
-                ::close(ready[1]);
-                if (::read(ready[0], &written, 1) != 1)
-                    ADD_FAILURE() << where << ": the child wrote nothing";
-                ::close(ready[0]);
-                ::kill(pid, SIGKILL);
-            });
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
-        EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{7, 7})) << where;
-        const auto left = test::listFolder(dir.path());
-        if (unnamedIn(way, dir.path())) {
-            EXPECT_EQ(left, std::vector<std::string>{"old.str"}) << where;
-            continue;
+        for (const Way way : kWays) {
+            TempDir dir(place);
+            const WrittenThe kind(way);
+            const std::string where = place.string() + ", " + nameOf(way);
+            test::writeFile(dir / "old.str", Bytes{7, 7});
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const int status = inChild(
+                [&] {
+                    ReplacingFile out(dir / "old.str");
+                    // Bytes, a hole, bytes: as a picture's file is written.
+                    const Bytes some = fixture::patternBytes(100000);
+                    out.writeAt(0, some.data(), some.size());
+                    out.writeAt(1 << 20, some.data(), some.size());
+                    if (::write(ready[1], "w", 1) != 1)
+                        ::_exit(1);
+                    for (;;)
+                        ::pause();
+                },
+                [&](pid_t pid) {
+                    char written = 0;
+                    ::close(ready[1]);
+                    if (::read(ready[0], &written, 1) != 1)
+                        ADD_FAILURE() << where << ": the child wrote nothing";
+                    ::close(ready[0]);
+                    ::kill(pid, SIGKILL);
+                });
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << where;
+            EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{7, 7})) << where;
+            const auto left = test::listFolder(dir.path());
+            if (unnamedIn(way, dir.path())) {
+                EXPECT_EQ(left, std::vector<std::string>{"old.str"}) << where;
+                continue;
+            }
+            ASSERT_EQ(left.size(), 2u) << where;
+            EXPECT_TRUE(std::regex_match(left[0], kTemporaryName)) << where << ": " << left[0];
+            const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            ::utimes((dir / left[0]).c_str(), hourAgo);
+            ReplacingFile next(dir / "other.str");
+            next.commit();
+            EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"old.str", "other.str"})) << where;
         }
-        ASSERT_EQ(left.size(), 2u) << where;
-        EXPECT_TRUE(std::regex_match(left[0], kTemporaryName)) << where << ": " << left[0];
-        const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-        ::utimes((dir / left[0]).c_str(), hourAgo);
-        ReplacingFile next(dir / "other.str");
-        next.commit();
-        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"old.str", "other.str"})) << where;
-    }
 }
 
 // Without /proc an unnamed file could never be named: the named way is taken
@@ -353,13 +356,16 @@ TEST(ReplacingFileLink, ADanglingLinkIsWrittenThrough)
     EXPECT_EQ(std::filesystem::file_size(dir / "real" / "picture.bmp"), 78u);
     EXPECT_EQ(test::listFolder(dir / "real"), std::vector<std::string>{"picture.bmp"});
     // Where the link points can't be made: refused, and the link stays.
-    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "nowhere.bmp", Picture::blank(PixelForm::rgb15(), 640, 1)); }),
+    EXPECT_EQ(test::messageOf([&] {
+                  writePicture(FileKind::str, dir / "nowhere.bmp", Picture::blank(PixelForm::rgb15(), 640, 1));
+              }),
               "Invalid filename");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "nowhere.bmp"));
     // A circle of links is refused too.
     std::filesystem::create_symlink("circle-b", dir / "circle-a");
     std::filesystem::create_symlink("circle-a", dir / "circle-b");
-    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "circle-a", Picture::blank(PixelForm::rgb15(), 640, 1)); }),
+    EXPECT_EQ(test::messageOf(
+                  [&] { writePicture(FileKind::str, dir / "circle-a", Picture::blank(PixelForm::rgb15(), 640, 1)); }),
               "Invalid filename");
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "circle-a"));
 }
@@ -426,34 +432,34 @@ TEST(InterruptCleanup, ASignalMidWriteRemovesTheTemporaryFile)
     };
     const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGPIPE, false}, {SIGHUP, true}};
     for (const Way way : kWays)
-    for (const Case& c : cases) {
-        TempDir dir;
-        const WrittenThe kind(way);
-        test::writeFile(dir / "old.str", Bytes{7, 7});
-        const int status = inChild([&] {
-            if (c.ignoredFromStart)
-                std::signal(c.sig, SIG_IGN);
-            removeTemporaryFilesOnInterrupt();
-            {
-                ReplacingFile done(dir / "done.str");
-                done.file().write("done", 4);
-                done.commit();
+        for (const Case& c : cases) {
+            TempDir dir;
+            const WrittenThe kind(way);
+            test::writeFile(dir / "old.str", Bytes{7, 7});
+            const int status = inChild([&] {
+                if (c.ignoredFromStart)
+                    std::signal(c.sig, SIG_IGN);
+                removeTemporaryFilesOnInterrupt();
+                {
+                    ReplacingFile done(dir / "done.str");
+                    done.file().write("done", 4);
+                    done.commit();
+                }
+                ReplacingFile cut(dir / "old.str");
+                cut.file().write("new", 3);
+                ::raise(c.sig);
+            });
+            if (c.ignoredFromStart) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.sig;
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status)) << c.sig;
+                EXPECT_EQ(WTERMSIG(status), c.sig);
             }
-            ReplacingFile cut(dir / "old.str");
-            cut.file().write("new", 3);
-            ::raise(c.sig);
-        });
-        if (c.ignoredFromStart) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.sig;
-        } else {
-            EXPECT_TRUE(WIFSIGNALED(status)) << c.sig;
-            EXPECT_EQ(WTERMSIG(status), c.sig);
+            EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"done.str", "old.str"}))
+                << c.sig << ", " << nameOf(way);
+            EXPECT_EQ(test::readFile(dir / "done.str"), (Bytes{'d', 'o', 'n', 'e'})) << c.sig;
+            EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{7, 7})) << c.sig;
         }
-        EXPECT_EQ(test::listFolder(dir.path()), (std::vector<std::string>{"done.str", "old.str"}))
-            << c.sig << ", " << nameOf(way);
-        EXPECT_EQ(test::readFile(dir / "done.str"), (Bytes{'d', 'o', 'n', 'e'})) << c.sig;
-        EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{7, 7})) << c.sig;
-    }
 }
 
 // Threads making and committing files without pause, the signal arriving at
@@ -463,37 +469,37 @@ TEST(InterruptCleanup, ASignalMidWriteRemovesTheTemporaryFile)
 TEST(InterruptCleanup, ThreadsSavingWhenTheSignalComesLeaveOnlyWholeFiles)
 {
     for (const Way way : kWays)
-    for (int round = 0; round < 10; ++round) {
-        TempDir dir;
-        const WrittenThe kind(way);
-        const int status = inChild(
-            [&] {
-                removeTemporaryFilesOnInterrupt();
-                std::vector<std::thread> savers;
-                for (int t = 0; t < 4; ++t)
-                    savers.emplace_back([&, t] {
-                        const std::vector<char> bytes(4096, static_cast<char>('a' + t));
-                        for (;;) {
-                            ReplacingFile out(dir / ("t" + std::to_string(t)));
-                            out.file().write(bytes.data(), bytes.size());
-                            out.commit();
-                        }
-                    });
-                for (auto& saver : savers)
-                    saver.join();
-            },
-            [&](pid_t pid) {
-                ::usleep(20000 + 5000 * round);
-                ::kill(pid, SIGTERM);
-            });
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round << ", " << nameOf(way);
-        for (const auto& name : test::listFolder(dir.path())) {
-            ASSERT_FALSE(std::regex_match(name, kTemporaryName)) << "left behind: " << name;
-            const Bytes bytes = test::readFile(dir / name);
-            EXPECT_EQ(bytes.size(), 4096u) << name;
-            EXPECT_EQ(bytes, Bytes(bytes.size(), static_cast<std::uint8_t>('a' + (name[1] - '0')))) << name;
+        for (int round = 0; round < 10; ++round) {
+            TempDir dir;
+            const WrittenThe kind(way);
+            const int status = inChild(
+                [&] {
+                    removeTemporaryFilesOnInterrupt();
+                    std::vector<std::thread> savers;
+                    for (int t = 0; t < 4; ++t)
+                        savers.emplace_back([&, t] {
+                            const std::vector<char> bytes(4096, static_cast<char>('a' + t));
+                            for (;;) {
+                                ReplacingFile out(dir / ("t" + std::to_string(t)));
+                                out.file().write(bytes.data(), bytes.size());
+                                out.commit();
+                            }
+                        });
+                    for (auto& saver : savers)
+                        saver.join();
+                },
+                [&](pid_t pid) {
+                    ::usleep(20000 + 5000 * round);
+                    ::kill(pid, SIGTERM);
+                });
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "round " << round << ", " << nameOf(way);
+            for (const auto& name : test::listFolder(dir.path())) {
+                ASSERT_FALSE(std::regex_match(name, kTemporaryName)) << "left behind: " << name;
+                const Bytes bytes = test::readFile(dir / name);
+                EXPECT_EQ(bytes.size(), 4096u) << name;
+                EXPECT_EQ(bytes, Bytes(bytes.size(), static_cast<std::uint8_t>('a' + (name[1] - '0')))) << name;
+            }
         }
-    }
 }
 
 }  // namespace

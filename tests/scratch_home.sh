@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Every test runs with a home and settings folders of its own inside the
 # build folder (tests/CMakeLists.txt sets HOME and XDG_*_HOME for each), so
 # that a test run leaves the person's own home as it found it: no file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for a person's image editor, for the window's tests: started
 // as `scripted_editor SAVED PIECES FILE` (the window puts FILE last), it
 // saves the bytes of SAVED over FILE, in PIECES writes with a pause between

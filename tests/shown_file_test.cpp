@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window does with an opened picture and with the shown file opened
 // again, driven through a display that writes down what it is asked, on
 // files built byte by byte.
@@ -141,9 +142,9 @@ TEST_F(ShownFileRules, AFollowedFileThatFailsIsToldInTheStatusBarUntilAReloadSuc
     display.calls.clear();
     test::writeFile(file, whole);
     shown.reloadFollowed();
-    EXPECT_EQ(display.calls, (std::vector<std::string>{"picture 256 x 2 live.wad", "zoom", "follow live.wad",
-                                                       "clear told", "offer", "title live.wad - strview",
-                                                       "scroll 5,70"}));
+    EXPECT_EQ(display.calls,
+              (std::vector<std::string>{"picture 256 x 2 live.wad", "zoom", "follow live.wad", "clear told", "offer",
+                                        "title live.wad - strview", "scroll 5,70"}));
     // Cleared once only.
     display.calls.clear();
     shown.reloadFollowed();

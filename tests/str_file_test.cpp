@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/str/str_file.h"
 #include "formats/str/str_top_bit.h"
 #include "formats/registry.h"
@@ -216,10 +217,12 @@ TEST(WriteStr, NothingOpenedIsRefused)
 {
     TempDir dir;
     test::writeFile(dir / "old.str", Bytes{1, 2, 3});
-    for (const Picture& empty : {Picture(), Picture::blank(PixelForm::rgb15(), 640, 0),
-                                 Picture::blank(PixelForm::bgr24(), 0, 10)}) {
-        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "empty.str", empty); }), "There is no picture to save");
-        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "old.str", empty); }), "There is no picture to save");
+    for (const Picture& empty :
+         {Picture(), Picture::blank(PixelForm::rgb15(), 640, 0), Picture::blank(PixelForm::bgr24(), 0, 10)}) {
+        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "empty.str", empty); }),
+                  "There is no picture to save");
+        EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "old.str", empty); }),
+                  "There is no picture to save");
     }
     EXPECT_EQ(test::listFolder(dir.path()), std::vector<std::string>{"old.str"});
     EXPECT_EQ(test::readFile(dir / "old.str"), (Bytes{1, 2, 3}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
 #include "picture_files.h"
@@ -24,16 +25,20 @@ using Conversion = std::function<void(const std::filesystem::path&, const std::f
 
 // What the window writes: the input opened with its format's reader, then
 // saved with the output's writer.
-const Conversion windowStrToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture); };
-const Conversion windowWadToBmp = [](const auto& in, const auto& out) { writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture); };
-const Conversion windowBmpToStr = [](const auto& in, const auto& out) { writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture); };
+const Conversion windowStrToBmp = [](const auto& in, const auto& out) {
+    writePicture(FileKind::bmp, out, readPicture(FileKind::str, in).picture);
+};
+const Conversion windowWadToBmp = [](const auto& in, const auto& out) {
+    writePicture(FileKind::bmp, out, readPicture(FileKind::wad, in).picture);
+};
+const Conversion windowBmpToStr = [](const auto& in, const auto& out) {
+    writePicture(FileKind::str, out, readPicture(FileKind::bmp, in).picture);
+};
 
 // What strconv writes: the input's reader piped into the output's writer.
 Conversion piped(FileKind from, FileKind to)
 {
-    return [from, to](const auto& in, const auto& out) {
-        convertFile({in, from}, {out, to});
-    };
+    return [from, to](const auto& in, const auto& out) { convertFile({in, from}, {out, to}); };
 }
 const Conversion streamStrToBmp = piped(FileKind::str, FileKind::bmp);
 const Conversion streamWadToBmp = piped(FileKind::wad, FileKind::bmp);
@@ -113,8 +118,8 @@ TEST(Piping, WadToBmpWritesWhatTheWindowWrites)
 // go through the reader of every BMP file, which must give the same bytes.
 TEST(Piping, BmpToStrWritesWhatTheWindowWrites)
 {
-    const std::pair<int, int> sizes[] = {{640, 1},  {640, 205}, {640, 206}, {1, 300},  {2, 7},
-                                         {3, 2},    {4, 600},   {641, 5},   {1000, 3}, {100000, 2}};
+    const std::pair<int, int> sizes[] = {{640, 1}, {640, 205}, {640, 206}, {1, 300},  {2, 7},
+                                         {3, 2},   {4, 600},   {641, 5},   {1000, 3}, {100000, 2}};
     for (const auto& [width, height] : sizes) {
         const std::string what = std::to_string(width) + " x " + std::to_string(height);
         expectSameAsWindow(what.c_str(), fixture::bmp24File(width, height), "in.bmp", "out.str", convertBmpToStr,
@@ -251,14 +256,22 @@ TEST(Piping, PartialRowsAndMissingRowsAreTold)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a.str", fixture::strFile(2, 1), FileKind::str,
+        {"a.str",
+         fixture::strFile(2, 1),
+         FileKind::str,
          {"a.str: warning: the last 1 byte makes no whole row and is dropped"}},
-        {"b.str", fixture::strFile(1, 1279), FileKind::str,
+        {"b.str",
+         fixture::strFile(1, 1279),
+         FileKind::str,
          {"b.str: warning: the last 1279 bytes make no whole row and are dropped"}},
         {"c.str", fixture::strFile(3), FileKind::str, {}},
-        {"d.bmp", shortBmp, FileKind::bmp,
+        {"d.bmp",
+         shortBmp,
+         FileKind::bmp,
          {"d.bmp: warning: the pixel data stop short: 2 of 4 rows are missing and read as black"}},
-        {"e.bmp", fixture::Bmp{.width = 7, .height = 300}.build(), FileKind::bmp,
+        {"e.bmp",
+         fixture::Bmp{.width = 7, .height = 300}.build(),
+         FileKind::bmp,
          {"e.bmp: warning: the pixel data stop short: 300 of 300 rows are missing and read as black"}},
         {"f.bmp", fixture::bmp24File(5, 4), FileKind::bmp, {}},
     };
@@ -296,7 +309,8 @@ TEST(Piping, NoOutputTakesAnEmptyPicture)
             EXPECT_EQ(message, "There is no picture to save") << in;
             EXPECT_FALSE(std::filesystem::exists(out)) << in;
         }
-    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "nothing.str", Picture()); }), "There is no picture to save");
+    EXPECT_EQ(test::messageOf([&] { writePicture(FileKind::str, dir / "nothing.str", Picture()); }),
+              "There is no picture to save");
     EXPECT_FALSE(std::filesystem::exists(dir / "nothing.str"));
 }
 
@@ -319,8 +333,12 @@ TEST(Piping, ASixteenBitBmpsTopBitIsNotCarriedIntoStr)
     TempDir dir;
     const std::pair<const char*, fixture::Bmp> variants[] = {
         {"x1r5g5b5.bmp", fixture::Bmp{.width = 4, .bitsPerPixel = 16, .pixels = sixteen}},
-        {"a1r5g5b5.bmp", fixture::Bmp{.headerSize = 108, .width = 4, .bitsPerPixel = 16, .compression = fixture::bmp::kBitFields,
-                                      .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}, .pixels = sixteen}},
+        {"a1r5g5b5.bmp", fixture::Bmp{.headerSize = 108,
+                                      .width = 4,
+                                      .bitsPerPixel = 16,
+                                      .compression = fixture::bmp::kBitFields,
+                                      .masks = {0x7C00, 0x03E0, 0x001F, 0x8000},
+                                      .pixels = sixteen}},
     };
     test::writeFile(dir / "twin.bmp", fixture::Bmp{.width = 4, .pixels = twentyFour}.build());
     convertBmpToStr(dir / "twin.bmp", dir / "twin.str");
@@ -352,7 +370,11 @@ TEST(Piping, EachWriterTakesWhatItsReaderOpensAndNoMore)
     const Case cases[] = {
         {FileKind::str, 640, kStrMaxWrittenRows, "The picture is too large for an STR file: at most 838860 rows", {}},
         {FileKind::bmp, 1 << 24, 21, "The picture is too large for a BMP file: at most 1 GiB of pixels", {}},
-        {FileKind::bmp, 1, 1 << 24, "The picture is too large for a BMP file: at most 16777216 pixels wide and high", {}},
+        {FileKind::bmp,
+         1,
+         1 << 24,
+         "The picture is too large for a BMP file: at most 16777216 pixels wide and high",
+         {}},
     };
     for (const Case& c : cases) {
         const auto path = dir / "largest";

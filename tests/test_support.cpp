@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "test_support.h"
 
 #include "core/errors.h"
@@ -14,7 +15,10 @@
 
 namespace strview::test {
 
-TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+TempDir::TempDir()
+    : TempDir(std::filesystem::temp_directory_path())
+{
+}
 
 TempDir::TempDir(const std::filesystem::path& inside)
 {
@@ -64,7 +68,8 @@ std::string messageOf(const std::function<void()>& action)
     return "(no error)";
 }
 
-ScopedLimit::ScopedLimit(int resource, rlim_t soft) : resource_(resource)
+ScopedLimit::ScopedLimit(int resource, rlim_t soft)
+    : resource_(resource)
 {
     // Going over the file size limit is a short write, not a signal that ends the tests.
     if (resource == RLIMIT_FSIZE)

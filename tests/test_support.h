@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Helpers shared by the tests: a scratch folder that removes itself, files
 // written and read whole, resource limits, messages of failures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texture pages taken out of a WAD's block and put back: page numbers and
 // ranges against the block's height, and a put-back that changes the page's
 // bytes and nothing else, all or nothing.
@@ -30,13 +31,12 @@ struct PageRowsCase {
 TEST(TexturePages, RowsOfEachPageFollowTheBlockHeight)
 {
     const PageRowsCase cases[] = {
-        {1024, 0, 256},  // first
-        {1024, 3, 256},  // last whole
-        {1024, 4, 0},    // past the end
-        {1000, 3, 232},  // a last page in part
-        {1000, 4, 0},
-        {255, 0, 255},   // one page, in part
-        {0, 0, 0},       // a block of no rows has no page
+        {1024, 0, 256},                 // first
+        {1024, 3, 256},                 // last whole
+        {1024, 4, 0},                   // past the end
+        {1000, 3, 232},                 // a last page in part
+        {1000, 4, 0},   {255, 0, 255},  // one page, in part
+        {0, 0, 0},                      // a block of no rows has no page
         {256, -1, 0},
     };
     for (const PageRowsCase& c : cases)
@@ -56,9 +56,9 @@ TEST(TexturePages, RangesAreReadAsWritten)
         std::optional<PageRange> range;
     };
     const Case cases[] = {
-        {"0", PageRange{0, 0}},   {"3", PageRange{3, 3}},   {"2-5", PageRange{2, 5}}, {"07", PageRange{7, 7}},
-        {"5-5", PageRange{5, 5}}, {"", std::nullopt},       {"-3", std::nullopt},     {"3-", std::nullopt},
-        {"5-2", std::nullopt},    {"+3", std::nullopt},     {"3 ", std::nullopt},     {"a", std::nullopt},
+        {"0", PageRange{0, 0}},   {"3", PageRange{3, 3}},       {"2-5", PageRange{2, 5}}, {"07", PageRange{7, 7}},
+        {"5-5", PageRange{5, 5}}, {"", std::nullopt},           {"-3", std::nullopt},     {"3-", std::nullopt},
+        {"5-2", std::nullopt},    {"+3", std::nullopt},         {"3 ", std::nullopt},     {"a", std::nullopt},
         {"1-2-3", std::nullopt},  {"9999999999", std::nullopt},
     };
     for (const Case& c : cases)
@@ -72,11 +72,19 @@ TEST(TexturePages, NamesCarryTheirPageNumber)
         std::optional<int> page;
     };
     const Case cases[] = {
-        {"level-page-07", 7}, {"level-page-00", 0}, {"page3", 3},           {"LEVEL_PAGE_12", 12},
-        {"level", std::nullopt}, {"level-page-", std::nullopt}, {"page-03-old", std::nullopt},
+        {"level-page-07", 7},
+        {"level-page-00", 0},
+        {"page3", 3},
+        {"LEVEL_PAGE_12", 12},
+        {"level", std::nullopt},
+        {"level-page-", std::nullopt},
+        {"page-03-old", std::nullopt},
         {"pages-of-page-2", 2},
         // -1 is no page number, nor is a number behind two separators.
-        {"x-page--1", std::nullopt}, {"x-page_-1", std::nullopt}, {"x-page 1", 1}, {"x-page__1", std::nullopt},
+        {"x-page--1", std::nullopt},
+        {"x-page_-1", std::nullopt},
+        {"x-page 1", 1},
+        {"x-page__1", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pageOfName(c.stem), c.page) << c.stem;
@@ -139,8 +147,8 @@ TEST(TexturePages, PuttingAPageBackChangesItsBytesAndNothingElse)
         std::fill(expected.begin() + static_cast<std::ptrdiff_t>(first),
                   expected.begin() + static_cast<std::ptrdiff_t>(end), std::uint8_t{0x5A});
         const auto differ = std::mismatch(after.begin(), after.end(), expected.begin());
-        EXPECT_EQ(differ.first, after.end()) << "byte " << (differ.first - after.begin()) << " differs, page "
-                                             << c.page << " of " << c.blockRows << " rows";
+        EXPECT_EQ(differ.first, after.end()) << "byte " << (differ.first - after.begin()) << " differs, page " << c.page
+                                             << " of " << c.blockRows << " rows";
     }
 }
 
@@ -152,8 +160,8 @@ TEST(TexturePages, EveryPageTakenOutAndPutBackLeavesTheFileAsItWas)
     const int pages = pageCount(1000);
     std::vector<Picture> taken;
     for (int page = 0; page < pages; ++page) {
-        auto reader = readRowWindow(openReader(FileKind::wad, dir / "level.wad"), firstRowOfPage(page),
-                                    rowsOfPage(page, 1000));
+        auto reader =
+            readRowWindow(openReader(FileKind::wad, dir / "level.wad"), firstRowOfPage(page), rowsOfPage(page, 1000));
         taken.push_back(readWholePicture(*reader));
     }
     ASSERT_EQ(taken.back().height(), 232);
@@ -196,8 +204,8 @@ TEST(TexturePages, APageOfTheWrongSizeChangesNothing)
     const Bytes before = wadOf(512, 4);
     test::writeFile(dir / "level.wad", before);
     // A whole-block writer of another size is refused with both sizes named.
-    const std::string message =
-        test::messageOf([&] { createWriter(FileKind::wad, dir / "level.wad", 256, 256, {.keepRowsNotWritten = true}); });
+    const std::string message = test::messageOf(
+        [&] { createWriter(FileKind::wad, dir / "level.wad", 256, 256, {.keepRowsNotWritten = true}); });
     EXPECT_NE(message.find("256 x 256"), std::string::npos) << message;
     EXPECT_NE(message.find("256 x 512"), std::string::npos) << message;
     // A writer dropped before its commit leaves the old file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The undo history without a window: what a step keeps and puts back, its
 // bound, the refusal of a file another program changed, redo, and the steps
 // of the window's own writes (a page put into a WAD, a save over a file).
@@ -236,9 +237,8 @@ TEST(UndoableWrites, APagePutIntoAWadKeepsThatPagesRowsAndIsNamedAfterIt)
     Session session;
     session.open(OpenRequest{FileKind::wad, openerOf(FileKind::wad), wad});
     UndoHistory history;
-    const std::string said =
-        recordedWrite(history, wad, commandNameOf("Pa&ste Page"), pageWhat(wad, 3),
-                      [&] { return pastePage(session, 3, flatPage(0x40)); });
+    const std::string said = recordedWrite(history, wad, commandNameOf("Pa&ste Page"), pageWhat(wad, 3),
+                                           [&] { return pastePage(session, 3, flatPage(0x40)); });
     EXPECT_EQ(said, "Page 3 of level.wad replaced by the clipboard's image");
     // A page's rows and at most a grain either side.
     const std::size_t pageBytes = 256 * fixture::kWadRowBytes;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The processors a process may use follow its affinity mask: set in a thread
 // of its own (a thread's mask is what sched_getaffinity reads), so the rest
 // of the tests keep theirs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's rules without a window: the texts it shows, the dialogs'
 // folders, zoom and its anchor, the view's places, the command line and the
 // session's open and save rules, on files built byte by byte.
@@ -37,7 +38,10 @@ using test::TempDir;
 // The process's current folder, put back after a test that moves it.
 class CurrentFolderKept {
 public:
-    CurrentFolderKept() : folder_(fs::current_path()) {}
+    CurrentFolderKept()
+        : folder_(fs::current_path())
+    {
+    }
     ~CurrentFolderKept() { fs::current_path(folder_); }
 
 private:
@@ -150,7 +154,8 @@ TEST(InspectorTexts, ThePixelOfEveryForm)
 {
     std::vector<Bgr> sixteen(16);
     for (int i = 0; i < 16; ++i)
-        sixteen[i] = Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
+        sixteen[i] =
+            Bgr{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 2), static_cast<std::uint8_t>(i * 16)};
     const struct {
         PixelForm form;
         int width;
@@ -160,22 +165,51 @@ TEST(InspectorTexts, ThePixelOfEveryForm)
         const char* pixel;
     } cases[] = {
         // The leftmost pixel sits in the highest bits of its byte.
-        {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 9, "1-bit, 2-colour table",
+        {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}),
+         10,
+         {0xA0, 0x40},
+         9,
+         "1-bit, 2-colour table",
          "x 9, y 0 | R 255, G 255, B 255 | index 1"},
-        {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}), 10, {0xA0, 0x40}, 1, "1-bit, 2-colour table",
+        {PixelForm::indexed(1, {{0, 0, 0}, {255, 255, 255}}),
+         10,
+         {0xA0, 0x40},
+         1,
+         "1-bit, 2-colour table",
          "x 1, y 0 | R 0, G 0, B 0 | index 0"},
-        {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 1, "4-bit, 16-colour table",
+        {PixelForm::indexed(4, sixteen),
+         3,
+         {0x3C, 0x50},
+         1,
+         "4-bit, 16-colour table",
          "x 1, y 0 | R 192, G 24, B 12 | index 12"},
-        {PixelForm::indexed(4, sixteen), 3, {0x3C, 0x50}, 2, "4-bit, 16-colour table",
+        {PixelForm::indexed(4, sixteen),
+         3,
+         {0x3C, 0x50},
+         2,
+         "4-bit, 16-colour table",
          "x 2, y 0 | R 80, G 10, B 5 | index 5"},
         // An index past the end of a short table reads black.
-        {PixelForm::indexed(8, {{1, 2, 3}}), 2, {0, 9}, 1, "8-bit, 1-colour table", "x 1, y 0 | R 0, G 0, B 0 | index 9"},
-        {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F), 2, {0, 0, 0x00, 0xF8}, 1, "16-bit 5-6-5",
+        {PixelForm::indexed(8, {{1, 2, 3}}),
+         2,
+         {0, 9},
+         1,
+         "8-bit, 1-colour table",
+         "x 1, y 0 | R 0, G 0, B 0 | index 9"},
+        {PixelForm::masked(16, 0xF800, 0x07E0, 0x001F),
+         2,
+         {0, 0, 0x00, 0xF8},
+         1,
+         "16-bit 5-6-5",
          "x 1, y 0 | R 255, G 0, B 0 | word 0xF800"},
         {PixelForm::rgb15(), 1, {0x1F, 0x80}, 0, "15-bit", "x 0, y 0 | R 0, G 0, B 255 | word 0x801F"},
         {PixelForm::bgr24(), 2, {0, 0, 0, 30, 20, 10}, 1, "24-bit", "x 1, y 0 | R 10, G 20, B 30 | value 0x0A141E"},
         {PixelForm::xrgb32(), 1, {30, 20, 10, 0xEE}, 0, "32-bit", "x 0, y 0 | R 10, G 20, B 30 | value 0xEE0A141E"},
-        {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF), 1, {0xFF, 0x03, 0, 0}, 0, "32-bit 10-10-10",
+        {PixelForm::masked(32, 0x3FF00000, 0x000FFC00, 0x000003FF),
+         1,
+         {0xFF, 0x03, 0, 0},
+         0,
+         "32-bit 10-10-10",
          "x 0, y 0 | R 0, G 0, B 255 | value 0x000003FF"},
     };
     for (const auto& c : cases) {
@@ -348,8 +382,8 @@ TEST(DialogFolderRule, AcrossTheSixDialogs)
     fs::current_path(dir.path());
     DialogFolders folders;
     const auto dialogOf = [](CommandId id) { return command(id).dialog; };
-    const CommandId six[] = {CommandId::openStr, CommandId::saveAsBitmap, CommandId::openBitmap,
-                             CommandId::saveAsStr, CommandId::openWad, CommandId::saveInWad};
+    const CommandId six[] = {CommandId::openStr,   CommandId::saveAsBitmap, CommandId::openBitmap,
+                             CommandId::saveAsStr, CommandId::openWad,      CommandId::saveInWad};
     // Before any choice: the process's current folder, no file.
     for (const CommandId id : six) {
         EXPECT_EQ(folders.offer(*dialogOf(id)).folder, dir.path());
@@ -369,8 +403,9 @@ TEST(DialogFolderRule, AcrossTheSixDialogs)
         // A relative name counts against the current folder, which followed the last choice.
         {CommandId::saveAsStr, "back.str", {"a/one.str", "c/copy.bmp", "d/", "d/back.str", "b/two.wad", "d/"}},
         // A folder that doesn't exist: the dialog remembers the name, the others stay.
-        {CommandId::saveInWad, "nofolder/x.wad", {"a/one.str", "c/copy.bmp", "d/", "d/back.str", "b/two.wad",
-                                                  "nofolder/x.wad"}},
+        {CommandId::saveInWad,
+         "nofolder/x.wad",
+         {"a/one.str", "c/copy.bmp", "d/", "d/back.str", "b/two.wad", "nofolder/x.wad"}},
     };
     for (const auto& step : steps) {
         // Dialogs give whole paths; a name alone is relative.
@@ -476,8 +511,8 @@ TEST(ViewGeometry, DraggingKeepsThePressedPointUnderThePointer)
     } cases[] = {
         {{100, 100}, {50, 50}, {30, 20}, {1000, 1000}, {120, 130}},  // dragged up and left: the view goes on
         {{100, 100}, {50, 50}, {80, 90}, {1000, 1000}, {70, 60}},
-        {{10, 10}, {50, 50}, {200, 200}, {1000, 1000}, {0, 0}},      // no further than the top-left
-        {{990, 0}, {50, 50}, {0, 0}, {1000, 0}, {1000, 0}},          // nor the bottom-right, nor a way without a bar
+        {{10, 10}, {50, 50}, {200, 200}, {1000, 1000}, {0, 0}},  // no further than the top-left
+        {{990, 0}, {50, 50}, {0, 0}, {1000, 0}, {1000, 0}},      // nor the bottom-right, nor a way without a bar
     };
     for (const auto& c : cases)
         EXPECT_EQ(panScroll(c.scroll, c.pressed, c.now, c.maximum), c.expected);
@@ -552,10 +587,8 @@ TEST(ZoomRules, StepsAndFit)
         Size picture;
         Zoom fit;
     } cases[] = {
-        {{256, 2048}, {365, 2048}},
-        {{2000, 100}, {117, 400}},
-        {{40, 30}, {73, 6}},
-        {{4, 2}, {16, 1}},  // no further than the last step
+        {{256, 2048}, {365, 2048}}, {{2000, 100}, {117, 400}},
+        {{40, 30}, {73, 6}},        {{4, 2}, {16, 1}},  // no further than the last step
         {{0, 0}, {1, 1}},
     };
     for (const auto& c : cases)
@@ -617,7 +650,8 @@ protected:
 TEST_F(SessionRules, OpeningByCommandOrByNameTellsWhereItCameFrom)
 {
     fixture::Bytes entry(8, 0);
-    const fs::path wad = write("level.WAD", fixture::Wad{.entries = entry, .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fs::path wad =
+        write("level.WAD", fixture::Wad{.entries = entry, .block = fixture::Bytes(768 * 2, 7)}.build());
     const fs::path str = write("cave.str", fixture::strFile(3));
     const fs::path png = dir / "shot.png";
     writePicture(FileKind::png, png, Picture::blank(PixelForm::bgr24(), 4, 2));
@@ -675,8 +709,9 @@ TEST_F(SessionRules, AFailedOpenLeavesTheShownPicture)
         {dir / "missing.str", "File not found"},
         {shortWad, "Read beyond end of file"},
         {broken, "Bitmap image is not valid"},
-        {bomb, "The picture is 16384 x 16384 pixels, more than a 54-byte file holds: at most 4194304 pixels "
-               "(4096 a byte)"},
+        {bomb,
+         "The picture is 16384 x 16384 pixels, more than a 54-byte file holds: at most 4194304 pixels "
+         "(4096 a byte)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(test::messageOf([&] { session.open(*requestForNamedFile(c.file)); }), c.message);
@@ -698,8 +733,8 @@ Picture black15(int width, int height, int topBits = 0)
 
 TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
 {
-    const fs::path wad = write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
-                                                          .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fs::path wad =
+        write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0), .block = fixture::Bytes(768 * 2, 7)}.build());
     const struct {
         CommandId id;
         Picture picture;
@@ -721,8 +756,7 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
         {CommandId::saveAsBitmap, black15(640, 2, 3), dir / "top.bmp",
          "Saved top.bmp: 640 x 2 pixels, 24-bit. Bit 15 is set in 3 words, which BMP files can't hold; it is dropped",
          54 + 640 * 3 * 2},
-        {CommandId::saveAsStr, black15(640, 2, 3), dir / "top.str",
-         "Saved top.str: 640 x 2 pixels, 15-bit", 1280 * 2},
+        {CommandId::saveAsStr, black15(640, 2, 3), dir / "top.str", "Saved top.str: 640 x 2 pixels, 15-bit", 1280 * 2},
         {CommandId::saveInWad, Picture::blank(PixelForm::bgr24(), 256, 2), wad,
          "Saved level.wad: block 256 x 2 rewritten", fs::file_size(wad)},
         // Nothing opened: an STR file of no bytes, as Save as Str always wrote.
@@ -742,8 +776,9 @@ TEST_F(SessionRules, SavesSayWhatTheFileNowHolds)
     EXPECT_EQ(session.picture().height(), 0);
 
     // An empty bitmap could not be read back: refused, and no file is made.
-    EXPECT_EQ(test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
-              "There is no picture to save");
+    EXPECT_EQ(
+        test::messageOf([&] { Session::save(command(CommandId::saveAsBitmap), dir / "nothing.bmp", Picture(), {}); }),
+        "There is no picture to save");
     EXPECT_FALSE(fs::exists(dir / "nothing.bmp"));
 }
 
@@ -790,14 +825,16 @@ TEST_F(SessionRules, OpenBitmapReadsAPngByItsContent)
     // Anything else is read as a bitmap, which says what is wrong.
     Session session;
     const fs::path broken = write("broken.png", fixture::Bytes(30, 0x41));
-    EXPECT_EQ(test::messageOf([&] { session.open(OpenRequest{FileKind::bmp, &openBitmap, broken}); }),
+    EXPECT_EQ(test::messageOf([&] {
+                  session.open(OpenRequest{FileKind::bmp, &openBitmap, broken});
+              }),
               "Bitmap image is not valid");
 }
 
 TEST_F(SessionRules, SaveInWadsRefusalNamesTheWadAndBothSizes)
 {
-    const fs::path wad = write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
-                                                          .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fs::path wad =
+        write("level.wad", fixture::Wad{.entries = fixture::Bytes(8, 0), .block = fixture::Bytes(768 * 2, 7)}.build());
     const fixture::Bytes before = test::readFile(wad);
     try {
         Session::save(command(CommandId::saveInWad), wad, Picture::blank(PixelForm::bgr24(), 320, 2), {});
@@ -820,9 +857,11 @@ TEST(SaveChecks, ANameOfAnotherPictureFormatIsAskedAbout)
         const char* asked;  // nullptr: nothing asked
     } cases[] = {
         {CommandId::saveAsStr, "picture.bmp", false,
-         "picture.bmp is named as a BMP file, but Save as Str writes an STR file. Write an STR file named picture.bmp?"},
+         "picture.bmp is named as a BMP file, but Save as Str writes an STR file. Write an STR file named "
+         "picture.bmp?"},
         {CommandId::saveAsStr, "picture.BMP", true,
-         "picture.BMP is named as a BMP file, but Save as Str writes an STR file. Replace picture.BMP with an STR file?"},
+         "picture.BMP is named as a BMP file, but Save as Str writes an STR file. Replace picture.BMP with an STR "
+         "file?"},
         {CommandId::saveAsStr, "level.wad", true,
          "level.wad is named as a WAD file, but Save as Str writes an STR file. Replace level.wad with an STR file?"},
         {CommandId::saveAsBitmap, "title.str", false,
@@ -849,8 +888,8 @@ TEST(SaveChecks, ANameOfAnotherPictureFormatIsAskedAbout)
 // refuses with both sizes before anything is asked or written.
 TEST_F(SessionRules, SaveInWadChecksTheFitBeforeAnything)
 {
-    const fs::path wad = write("level1.wad", fixture::Wad{.entries = fixture::Bytes(8, 0),
-                                                           .block = fixture::Bytes(768 * 2, 7)}.build());
+    const fs::path wad =
+        write("level1.wad", fixture::Wad{.entries = fixture::Bytes(8, 0), .block = fixture::Bytes(768 * 2, 7)}.build());
     const fixture::Bytes before = test::readFile(wad);
     EXPECT_NO_THROW(checkFitsWadBlock(wad, Picture::blank(PixelForm::bgr24(), 256, 2)));
     const struct {
@@ -936,7 +975,7 @@ TEST_F(SessionRules, AFollowedFileTruncatedKeepsThePictureUntilRewritten)
 TEST_F(SessionRules, ANonLatinFileNameOpensAndIsToldAsItIs)
 {
     CurrentFolderKept kept;
-    const std::string name = "\xCE\xA9mega \xD0\xBB\xD0\xB5\xD1\x81 \xE6\xB0\xB4.str";  // Ωmega лес 水.str
+    const std::string name = "\xCE\xA9mega \xD0\xBB\xD0\xB5\xD1\x81 \xE6\xB0\xB4.str";       // Ωmega лес 水.str
     const fs::path folder = dir / pathFromUtf8("\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0");  // папка
     fs::create_directory(folder);
     const fs::path file = folder / pathFromUtf8(name);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/wad_file.h"
 #include "formats/registry.h"
 
@@ -31,8 +32,8 @@ Bytes countingBytes(std::size_t n, unsigned seed = 0)
 // lands in the entries reads a block of one row and shows it.
 Bytes wadHeader(std::uint32_t entryCount, std::uint32_t blockSize)
 {
-    return fixture::Wad{.firstWord = 0x52415721, .entries = fixture::wadEntries(entryCount, 0xA0A0A0A0),
-                        .blockSize = blockSize}
+    return fixture::Wad{
+        .firstWord = 0x52415721, .entries = fixture::wadEntries(entryCount, 0xA0A0A0A0), .blockSize = blockSize}
         .header();
 }
 
@@ -170,7 +171,8 @@ TEST(WadFiles, AHeaderOrRowsPastTheEndAreReadBeyondEndOfFile)
     TempDir dir;
     for (const Case& c : cases) {
         test::writeFile(dir / "a.wad", c.file);
-        EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "a.wad").picture; }), "Read beyond end of file") << c.what;
+        EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "a.wad").picture; }), "Read beyond end of file")
+            << c.what;
         if (c.headerFails) {
             EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture24(256, 0)); }),
                       "Read beyond end of file")
@@ -265,7 +267,8 @@ TEST(WriteWad, PicturesOfOtherFormsAreConverted)
 {
     std::vector<Bgr> palette(256);
     for (int i = 0; i < 256; ++i)
-        palette[i] = Bgr{.b = static_cast<std::uint8_t>(i), .g = static_cast<std::uint8_t>(255 - i),
+        palette[i] = Bgr{.b = static_cast<std::uint8_t>(i),
+                         .g = static_cast<std::uint8_t>(255 - i),
                          .r = static_cast<std::uint8_t>(i / 2)};
     Picture indexed = Picture::blank(PixelForm::indexed(8, palette), 256, 3);
     Picture xrgb = Picture::blank(PixelForm::xrgb32(), 256, 3);
@@ -278,7 +281,8 @@ TEST(WriteWad, PicturesOfOtherFormsAreConverted)
         }
     const auto fromIndexed = [](int x, int y) {
         const int i = (x + 7 * y) & 0xFF;
-        return Bytes{static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i)};
+        return Bytes{static_cast<std::uint8_t>(i / 2), static_cast<std::uint8_t>(255 - i),
+                     static_cast<std::uint8_t>(i)};
     };
     const auto fromXrgb = [](int x, int y) {
         return Bytes{static_cast<std::uint8_t>(x ^ 0x5A), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x)};
@@ -331,7 +335,9 @@ TEST(WriteWad, ABlockOfNoRowsTakesNoPicture)
     TempDir dir;
     const Bytes original = wadHeader(0, 500) + countingBytes(500);
     test::writeFile(dir / "a.wad", original);
-    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", readPicture(FileKind::wad, dir / "a.wad").picture); }),
+    EXPECT_EQ(messageOf([&] {
+                  writePicture(FileKind::wad, dir / "a.wad", readPicture(FileKind::wad, dir / "a.wad").picture);
+              }),
               "There is no picture to save");
     EXPECT_EQ(test::readFile(dir / "a.wad"), original);
 }
@@ -344,7 +350,8 @@ TEST(WriteWad, AFileThatEndsInsideTheRowsIsRefused)
     for (const std::size_t present : {std::size_t{0}, std::size_t{700}, std::size_t{1535}}) {
         const Bytes old = wadHeader(3, 1536 + 40) + countingBytes(present);
         test::writeFile(dir / "a.wad", old);
-        EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }), "Read beyond end of file") << present;
+        EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }), "Read beyond end of file")
+            << present;
         EXPECT_EQ(test::readFile(dir / "a.wad"), old) << present;
     }
 }
@@ -353,8 +360,10 @@ TEST(WadFiles, AMissingFileIsFileNotFoundAndNothingIsMade)
 {
     TempDir dir;
     EXPECT_EQ(messageOf([&] { readPicture(FileKind::wad, dir / "missing.wad").picture; }), "File not found");
-    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "missing.wad", picture24(256, 1)); }), "File not found");
-    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "no" / "a.wad", picture24(256, 1)); }), "Invalid filename");
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "missing.wad", picture24(256, 1)); }),
+              "File not found");
+    EXPECT_EQ(messageOf([&] { writePicture(FileKind::wad, dir / "no" / "a.wad", picture24(256, 1)); }),
+              "Invalid filename");
     EXPECT_TRUE(test::listFolder(dir.path()).empty());
 }
 
@@ -373,13 +382,15 @@ TEST(WadFiles, AReadOnlyFileOpensButIsNotWritten)
     const Bytes original = wadHeader(1, 768 * 2) + countingBytes(768 * 2);
     test::writeFile(dir / "ro.wad", original);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
-    std::filesystem::permissions(dir / "ro.wad", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+    std::filesystem::permissions(dir / "ro.wad",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
     const Picture picture = readPicture(FileKind::wad, dir / "ro.wad").picture;
 
     EXPECT_EXIT(asOrdinaryUser([&] { return readPicture(FileKind::wad, dir / "ro.wad").picture.height() == 2; }),
                 testing::ExitedWithCode(0), "");
     EXPECT_EXIT(asOrdinaryUser([&] {
-                    return messageOf([&] { writePicture(FileKind::wad, dir / "ro.wad", picture); }) == "File access denied";
+                    return messageOf([&] { writePicture(FileKind::wad, dir / "ro.wad", picture); }) ==
+                           "File access denied";
                 }),
                 testing::ExitedWithCode(0), "");
     EXPECT_EQ(test::readFile(dir / "ro.wad"), original);

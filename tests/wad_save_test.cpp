@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Save in WAD as all or nothing: whatever happens part-way, the file is the
 // old one or the new one byte for byte, and no scratch file stays behind.
 #include "formats/wad/wad_file.h"
@@ -33,8 +34,10 @@ Bytes patternBytes(std::size_t n, unsigned seed)
 // `tail` bytes after it.
 Bytes wadFile(std::uint32_t entries, std::uint32_t blockSize, std::size_t present, std::size_t tail)
 {
-    return fixture::Wad{.firstWord = 0x44415721, .entries = patternBytes(8 * std::size_t{entries}, 3),
-                        .blockSize = blockSize, .block = patternBytes(present + tail, 11)}
+    return fixture::Wad{.firstWord = 0x44415721,
+                        .entries = patternBytes(8 * std::size_t{entries}, 3),
+                        .blockSize = blockSize,
+                        .block = patternBytes(present + tail, 11)}
         .build();
 }
 
@@ -194,7 +197,9 @@ TEST(SaveInWad, AFileCutShortPartWayLeavesTheOldFileAndNoScratchFile)
         EXPECT_EXIT(
             {
                 test::ScopedLimit cut(RLIMIT_FSIZE, limit);
-                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "File too large" ? 0 : 1);
+                ::_exit(messageOf([&] { writePicture(FileKind::wad, dir / "a.wad", picture); }) == "File too large"
+                            ? 0
+                            : 1);
             },
             testing::ExitedWithCode(0), "")
             << limit;
@@ -247,9 +252,9 @@ TEST(SaveInWad, WritesThroughALinkAndKeepsThePermissions)
     writePicture(FileKind::wad, dir / "link.wad", picture);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.wad"));
     EXPECT_EQ(test::readFile(dir / "real.wad"), writtenInPlace(old, 20, picture));
-    EXPECT_EQ(std::filesystem::status(dir / "real.wad").permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(dir / "real.wad").permissions(), std::filesystem::perms::owner_read |
+                                                                           std::filesystem::perms::owner_write |
+                                                                           std::filesystem::perms::group_read);
 }
 
 // A scratch folder in memory where there is one: the kill test writes a
@@ -258,10 +263,9 @@ class FastScratch {
 public:
     FastScratch()
     {
-        std::string pattern =
-            std::filesystem::is_directory("/dev/shm")
-                ? std::string("/dev/shm/strview-wad-XXXXXX")
-                : (std::filesystem::temp_directory_path() / "strview-wad-XXXXXX").string();
+        std::string pattern = std::filesystem::is_directory("/dev/shm")
+                                  ? std::string("/dev/shm/strview-wad-XXXXXX")
+                                  : (std::filesystem::temp_directory_path() / "strview-wad-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make a scratch folder");
         path_ = pattern;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as the texture editor's companion, driven as a person would:
 // a page pasted and undone with the keys, a save over a WAD undone, a file
 // changed by another program refused, a page edited in an image editor (a
@@ -6,6 +7,7 @@
 
 #include "formats/registry.h"
 #include "picture_files.h"
+#include "window_test_support.h"
 #include "ui/command_frame.h"
 #include "ui/main_window.h"
 #include "ui/picture_view.h"
@@ -36,30 +38,9 @@
 #include <memory>
 
 using namespace strview;
+using namespace strview::window_test;
 
 namespace {
-
-// Answers the next modal widget of type T as soon as it shows.
-template <typename T>
-void whenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            answer(widget);
-        } else if (++*waited > 3000) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            qWarning("no modal widget showed up");
-        }
-    });
-    timer->start(10);
-}
 
 // Reads the error box's text, then dismisses it.
 void readErrorBox(QString& text, bool& seen)
@@ -76,7 +57,8 @@ void readErrorBox(QString& text, bool& seen)
 // watch lives.
 class ErrorBoxWatch {
 public:
-    ErrorBoxWatch() : seen_(std::make_shared<QString>())
+    ErrorBoxWatch()
+        : seen_(std::make_shared<QString>())
     {
         QObject::connect(&timer_, &QTimer::timeout, [seen = seen_] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -93,24 +75,6 @@ private:
     QTimer timer_;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-QByteArray asByteArray(const fixture::Bytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 // A WAD of one entry (its block at 20) of `rows` rows of varied bytes (from
 // `seed`), and a tail.
 QByteArray wadOfRows(int rows, unsigned seed = 0)
@@ -119,13 +83,10 @@ QByteArray wadOfRows(int rows, unsigned seed = 0)
     fixture::put32(entry, 5);
     fixture::put32(entry, 6);
     const std::size_t size = fixture::kWadRowBytes * static_cast<std::size_t>(rows);
-    return asByteArray(fixture::Wad{.entries = entry,
-                                    .block = fixture::patternBytes(size, fixture::Pattern{.seed = seed}),
-                                    .tail = {'e', 'n', 'd'}}
+    return asByteArray(fixture::Wad{
+        .entries = entry, .block = fixture::patternBytes(size, fixture::Pattern{.seed = seed}), .tail = {'e', 'n', 'd'}}
                            .build());
 }
-constexpr qsizetype kBlockAt = 20;
-constexpr qsizetype kPageBytes = 256 * 256 * 3;
 
 // A 256 x 256 picture of one colour.
 QImage flatPage(const QColor& colour)
@@ -140,7 +101,8 @@ QByteArray flatPageBytes(const QColor& colour)
 {
     QByteArray bytes;
     for (int i = 0; i < 256 * 256; ++i)
-        bytes.append(static_cast<char>(colour.red())).append(static_cast<char>(colour.green()))
+        bytes.append(static_cast<char>(colour.red()))
+            .append(static_cast<char>(colour.green()))
             .append(static_cast<char>(colour.blue()));
     return bytes;
 }
@@ -217,9 +179,8 @@ private:
     void saveInWad(const QString& path)
     {
         whenModal<QFileDialog>([path](QFileDialog* d) {
-            whenModal<QMessageBox>([](QMessageBox* confirm) {
-                QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton);
-            });
+            whenModal<QMessageBox>(
+                [](QMessageBox* confirm) { QTest::mouseClick(confirm->button(QMessageBox::Yes), Qt::LeftButton); });
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
             QApplication::setActiveWindow(d);
@@ -301,7 +262,8 @@ private slots:
         QCOMPARE(statusMessage(), QStringLiteral("Undid Paste Page: page 1 of level.wad"));
         QCOMPARE(fileBytes(file("level.wad")), before);
         // The view shows the file as it is again, the page still selected.
-        QCOMPARE(view()->picture().pixel(7, 256 + 7), readPicture(FileKind::wad, toPath(file("level.wad"))).picture.pixel(7, 256 + 7));
+        QCOMPARE(view()->picture().pixel(7, 256 + 7),
+                 readPicture(FileKind::wad, toPath(file("level.wad"))).picture.pixel(7, 256 + 7));
         QCOMPARE(part<QLabel>(*form, "pageText")->text(), QStringLiteral("page 1 selected"));
         QVERIFY(!action("undo")->isEnabled());
 
@@ -320,8 +282,7 @@ private slots:
         press(Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
         QCOMPARE(fileBytes(file("level.wad")), pasted);
         // No file is left beside the WAD.
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList({"level.wad", "other.str"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"level.wad", "other.str"}));
     }
 
     void saveInWadThenUndo()
@@ -358,7 +319,8 @@ private slots:
         activate();
         press(Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
-        QCOMPARE(said, QStringLiteral("level.wad has been changed by another program since Paste Page; nothing was undone."));
+        QCOMPARE(said,
+                 QStringLiteral("level.wad has been changed by another program since Paste Page; nothing was undone."));
         QCOMPARE(fileBytes(file("level.wad")), outside);
     }
 
@@ -410,7 +372,9 @@ private slots:
         readErrorBox(said, seen);
         press(Qt::Key_E, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
-        QCOMPARE(said, QStringLiteral("level-page-02.png: The picture is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
+        QCOMPARE(said,
+                 QStringLiteral(
+                     "level-page-02.png: The picture is 100 x 40 pixels, but page 2 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), before);
 
         // Closing the window ends the watching and removes the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules the window follows that need no window: what its keys do, what
 // it draws over the picture, what its page dialogs offer, how it zooms and
 // reloads, checked on plain values.
@@ -124,7 +125,11 @@ TEST(WheelZoom, WholeNotchesStepAndFractionsWaitForTheNextTurn)
 // lies at minus the bars' values.
 class FakeScrolledView : public ZoomedView {
 public:
-    FakeScrolledView(Size picture, Size viewport) : picture_(picture), viewport_(viewport) {}
+    FakeScrolledView(Size picture, Size viewport)
+        : picture_(picture),
+          viewport_(viewport)
+    {
+    }
     bool hasPicture() const override { return !picture_.isEmpty(); }
     Zoom zoom() const override { return zoom_; }
     void setZoom(Zoom zoom) override

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 // The window driven as a person would: menu items clicked in the real menu,
 // real dialogs answered by typing a name, files dropped on it, the mouse moved
 // over the picture, keys pressed, the error box read and dismissed.
 
 #include "formats/registry.h"
 #include "picture_files.h"
+#include "window_test_support.h"
 #include "ui/command_frame.h"
 #include "ui/main_window.h"
 #include "ui/picture_view.h"
@@ -54,30 +56,9 @@ int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile
 #endif
 
 using namespace strview;
+using namespace strview::window_test;
 
 namespace {
-
-// Answers the next modal widget of type T as soon as it shows.
-template <typename T>
-void whenModal(std::function<void(T*)> answer)
-{
-    auto* timer = new QTimer;
-    auto* waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            answer(widget);
-        } else if (++*waited > 3000) {  // 30 s: the sanitizers and a busy machine are slow
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            qWarning("no modal widget showed up");
-        }
-    });
-    timer->start(10);
-}
 
 // Enters a file name in the dialog (as if pasted) and clicks its Open or Save button.
 void typeFileName(QFileDialog* dialog, const QString& name)
@@ -210,18 +191,6 @@ void writeBytes(const QString& path, std::size_t n, unsigned char fill = 0)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
-}
-
-QByteArray asByteArray(const fixture::Bytes& bytes)
-{
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
 // An STR file of `rows` rows and `trailing` bytes more, every byte `fill`.
 QByteArray plainStr(int rows, std::uint8_t fill = 0, std::size_t trailing = 0)
 {
@@ -247,20 +216,29 @@ QByteArray wadWithPixel(int rows, int x, int y, std::uint8_t r, std::uint8_t g, 
     block[at] = r;
     block[at + 1] = g;
     block[at + 2] = b;
-    return asByteArray(fixture::Wad{.entries = fixture::Bytes(16, 0xEE), .block = block, .tail = {'t', 'a', 'i', 'l'}}
-                           .build());
+    return asByteArray(
+        fixture::Wad{.entries = fixture::Bytes(16, 0xEE), .block = block, .tail = {'t', 'a', 'i', 'l'}}.build());
 }
 
 // A 4 x 2 BMP file of 8 bits a pixel with an 8-colour table, stored bottom-up:
 // the top row is 4 5 7 6, so pixel (2, 0) is index 7, red 200, green 100, blue 50.
 QByteArray bmp8WithPalette()
 {
-    const fixture::Bmp file{
-        .width = 4, .height = 2, .bitsPerPixel = 8, .imageSize = 8, .coloursUsed = 8,
-        .palette = fixture::colourTable(
-            {{0, 0, 0}, {10, 10, 10}, {20, 20, 20}, {30, 30, 30}, {40, 40, 40}, {50, 50, 50}, {60, 60, 60}, {50, 100, 200}}),
-        .pixels = {0, 1, 2, 3,    // bottom row
-                   4, 5, 7, 6}};  // top row
+    const fixture::Bmp file{.width = 4,
+                            .height = 2,
+                            .bitsPerPixel = 8,
+                            .imageSize = 8,
+                            .coloursUsed = 8,
+                            .palette = fixture::colourTable({{0, 0, 0},
+                                                             {10, 10, 10},
+                                                             {20, 20, 20},
+                                                             {30, 30, 30},
+                                                             {40, 40, 40},
+                                                             {50, 50, 50},
+                                                             {60, 60, 60},
+                                                             {50, 100, 200}}),
+                            .pixels = {0, 1, 2, 3,    // bottom row
+                                       4, 5, 7, 6}};  // top row
     return asByteArray(file.build());
 }
 
@@ -272,18 +250,11 @@ QByteArray wadOfRows(int rows, bool grey = false)
     fixture::put32(entry, 5);
     fixture::put32(entry, 6);
     const std::size_t size = fixture::kWadRowBytes * static_cast<std::size_t>(rows);
-    return asByteArray(fixture::Wad{.entries = entry,
-                                    .block = fixture::patternBytes(size, grey ? fixture::filled(0x80) : fixture::Pattern{}),
-                                    .tail = {'e', 'n', 'd'}}
-                           .build());
-}
-constexpr qsizetype kBlockAt = 20;
-constexpr qsizetype kPageBytes = 256 * 256 * 3;
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    return asByteArray(fixture::Wad{
+        .entries = entry,
+        .block = fixture::patternBytes(size, grey ? fixture::filled(0x80) : fixture::Pattern{}),
+        .tail = {'e', 'n',
+                 'd'}}.build());
 }
 
 // A 256 x `rows` 24-bit picture whose pixel (x, y) is (x, y, 255 - x) in
@@ -320,12 +291,18 @@ T* part(const MainWindow& form, const char* name)
 // The window's parts the tests drive and read.
 struct Parts {
     explicit Parts(const MainWindow& form)
-        : ScrollBox1(part<QScrollArea>(form, "ScrollBox1")), Image1(part<PictureView>(form, "Image1")),
-          StatusBar1(part<QStatusBar>(form, "StatusBar1")), ZoomText1(part<QLabel>(form, "ZoomText1")),
-          File1(part<QMenu>(form, "File1")), OpenStr1(part<QAction>(form, "OpenStr1")),
-          SaveasBitmap1(part<QAction>(form, "SaveasBitmap1")), OpenBitmap2(part<QAction>(form, "OpenBitmap2")),
-          SaveasStr1(part<QAction>(form, "SaveasStr1")), OpenWAD1(part<QAction>(form, "OpenWAD1")),
-          SaveinWAD1(part<QAction>(form, "SaveinWAD1")), Exit1(part<QAction>(form, "Exit1"))
+        : ScrollBox1(part<QScrollArea>(form, "ScrollBox1")),
+          Image1(part<PictureView>(form, "Image1")),
+          StatusBar1(part<QStatusBar>(form, "StatusBar1")),
+          ZoomText1(part<QLabel>(form, "ZoomText1")),
+          File1(part<QMenu>(form, "File1")),
+          OpenStr1(part<QAction>(form, "OpenStr1")),
+          SaveasBitmap1(part<QAction>(form, "SaveasBitmap1")),
+          OpenBitmap2(part<QAction>(form, "OpenBitmap2")),
+          SaveasStr1(part<QAction>(form, "SaveasStr1")),
+          OpenWAD1(part<QAction>(form, "OpenWAD1")),
+          SaveinWAD1(part<QAction>(form, "SaveinWAD1")),
+          Exit1(part<QAction>(form, "Exit1"))
     {
     }
     QScrollArea* ScrollBox1;
@@ -564,8 +541,8 @@ private slots:
         for (QAction* a : ui->File1->actions())
             items << a->objectName() + QLatin1Char('=') + (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(items, QStringList({"OpenStr1=&Open Str", "SaveasBitmap1=&Save as Bitmap", "OpenBitmap1=-",
-                                     "OpenBitmap2=Open Bitmap", "SaveasStr1=Save as Str", "N1=-",
-                                     "OpenWAD1=Open WAD", "SaveinWAD1=Save in WAD", "N2=-", "Exit1=&Exit"}));
+                                     "OpenBitmap2=Open Bitmap", "SaveasStr1=Save as Str", "N1=-", "OpenWAD1=Open WAD",
+                                     "SaveinWAD1=Save in WAD", "N2=-", "Exit1=&Exit"}));
         QCOMPARE(ui->File1->title(), QStringLiteral("&File"));
         for (QAction* a : ui->File1->actions()) {
             QVERIFY(a->isEnabled());
@@ -616,9 +593,9 @@ private slots:
     void openBitmapListsPngFilesAfterItsOwnFilter()
     {
         FileDialog* dialog = dialogOf(ui->OpenBitmap2, "OpenDialog2");
-        QCOMPARE(dialog->nameFilters(), (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"),
-                                                     QStringLiteral("PNG image (*.png)"),
-                                                     QStringLiteral("All pictures (*.bmp *.png)")}));
+        QCOMPARE(dialog->nameFilters(),
+                 (QStringList{QStringLiteral("Windows Bitmap (*.bmp)"), QStringLiteral("PNG image (*.png)"),
+                              QStringLiteral("All pictures (*.bmp *.png)")}));
         QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Windows Bitmap (*.bmp)"));
 
         writePicture(FileKind::png, toPath(file("shot.png")), Picture::blank(PixelForm::bgr24(), 3, 2));
@@ -686,8 +663,10 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.str" << "File not found.";
-        QTest::newRow("no folder") << "nofolder/a.str" << "Invalid filename.";
+        QTest::newRow("missing") << "missing.str"
+                                 << "File not found.";
+        QTest::newRow("no folder") << "nofolder/a.str"
+                                   << "Invalid filename.";
     }
 
     void failuresShowTheErrorBoxAndChangeNothing()
@@ -859,11 +838,11 @@ private slots:
         fixture::Bytes entry;
         fixture::put32(entry, 7);
         fixture::put32(entry, 9);
-        const QByteArray wad = asByteArray(fixture::Wad{.firstWord = 0xDEADBEEF,
-                                                        .entries = entry,
-                                                        .block = fixture::patternBytes(768 * 2, {.step = 13, .carry = 0}),
-                                                        .tail = {'t', 'a', 'i', 'l'}}
-                                               .build());
+        const QByteArray wad = asByteArray(fixture::Wad{
+            .firstWord = 0xDEADBEEF,
+            .entries = entry,
+            .block = fixture::patternBytes(768 * 2, {.step = 13, .carry = 0}),
+            .tail = {'t', 'a', 'i', 'l'}}.build());
         QFile out(file("level.wad"));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(wad);
@@ -999,9 +978,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing") << "missing.str" << "File not found.";
-        QTest::newRow("short WAD") << "short.wad" << "Read beyond end of file.";
-        QTest::newRow("broken bitmap") << "broken.bmp" << "Bitmap image is not valid.";
+        QTest::newRow("missing") << "missing.str"
+                                 << "File not found.";
+        QTest::newRow("short WAD") << "short.wad"
+                                   << "Read beyond end of file.";
+        QTest::newRow("broken bitmap") << "broken.bmp"
+                                       << "Bitmap image is not valid.";
     }
 
     void aDroppedFileThatFailsShowsTheErrorBoxAndChangesNothing()
@@ -1138,8 +1120,10 @@ private slots:
         // The box names the file, which the command line may have named long ago.
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing.wad" << ": File not found.";
-        QTest::newRow("another extension") << "photo.jpg" << ": strview opens .str, .wad, .bmp and .png files.";
+        QTest::newRow("missing") << "missing.wad"
+                                 << ": File not found.";
+        QTest::newRow("another extension") << "photo.jpg"
+                                           << ": strview opens .str, .wad, .bmp and .png files.";
     }
 
     void aBadFileOnTheCommandLineGivesItsErrorBoxOnceTheWindowShows()
@@ -1164,8 +1148,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
         QVERIFY(windowWasShown);
         // Centred on the window as it shows, maximized.
-        QVERIFY2((boxCentre - windowCentre).manhattanLength() < 40,
-                 qPrintable(QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
+        QVERIFY2(
+            (boxCentre - windowCentre).manhattanLength() < 40,
+            qPrintable(
+                QStringLiteral("%1,%2").arg(boxCentre.x() - windowCentre.x()).arg(boxCentre.y() - windowCentre.y())));
         QCOMPARE(seen.text, "Cannot open " + file(name) + reason);
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QVERIFY(ui->Image1->picture().isEmpty());
@@ -1196,8 +1182,9 @@ private slots:
         QTimer::singleShot(0, form.get(), [this] { form->openNamed(toPath(file("photo.jpg"))); });
         QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
         QVERIFY(before != after);
-        QVERIFY2((after - windowCentre).manhattanLength() < 40,
-                 qPrintable(QStringLiteral("%1,%2").arg(after.x() - windowCentre.x()).arg(after.y() - windowCentre.y())));
+        QVERIFY2(
+            (after - windowCentre).manhattanLength() < 40,
+            qPrintable(QStringLiteral("%1,%2").arg(after.x() - windowCentre.x()).arg(after.y() - windowCentre.y())));
     }
 
     void aDialogThatRemembersNothingOpensInTheFolderOfTheLastChoice()
@@ -1329,8 +1316,7 @@ private slots:
         const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), QPoint(120, 130));
         for (const bool fromFourToOne : {false, false, true, true, true}) {
             ctrlWheel(ui->ScrollBox1->viewport(), inViewport, 1);
-            const QPoint pixel =
-                ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport));
+            const QPoint pixel = ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport));
             QCOMPARE(pixel.y(), 130);
             if (fromFourToOne)
                 QCOMPARE(pixel.x(), 120);
@@ -1341,8 +1327,7 @@ private slots:
         // Once the view has moved some other way, the point under the mouse is the one kept.
         ui->ScrollBox1->horizontalScrollBar()->setValue(ui->ScrollBox1->horizontalScrollBar()->value() - 80);
         ctrlWheel(ui->ScrollBox1->viewport(), inViewport, -1);
-        QCOMPARE(ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport)),
-                 QPoint(110, 130));
+        QCOMPARE(ui->Image1->pictureAt(ui->Image1->mapFrom(ui->ScrollBox1->viewport(), inViewport)), QPoint(110, 130));
     }
 
     void theKeysKeepTheCentreOfTheViewCentred()
@@ -1438,11 +1423,12 @@ private slots:
             items << (a->isSeparator() ? QStringLiteral("-")
                                        : a->objectName() + QLatin1Char('=') + a->text() + QLatin1Char('=') +
                                              a->shortcut().toString() + (a->isCheckable() ? "=check" : ""));
-        QCOMPARE(items, QStringList({"zoomIn=Zoom &in=Ctrl++", "zoomOut=Zoom &out=Ctrl+-",
-                                     "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
-                                     "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
-                                     "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
-                                     "nextFile=&Next File=Space", "previousFile=&Previous File=Backspace"}));
+        QCOMPARE(items,
+                 QStringList({"zoomIn=Zoom &in=Ctrl++", "zoomOut=Zoom &out=Ctrl+-",
+                              "actualSize=&Actual size (1:1)=Ctrl+0", "fitToView=&Fit to view=F", "-",
+                              "viewFillsWindow=View fills the &window=W=check", "pageGrid=Texture-page &grid=G=check",
+                              "-", "reload=&Reload=F5", "followFile=Follow file &changes==check", "-",
+                              "nextFile=&Next File=Space", "previousFile=&Previous File=Backspace"}));
         for (const char* name : {"viewFillsWindow", "pageGrid", "followFile"})
             QVERIFY(!viewAction(name)->isChecked());
 
@@ -1515,7 +1501,8 @@ private slots:
         QCOMPARE(statusMessage(), QString());
         QVERIFY(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->isVisible());
         QCOMPARE(pictureText(), QStringLiteral("640 x 400 pixels, 15-bit, wide.str"));
-        QCOMPARE(part<QPushButton>(*form, "fillTheWindow")->toolTip(), QStringLiteral("W: let the view fill the window"));
+        QCOMPARE(part<QPushButton>(*form, "fillTheWindow")->toolTip(),
+                 QStringLiteral("W: let the view fill the window"));
     }
 
     // The bar shows while the picture at its zoom needs the window and the
@@ -1557,10 +1544,10 @@ private slots:
     {
         QTest::addColumn<QSize>("picture");
         QTest::addColumn<QString>("text");
-        QTest::newRow("tall") << QSize(256, 2048) << "Zoom 1:5.61";   // 365 rows of the viewport for 2048
-        QTest::newRow("wide") << QSize(2000, 100) << "Zoom 1:3.42";   // 585 columns for 2000
-        QTest::newRow("small") << QSize(40, 30) << "Zoom 12.17:1";    // 365 rows for 30
-        QTest::newRow("tiny") << QSize(4, 2) << "Zoom 16:1";          // no further than the last step
+        QTest::newRow("tall") << QSize(256, 2048) << "Zoom 1:5.61";  // 365 rows of the viewport for 2048
+        QTest::newRow("wide") << QSize(2000, 100) << "Zoom 1:3.42";  // 585 columns for 2000
+        QTest::newRow("small") << QSize(40, 30) << "Zoom 12.17:1";   // 365 rows for 30
+        QTest::newRow("tiny") << QSize(4, 2) << "Zoom 16:1";         // no further than the last step
     }
 
     void fitToViewShowsTheWholePicture()
@@ -1667,7 +1654,7 @@ private slots:
             press(Qt::Key_Plus, Qt::ControlModifier);
         QCOMPARE(zoomText(), QStringLiteral("Zoom 4:1"));
         shot = ui->Image1->grab(QRect(1020, 1020, 1030, 8)).toImage();
-        QCOMPARE(shot.pixelColor(4, 0), kCyan);     // x 1024: column 256
+        QCOMPARE(shot.pixelColor(4, 0), kCyan);  // x 1024: column 256
         QCOMPARE(shot.pixelColor(3, 0), kWhite);
         QCOMPARE(shot.pixelColor(5, 0), kWhite);
         QCOMPARE(shot.pixelColor(1028, 0), kCyan);  // x 2048: column 512
@@ -1716,7 +1703,8 @@ private slots:
         // Cut short: the picture stays, the status bar says why, no box.
         const Picture before = ui->Image1->picture();
         writeBytes(file("live.wad"), 6);
-        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Not reloaded: live.wad: Read beyond end of file."), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusMessage(), QStringLiteral("Not reloaded: live.wad: Read beyond end of file."),
+                                  5000);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(before));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         // Whole again: it reloads.
@@ -1955,7 +1943,8 @@ private slots:
         QCOMPARE(ui->Image1->picture().pixel(4, 2).r, 180);
         QCOMPARE(form->windowTitle(), "texture.png - " + titleWithoutFile());
         // Its own filter is still the described one, first.
-        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters().constFirst(), QStringLiteral("Windows Bitmap (*.bmp)"));
+        QCOMPARE(part<FileDialog>(*form, "OpenDialog2")->nameFilters().constFirst(),
+                 QStringLiteral("Windows Bitmap (*.bmp)"));
     }
 
     void theWindowShowsTheProgramsOwnIcon()
@@ -1980,9 +1969,15 @@ private slots:
     // --- Texture pages --------------------------------------------------------
 
     // Clicks the view at a point, as a person clicks the picture.
-    void clickView(QPoint at) { QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, at); }
+    void clickView(QPoint at)
+    {
+        QTest::mouseClick(ui->Image1, Qt::LeftButton, {}, at);
+    }
 
-    QLabel* pageText() const { return part<QLabel>(*form, "pageText"); }
+    QLabel* pageText() const
+    {
+        return part<QLabel>(*form, "pageText");
+    }
 
     // Which page commands are enabled: export, replace, copy, paste.
     QString pageCommandsEnabled() const
@@ -2029,15 +2024,16 @@ private slots:
             QPoint at;
             QColor colour;
         } pixels[] = {
-            {{0, 300}, kYellow}, {{1, 300}, kBlack}, {{2, 300}, kGrey},         // left edge
-            {{255, 300}, kYellow}, {{254, 300}, kBlack}, {{253, 300}, kGrey},   // right edge
-            {{100, 256}, kYellow}, {{100, 257}, kBlack}, {{100, 258}, kGrey},   // top, over the grid
-            {{100, 511}, kYellow}, {{100, 510}, kBlack}, {{100, 509}, kGrey},   // bottom
-            {{100, 255}, kGrey}, {{100, 512}, kCyan}, {{0, 513}, kGrey},        // the pages beside
+            {{0, 300}, kYellow},   {{1, 300}, kBlack},   {{2, 300}, kGrey},    // left edge
+            {{255, 300}, kYellow}, {{254, 300}, kBlack}, {{253, 300}, kGrey},  // right edge
+            {{100, 256}, kYellow}, {{100, 257}, kBlack}, {{100, 258}, kGrey},  // top, over the grid
+            {{100, 511}, kYellow}, {{100, 510}, kBlack}, {{100, 509}, kGrey},  // bottom
+            {{100, 255}, kGrey},   {{100, 512}, kCyan},  {{0, 513}, kGrey},    // the pages beside
         };
         for (const auto& p : pixels)
             QVERIFY2(shot.pixelColor(p.at) == p.colour,
-                     qPrintable(QStringLiteral("at %1,%2: %3").arg(p.at.x()).arg(p.at.y()).arg(shot.pixelColor(p.at).name())));
+                     qPrintable(
+                         QStringLiteral("at %1,%2: %3").arg(p.at.x()).arg(p.at.y()).arg(shot.pixelColor(p.at).name())));
         // Never in the picture.
         QCOMPARE(ui->Image1->picture().pixel(0, 300), (Bgr{128, 128, 128}));
 
@@ -2267,16 +2263,16 @@ private slots:
             const QByteArray zlib = qCompress(raw, 9).mid(4);  // without Qt's length in front
             QByteArray header = be32(width) + be32(height);
             header += QByteArray("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, the usual methods
-            return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
-                   chunk("IEND", {});
+            return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
         };
-        fixture::Bytes bitfields = fixture::Bmp{.width = 2048,
-                                                .height = 2048,
-                                                .bitsPerPixel = 16,
-                                                .compression = 3,
-                                                .masks = {0xF800, 0x07E0, 0x001F},
-                                                .pixels = {0x12, 0x34, 0x56, 0x78}}
-                                       .build();
+        fixture::Bytes bitfields = fixture::Bmp{
+            .width = 2048,
+            .height = 2048,
+            .bitsPerPixel = 16,
+            .compression = 3,
+            .masks = {0xF800, 0x07E0, 0x001F},
+            .pixels = {0x12, 0x34, 0x56,
+                       0x78}}.build();
         const struct {
             const char* name;
             QByteArray bytes;
@@ -2340,7 +2336,9 @@ private slots:
         });
         viewAction("replacePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QCOMPARE(seen.text, QStringLiteral("narrow.bmp: The picture is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
+        QCOMPARE(
+            seen.text,
+            QStringLiteral("narrow.bmp: The picture is 255 x 256 pixels, but page 0 of level.wad holds 256 x 256."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(fileBytes(file("level.wad")), before);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
@@ -2392,8 +2390,7 @@ private slots:
         readErrorBox(seen);
         viewAction("pastePage")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(seen.seen, 30000);
-        QCOMPARE(seen.text,
-                 QStringLiteral("The picture is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
+        QCOMPARE(seen.text, QStringLiteral("The picture is 100 x 50 pixels, but page 1 of level.wad holds 256 x 256."));
         QCOMPARE(fileBytes(file("level.wad")), after);
         QVERIFY(ui->Image1->picture().sharesPixelsWith(shown));
 
@@ -2485,14 +2482,16 @@ private slots:
         holder.kill();
         holder.waitForFinished();
         QCOMPARE(fileBytes(file("held.str")), old);
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"held.str", "new.str"}));
 
         QProcess letsGo;
         hold(letsGo, {QStringLiteral("700")});
         QVERIFY(saveOverExisting(ui->SaveasStr1, file("held.str"), QMessageBox::Yes));
         QVERIFY(letsGo.waitForFinished(30000));
         QCOMPARE(fileBytes(file("held.str")), plainStr(2, 0x55));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"held.str", "new.str"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"held.str", "new.str"}));
     }
 #endif
 

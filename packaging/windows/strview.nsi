@@ -1,3 +1,4 @@
+; SPDX-License-Identifier: MIT
 ; strview's installer for Windows: one user's, without an administrator's
 ; rights. It puts the programs in %LOCALAPPDATA%\Programs\strview, a Start
 ; menu entry for the window, and makes STR and WAD files open in strview with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/batch.h"
 
 #include "cli/progress_bar.h"
@@ -36,7 +37,11 @@ std::atomic<Console*> currentConsole{nullptr};
 class Console {
 public:
     Console(std::size_t total, bool progress)
-        : total_(total), progress_(progress), start_(Clock::now()), pending_(total), ready_(total, false)
+        : total_(total),
+          progress_(progress),
+          start_(Clock::now()),
+          pending_(total),
+          ready_(total, false)
     {
     }
 

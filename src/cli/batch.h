@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs one piece of work for each file of a batch on a few threads, reporting
 // each failure on standard error as "FILE: message", one whole line at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/command_line.h"
 #include "cli/operand_files.h"
 #include "core/path_text.h"
@@ -110,8 +111,19 @@ namespace {
 constexpr const char* kShortOptions = "-:hfnqvrj:o:";
 
 // Codes of the options with a long name only, past every character.
-enum LongOnly : int { kVersion = 256, kTo, kFrom, kIntoWad, kInfo, kDither, kStrict, kPage, kSplitPages, kPages,
-                      kAnySize };
+enum LongOnly : int {
+    kVersion = 256,
+    kTo,
+    kFrom,
+    kIntoWad,
+    kInfo,
+    kDither,
+    kStrict,
+    kPage,
+    kSplitPages,
+    kPages,
+    kAnySize
+};
 
 constexpr ::option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
@@ -164,7 +176,11 @@ FileKind parseFormat(std::string_view option, std::string_view word, bool wadAll
 
 class Parser {
 public:
-    Parser(int argc, char** argv) : argc_(argc), argv_(argv) {}
+    Parser(int argc, char** argv)
+        : argc_(argc),
+          argv_(argv)
+    {
+    }
 
     Request parse()
     {
@@ -226,7 +242,8 @@ private:
         // A whole name goes wrong one way only: with a value it doesn't take,
         // or without the one it needs.
         if (code == '?' || code == ':')
-            throw UsageError("option " + shown + (option->has_arg == no_argument ? " takes no value" : " needs a value"));
+            throw UsageError("option " + shown +
+                             (option->has_arg == no_argument ? " takes no value" : " needs a value"));
         apply(code, shown, ::optarg ? ::optarg : "");
     }
 
@@ -341,8 +358,9 @@ private:
         if (r.recursive && r.mode != Mode::convertMany && r.mode != Mode::info)
             throw UsageError("-r goes with --to or --info");
         if (r.dither && !writesStr(r))
-            throw UsageError("--dither goes with STR outputs (--to str, or an output named .str): only they "
-                             "hold 15-bit colour; BMP, PNG and a WAD's block keep 24 bits");
+            throw UsageError(
+                "--dither goes with STR outputs (--to str, or an output named .str): only they "
+                "hold 15-bit colour; BMP, PNG and a WAD's block keep 24 bits");
         checkPages(r);
         switch (r.mode) {
         case Mode::convertOne:
@@ -384,8 +402,7 @@ private:
                 throw UsageError("no files given");
             break;
         case Mode::help:
-        case Mode::version:
-            break;
+        case Mode::version: break;
         }
     }
 
@@ -396,8 +413,9 @@ private:
         if (r.pagesByName && r.mode != Mode::intoWad)
             throw UsageError("--pages goes with --into-wad: strconv --into-wad WAD --pages FOLDER");
         if (r.pagesByName && r.pages)
-            throw UsageError("--page and --pages can't be used together: --pages takes each page from its "
-                             "picture's name");
+            throw UsageError(
+                "--page and --pages can't be used together: --pages takes each page from its "
+                "picture's name");
         if (r.splitPages && r.mode != Mode::convertMany)
             throw UsageError("--split-pages goes with --to: strconv --to png --split-pages WAD");
         if (r.splitPages && r.pages)
@@ -411,14 +429,13 @@ private:
             return;
         case Mode::convertOne:
         case Mode::convertStream: {
-            const bool wadInput = r.from ? *r.from == FileKind::wad
-                                         : !r.files.empty() && kindOfName(r.files[0]) == FileKind::wad;
+            const bool wadInput =
+                r.from ? *r.from == FileKind::wad : !r.files.empty() && kindOfName(r.files[0]) == FileKind::wad;
             if (!wadInput)
                 throw UsageError("--page takes pages of a WAD input: strconv --page N WAD OUT");
             return;
         }
-        default:
-            throw UsageError("--page goes with one WAD input and one output, or with --into-wad");
+        default: throw UsageError("--page goes with one WAD input and one output, or with --into-wad");
         }
     }
 

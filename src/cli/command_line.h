@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the user asked strconv to do, read from the command line.
 
@@ -20,23 +21,23 @@ inline constexpr const char* kStandardStream = "-";
 
 struct Request {
     Mode mode = Mode::convertOne;
-    std::vector<std::filesystem::path> files;  // files and folders, as given
-    std::optional<FileKind> from;              // what every input holds, whatever its name
-    FileKind to = FileKind::bmp;               // convertMany, and "-" as output
+    std::vector<std::filesystem::path> files;           // files and folders, as given
+    std::optional<FileKind> from;                       // what every input holds, whatever its name
+    FileKind to = FileKind::bmp;                        // convertMany, and "-" as output
     std::optional<std::filesystem::path> outputFolder;  // convertMany
-    std::filesystem::path wad;                 // intoWad
-    bool force = false;      // replace existing outputs
-    bool noClobber = false;  // skip existing outputs, quietly
-    bool quiet = false;      // no progress bar
-    bool verbose = false;    // "IN -> OUT" on standard error for each file written
-    bool recursive = false;  // folders given as inputs are walked down
-    unsigned jobs = 0;       // 0: one per core
-    bool dither = false;     // error diffusion where colour goes to 15 bits
-    bool strict = false;     // a warning fails its file
+    std::filesystem::path wad;                          // intoWad
+    bool force = false;                                 // replace existing outputs
+    bool noClobber = false;                             // skip existing outputs, quietly
+    bool quiet = false;                                 // no progress bar
+    bool verbose = false;                               // "IN -> OUT" on standard error for each file written
+    bool recursive = false;                             // folders given as inputs are walked down
+    unsigned jobs = 0;                                  // 0: one per core
+    bool dither = false;                                // error diffusion where colour goes to 15 bits
+    bool strict = false;                                // a warning fails its file
     std::optional<PageRange> pages;  // --page: only these texture pages of a WAD input, or the page --into-wad writes
     bool splitPages = false;         // --split-pages: each page of a WAD input to a file of its own
     bool pagesByName = false;        // --pages: --into-wad takes pictures named for their pages
-    bool anySize = false;    // no picture is refused for being far larger than its file
+    bool anySize = false;            // no picture is refused for being far larger than its file
 };
 
 // A command line that asks for nothing strconv can do; the message says why.

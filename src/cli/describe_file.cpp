@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/describe_file.h"
 
 #include "convert/conversion.h"
@@ -35,7 +36,8 @@ std::uint64_t spareBitsSkippingHoles(PictureReader& reader, const std::filesyste
     const File file = File::openExisting(path, File::Access::ReadOnly);
     const std::uint64_t first = info.stored->firstRow;
     constexpr std::size_t kBandBytes = 1 << 20;
-    const int bandRows = static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
+    const int bandRows =
+        static_cast<int>(std::clamp<std::size_t>(kBandBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
     std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
     std::uint64_t count = 0;
     for (int top = 0; top < info.height;) {
@@ -69,8 +71,9 @@ std::string describeFile(const std::filesystem::path& path, FileKind kind)
                 std::to_string(block->size);
     // The pixels whose spare bits a conversion would drop (an STR's bit 15).
     if (reader->hasSpareBits())
-        line += '\t' + std::to_string(kind != FileKind::str || !std::filesystem::is_regular_file(path) ? countSpareBits(*reader)
-                                                                            : spareBitsSkippingHoles(*reader, path));
+        line += '\t' + std::to_string(kind != FileKind::str || !std::filesystem::is_regular_file(path)
+                                          ? countSpareBits(*reader)
+                                          : spareBitsSkippingHoles(*reader, path));
     return line;
 }
 

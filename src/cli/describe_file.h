@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // strconv --info: one line about a file, from its reader's look at it.
 

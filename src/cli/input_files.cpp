@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/input_files.h"
 
 #include "formats/file_kind.h"
@@ -15,7 +16,9 @@ namespace {
 class Lister {
 public:
     Lister(bool recursive, const std::optional<fs::path>& skipFolder, std::optional<FileKind> onlyKind)
-        : recursive_(recursive), skipFolder_(skipFolder), onlyKind_(onlyKind)
+        : recursive_(recursive),
+          skipFolder_(skipFolder),
+          onlyKind_(onlyKind)
     {
     }
 

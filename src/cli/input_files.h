@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files that the operands of --to and --info stand for: a file for
 // itself, a folder for the files in it that strconv reads (and, walking down,
@@ -18,7 +19,7 @@ struct InputFile {
     // Where its output goes under -o DIR: its name, after the sub-folders
     // between it and the folder given.
     std::filesystem::path relative;
-    bool fromFolder = false;           // found in a folder, not named
+    bool fromFolder = false;     // found in a folder, not named
     std::optional<Error> fault;  // a folder that could not be read
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv's start on Windows: the command line arrives as wide text and
 // goes on as UTF-8 (the parser expands wildcards, operand_files_windows.cpp);
 // messages reach the console as UTF-8.
@@ -146,13 +147,14 @@ int convertInChild(const std::filesystem::path& input, const std::filesystem::pa
         self.resize(self.size() * 2);
     }
     using strview::commandLineWord;
-    std::wstring line = commandLineWord(self) + L" " + commandLineWord(input.native()) + L" " + commandLineWord(output.native());
+    std::wstring line =
+        commandLineWord(self) + L" " + commandLineWord(input.native()) + L" " + commandLineWord(output.native());
     STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION child{};
     if (!::CreateProcessW(self.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &child)) {
-        std::fprintf(stderr, "strconv: %s: can't start strconv again (error %lu)\n",
-                     strview::utf8Name(input).c_str(), ::GetLastError());
+        std::fprintf(stderr, "strconv: %s: can't start strconv again (error %lu)\n", strview::utf8Name(input).c_str(),
+                     ::GetLastError());
         return strview::cli::kExitFailure;
     }
     ::CloseHandle(child.hThread);
@@ -169,8 +171,8 @@ int convertDropped(const std::vector<std::string>& arguments)
     int status = strview::cli::kExitSuccess;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const auto output = droppedOutput(arguments[0], arguments[i]);
-        const int one = output ? convertInChild(strview::pathFromUtf8(arguments[i]), output->path)
-                               : strview::cli::kExitUsage;
+        const int one =
+            output ? convertInChild(strview::pathFromUtf8(arguments[i]), output->path) : strview::cli::kExitUsage;
         if (one == strview::cli::kExitSuccess) {
             std::fprintf(stderr, "Wrote %s\n", strview::utf8Name(output->path).c_str());
             if (!output->taken.empty())

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files a command-line operand names, as UTF-8 text. A POSIX shell has
 // expanded wildcards before strconv starts; cmd.exe and PowerShell hand them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/operand_files.h"
 
 #include "core/path_text.h"

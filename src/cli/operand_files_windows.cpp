@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/operand_files.h"
 
 #include "core/utf8_windows.h"
@@ -22,7 +23,8 @@ std::vector<std::wstring> expandWildcards(const std::wstring& pattern)
 
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return {pattern};
     do {

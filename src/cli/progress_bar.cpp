@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/progress_bar.h"
 
 #include "core/standard_streams.h"
@@ -45,8 +46,10 @@ std::string progressLine(std::size_t done, std::size_t total, int columns)
     const long cells = static_cast<long>(columns) - 1 - 3 - static_cast<long>(count.size());
     if (cells < kNarrowestBar)
         return count;
-    const long filled = total == 0 ? cells : static_cast<long>(static_cast<double>(cells) * static_cast<double>(done) /
-                                                                     static_cast<double>(total));
+    const long filled =
+        total == 0
+            ? cells
+            : static_cast<long>(static_cast<double>(cells) * static_cast<double>(done) / static_cast<double>(total));
     // Appended into one string made to size: one allocation a redraw.
     std::string line;
     line.reserve(static_cast<std::size_t>(cells) + 3 + count.size());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The progress bar of a long batch: whether it is shown, and how it fills the
 // terminal's width.

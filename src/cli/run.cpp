@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/run.h"
 
 #include "cli/batch.h"
@@ -120,8 +121,8 @@ ItemOutput notesOf(const Request& request, const Warnings& warnings, std::option
 // existing output, -f replaces one (never the input itself), -v tells of each
 // file written; the input's bytes must be of the kind its name says, unless
 // --from says what it is.
-ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output,
-                          unsigned workers, std::optional<PageRange> pages)
+ItemOutput convertOneFile(const Request& request, const PictureFile& input, const PictureFile& output, unsigned workers,
+                          std::optional<PageRange> pages)
 {
     // A link counts as a file there, even one that points nowhere: writing
     // through it makes a file wherever it points, which -f must ask for.
@@ -141,7 +142,10 @@ ItemOutput convertOneFile(const Request& request, const PictureFile& input, cons
     // looked for (counting an STR's bit 15 reads every pixel once more).
     const bool wanted = !request.quiet || request.strict;
     convertFile(input, output,
-                {.dither = request.dither, .warnings = wanted ? &warnings : nullptr, .workers = workers, .pages = pages,
+                {.dither = request.dither,
+                 .warnings = wanted ? &warnings : nullptr,
+                 .workers = workers,
+                 .pages = pages,
                  .anySize = request.anySize});
     return notesOf(request, warnings,
                    request.verbose ? std::optional(utf8Name(input.path) + " -> " + utf8Name(output.path))
@@ -406,8 +410,9 @@ std::vector<PagePicture> pagePictures(const Request& request)
             throw noPageInName(input.path);
     }
     if (pictures.empty())
-        throw Error::notice(request.files[0], "no picture here carries a page number in its name "
-                                              "(level-page-03.png is page 3)");
+        throw Error::notice(request.files[0],
+                            "no picture here carries a page number in its name "
+                            "(level-page-03.png is page 3)");
     return pictures;
 }
 
@@ -449,8 +454,7 @@ int intoWad(const Request& request)
 int dispatch(const Request& request)
 {
     switch (request.mode) {
-    case Mode::help:
-        return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
+    case Mode::help: return writeStandardOutput(kUsage) ? kExitSuccess : kExitFailure;
     case Mode::version:
         return writeStandardOutput(std::string("strconv (strview) ") + STRVIEW_VERSION + "\n" + kLicenceNotice)
                    ? kExitSuccess

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // strconv from its command line to its exit status: 0 when all went well, 1
 // when any file failed (the others are still done), 2 for a usage error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard output as --info, --help and --version write it: every write is
 // checked, so that a full disk or a closed pipe is an error on standard error

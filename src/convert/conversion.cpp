@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
 #include "convert/pinned.h"
@@ -72,7 +73,11 @@ namespace {
 // once the rows are written: an STR's bit 15 going to 24-bit colour.
 class SpareBitCount final : public PictureReader {
 public:
-    explicit SpareBitCount(PictureReader& reader) : reader_(reader) { info_ = reader.info(); }
+    explicit SpareBitCount(PictureReader& reader)
+        : reader_(reader)
+    {
+        info_ = reader.info();
+    }
     RowOrder order() const noexcept override { return reader_.order(); }
     bool sequentialOnly() const noexcept override { return reader_.sequentialOnly(); }
     void readRows(int top, int count, std::uint8_t* rows, std::size_t stride) override
@@ -92,7 +97,11 @@ private:
 template <typename Check>
 class CheckedCommit final : public PictureWriter {
 public:
-    CheckedCommit(PictureWriter& writer, Check check) : writer_(writer), check_(std::move(check)) {}
+    CheckedCommit(PictureWriter& writer, Check check)
+        : writer_(writer),
+          check_(std::move(check))
+    {
+    }
     const PixelForm& form() const noexcept override { return writer_.form(); }
     int width() const noexcept override { return writer_.width(); }
     int height() const noexcept override { return writer_.height(); }
@@ -207,8 +216,7 @@ int pagesOf(const std::filesystem::path& wad)
     return pageCount(onFile(wad, [&] { return openReader(FileKind::wad, wad)->info().height; }));
 }
 
-void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& pages,
-              const ConversionOptions& options)
+void putPages(const std::filesystem::path& wad, const std::vector<PagePicture>& pages, const ConversionOptions& options)
 {
     const PictureInfo block = onFile(wad, [&] { return openReader(FileKind::wad, wad)->info(); });
     const int count = pageCount(block.height);

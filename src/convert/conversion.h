@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What strconv does to one file: the input's reader piped into the output's
 // writer a band of rows at a time, so memory stays that of one band whatever

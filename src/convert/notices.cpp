@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/notices.h"
 
 #include "core/path_text.h"
@@ -6,7 +7,10 @@ namespace strview {
 
 namespace {
 
-std::string article(FileKind kind) { return kind == FileKind::str ? "an " : "a "; }
+std::string article(FileKind kind)
+{
+    return kind == FileKind::str ? "an " : "a ";
+}
 
 constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the WAD file first";
 
@@ -14,23 +18,21 @@ constexpr const char* kIntoWadOrder = "strconv --into-wad WAD PICTURE takes the 
 
 Error looksLikeAnother(const std::filesystem::path& file, FileKind found, FileKind named)
 {
-    return Error::notice(file,
-                         "looks like " + aFileOf(found) + "; give --from " +
-                     std::string(extensionOf(named)) + " to convert it as " + article(named) + formatName(named));
+    return Error::notice(file, "looks like " + aFileOf(found) + "; give --from " + std::string(extensionOf(named)) +
+                                   " to convert it as " + article(named) + formatName(named));
 }
 
 Error notAWad(const std::filesystem::path& target, std::optional<FileKind> instead)
 {
-    const std::string why = instead ? "it is " + aFileOf(*instead)
-                                    : "its table does not walk to a pixel block inside it";
+    const std::string why =
+        instead ? "it is " + aFileOf(*instead) : "its table does not walk to a pixel block inside it";
     return Error::notice(target, "not a WAD file (" + why + "); " + kIntoWadOrder);
 }
 
 Error argumentsSwapped(const std::filesystem::path& target, const std::filesystem::path& picture)
 {
-    return Error::notice(target,
-                         "not a WAD file, while " + utf8Name(picture) + " is one: the arguments look swapped; " +
-                     kIntoWadOrder);
+    return Error::notice(target, "not a WAD file, while " + utf8Name(picture) +
+                                     " is one: the arguments look swapped; " + kIntoWadOrder);
 }
 
 Error pageTwice(const std::filesystem::path& picture, int page, const std::filesystem::path& first)
@@ -40,8 +42,9 @@ Error pageTwice(const std::filesystem::path& picture, int page, const std::files
 
 Error noPageInName(const std::filesystem::path& picture)
 {
-    return Error::notice(picture, "its name carries no page number (name page files as --split-pages does: "
-                                  "level-page-03.png)");
+    return Error::notice(picture,
+                         "its name carries no page number (name page files as --split-pages does: "
+                         "level-page-03.png)");
 }
 
 Error overBudget(const Error& refusal)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What strconv tells the user besides failures, its texts made here and
 // nowhere else: its refusals in words of its own (inputs whose bytes say

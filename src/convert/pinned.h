@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A conversion touches two files, and a user with a folder of them must be
 // told which one failed: what the reading meets belongs to the input, what
@@ -32,7 +33,8 @@ decltype(auto) onFile(const std::filesystem::path& path, Action&& action)
 class PinnedReader final : public PictureReader {
 public:
     PinnedReader(std::unique_ptr<PictureReader> reader, std::filesystem::path path)
-        : reader_(std::move(reader)), path_(std::move(path))
+        : reader_(std::move(reader)),
+          path_(std::move(path))
     {
         info_ = reader_->info();
     }
@@ -61,7 +63,8 @@ private:
 class PinnedWriter final : public PictureWriter {
 public:
     PinnedWriter(std::unique_ptr<PictureWriter> writer, std::filesystem::path path)
-        : writer_(std::move(writer)), path_(std::move(path))
+        : writer_(std::move(writer)),
+          path_(std::move(path))
     {
     }
     const PixelForm& form() const noexcept override { return writer_->form(); }

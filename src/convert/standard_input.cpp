@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "convert/standard_input.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard input as a file: read to its end into an unnamed temporary file
 // (in TMPDIR, or /tmp), which no one else sees and which vanishes with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/byte_source.h"
 
 #include "core/errors.h"
@@ -40,7 +41,11 @@ const std::filesystem::path& ByteSource::path() const
     return none;
 }
 
-FileSource::FileSource(File file) : file_(std::move(file)), size_(file_.size()) {}
+FileSource::FileSource(File file)
+    : file_(std::move(file)),
+      size_(file_.size())
+{
+}
 
 void FileSource::readAt(std::uint64_t offset, std::uint8_t* destination, std::size_t n)
 {

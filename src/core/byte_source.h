@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a reader takes its bytes from: a file on disk or bytes already in
 // memory, behind one small interface so that both go through the same parser.
@@ -28,7 +29,10 @@ public:
 
 class MemorySource final : public ByteSource {
 public:
-    explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit MemorySource(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+    {
+    }
     std::uint64_t size() const override { return bytes_.size(); }
     std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override;
 

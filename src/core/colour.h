@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Channel conversions between the 5-bit channels of the 15-bit form and the
 // 8-bit channels of every other form.

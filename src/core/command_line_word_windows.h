@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A word of a Windows command line, quoted so that the program reading it
 // (CommandLineToArgvW's rules, which the C run time follows too) takes it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dither.h"
 
 #include "core/colour.h"

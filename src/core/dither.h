@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reducing 24-bit colour to the 15-bit form with error diffusion: what each
 // pixel loses to the nearest 15-bit level is handed on to its neighbours to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/draw.h"
 
 #include "core/colour.h"
@@ -35,7 +36,8 @@ struct MaskChannel {
     int bits = 0;
     std::array<std::uint8_t, 256> scale{};  // used when bits <= 8
 
-    explicit MaskChannel(std::uint32_t m) : mask(m)
+    explicit MaskChannel(std::uint32_t m)
+        : mask(m)
     {
         if (mask == 0)
             return;
@@ -105,8 +107,7 @@ void encodeRow(TargetKind kind, const Bgr* in, std::uint8_t* out, int n) noexcep
 
 // Converts one row segment: a fast path for the common pairs, otherwise
 // through colours in chunks that stay in the cache.
-void convertRow(const PixelForm& from, TargetKind to, const std::uint8_t* sourceRow, int x, int n,
-                std::uint8_t* out)
+void convertRow(const PixelForm& from, TargetKind to, const std::uint8_t* sourceRow, int x, int n, std::uint8_t* out)
 {
     const int bytesPerTarget = to == TargetKind::rgb15 ? 2 : to == TargetKind::bgr24 ? 3 : 4;
     if (from.is15Bit()) {
@@ -170,8 +171,7 @@ void decodeRow(const PixelForm& form, const std::uint8_t* row, int x, int n, Bgr
             out[i] = Bgr{in[0], in[1], in[2]};
         return;
     }
-    default:
-        throw std::logic_error("unknown pixel form");
+    default: throw std::logic_error("unknown pixel form");
     }
 }
 
@@ -213,7 +213,8 @@ void drawSampled(const PixelTarget& target, const Picture& source, std::span<con
     if (columns.empty() || rows.empty())
         return;
     if (!ascendingWithin(columns, source.width()) || !ascendingWithin(rows, source.height()) ||
-        columns.size() > static_cast<std::size_t>(target.width) || rows.size() > static_cast<std::size_t>(target.height))
+        columns.size() > static_cast<std::size_t>(target.width) ||
+        rows.size() > static_cast<std::size_t>(target.height))
         throw std::invalid_argument("sampled places must ascend inside the source and the target");
     const TargetKind kind = targetKindOf(*target.form);
     const std::size_t bytes = kind == TargetKind::xrgb32 ? 4 : kind == TargetKind::bgr24 ? 3 : 2;
@@ -223,7 +224,8 @@ void drawSampled(const PixelTarget& target, const Picture& source, std::span<con
     // the last would take a row's width of memory (16 MiB for 4,194,304
     // columns) to show a few hundred.
     constexpr int kStretch = 4096;
-    const std::size_t widest = std::min<std::size_t>(static_cast<std::size_t>(columns.back() - columns.front()) + 1, kStretch);
+    const std::size_t widest =
+        std::min<std::size_t>(static_cast<std::size_t>(columns.back() - columns.front()) + 1, kStretch);
     if (scratch.size() < widest * bytes)
         scratch.resize(widest * bytes);
     const std::size_t rowBytes = columns.size() * bytes;
@@ -241,7 +243,8 @@ void drawSampled(const PixelTarget& target, const Picture& source, std::span<con
             while (end < columns.size() && columns[end] - first < kStretch)
                 ++end;
             const std::span<const int> stretch = columns.subspan(at, end - at);
-            convertRow(source.form(), kind, source.row(convertedRow), first, stretch.back() - first + 1, scratch.data());
+            convertRow(source.form(), kind, source.row(convertedRow), first, stretch.back() - first + 1,
+                       scratch.data());
             std::uint8_t* into = out + at * bytes;
             if (bytes == 4)
                 gatherRow<4>(scratch.data(), stretch, first, into);

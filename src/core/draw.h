@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drawing one picture onto another, 1:1 from the top-left, converting each
 // pixel to the target's form. Targets are of the 15-bit, 24-bit or 32-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/errors.h"
 #include "core/path_text.h"
 
@@ -169,8 +170,8 @@ Error Error::notice(std::filesystem::path path, std::string text)
     return Error(Fault::refused, std::move(path), 0, Payload{static_cast<int>(Refusal::notice), std::move(text), {}});
 }
 
-Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height,
-                         std::int64_t blockWidth, std::int64_t blockRows)
+Error Error::wadMismatch(std::filesystem::path path, std::int64_t width, std::int64_t height, std::int64_t blockWidth,
+                         std::int64_t blockRows)
 {
     return Error(Fault::wadMismatch, std::move(path), 0, Payload{0, {}, {width, height, blockWidth, blockRows}});
 }

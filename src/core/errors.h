@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The failures of the core and the formats, in one catalogue that names no
 // program. A failure has a kind, the file it concerns and, where a system call
@@ -27,14 +28,14 @@ enum class Fault {
     pngNotValid,     // a PNG file its library refuses
     outOfResources,  // a picture too large to make
     outOfMemory,
-    noPicture,       // an empty picture to save
-    wadMismatch,     // a picture of another size than the WAD block
-    refused,         // a file refused for a reason that is no fault of its bytes (which: refusal())
-    tooLarge,        // a picture beyond what a file of its kind holds (detail: the limit)
-    overBudget,      // a picture far larger than the bytes that describe it (detail: the
-                     // sizes and the limit, core/pixel_budget.h)
-    pageMismatch,    // a picture of another size than the texture page it is to go over
-                     // (sizes: the picture's, the page's number and rows; detail: the WAD's name)
+    noPicture,     // an empty picture to save
+    wadMismatch,   // a picture of another size than the WAD block
+    refused,       // a file refused for a reason that is no fault of its bytes (which: refusal())
+    tooLarge,      // a picture beyond what a file of its kind holds (detail: the limit)
+    overBudget,    // a picture far larger than the bytes that describe it (detail: the
+                   // sizes and the limit, core/pixel_budget.h)
+    pageMismatch,  // a picture of another size than the texture page it is to go over
+                   // (sizes: the picture's, the page's number and rows; detail: the WAD's name)
 };
 // Every kind, for the tables that hold an entry for each.
 inline constexpr int kFaultKinds = static_cast<int>(Fault::pageMismatch) + 1;

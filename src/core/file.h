@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Checked file operations. Every call is tested at once and a failure raises
 // an I/O failure (Fault::io) with the code the user knows ("File not found", "Disk full"...).
@@ -73,7 +74,11 @@ public:
     static constexpr Handle kNoHandle = -1;
 
 private:
-    File(Handle handle, std::filesystem::path path) noexcept : handle_(handle), path_(std::move(path)) {}
+    File(Handle handle, std::filesystem::path path) noexcept
+        : handle_(handle),
+          path_(std::move(path))
+    {
+    }
     friend class ReplacingFile;
     int fd() const noexcept { return static_cast<int>(handle_); }  // POSIX
 

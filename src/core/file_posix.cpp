@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file.h"
 
 #include "core/errors.h"
@@ -17,29 +18,22 @@ namespace strview {
 int ioCodeFor(int systemError, const std::filesystem::path& path)
 {
     switch (systemError) {
-    case ENOENT:
-        return missingPathCode(path);
+    case ENOENT: return missingPathCode(path);
     case ENOTDIR:
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP:
-        return io_code::invalidFilename;
+    case ELOOP: return io_code::invalidFilename;
     case EMFILE:
-    case ENFILE:
-        return io_code::tooManyOpenFiles;
+    case ENFILE: return io_code::tooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY:
-        return io_code::accessDenied;
+    case ETXTBSY: return io_code::accessDenied;
     case ENOSPC:
-    case EDQUOT:
-        return io_code::diskFull;
-    case EFBIG:
-        return io_code::fileTooLarge;
-    default:
-        return systemError;
+    case EDQUOT: return io_code::diskFull;
+    case EFBIG: return io_code::fileTooLarge;
+    default: return systemError;
     }
 }
 
@@ -109,7 +103,9 @@ File File::unnamedTemporary(const std::filesystem::path& shownAs)
     return File(fd, shownAs);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_))
+File::File(File&& other) noexcept
+    : handle_(other.handle_),
+      path_(std::move(other.path_))
 {
     other.handle_ = kNoHandle;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/file.h"
 
 #include "core/errors.h"
@@ -12,8 +13,7 @@ namespace strview {
 int ioCodeFor(int systemError, const std::filesystem::path& path)
 {
     switch (systemError) {
-    case ERROR_FILE_NOT_FOUND:
-        return missingPathCode(path);
+    case ERROR_FILE_NOT_FOUND: return missingPathCode(path);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
@@ -21,25 +21,18 @@ int ioCodeFor(int systemError, const std::filesystem::path& path)
     case ERROR_DIRECTORY:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-        return io_code::invalidFilename;
-    case ERROR_TOO_MANY_OPEN_FILES:
-        return io_code::tooManyOpenFiles;
+    case ERROR_BAD_NET_NAME: return io_code::invalidFilename;
+    case ERROR_TOO_MANY_OPEN_FILES: return io_code::tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_CANNOT_MAKE:
-        return io_code::accessDenied;
+    case ERROR_CANNOT_MAKE: return io_code::accessDenied;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-        return io_code::inUse;
+    case ERROR_USER_MAPPED_FILE: return io_code::inUse;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return io_code::diskFull;
-    case ERROR_FILE_TOO_LARGE:
-        return io_code::fileTooLarge;
-    default:
-        return systemError;
+    case ERROR_HANDLE_DISK_FULL: return io_code::diskFull;
+    case ERROR_FILE_TOO_LARGE: return io_code::fileTooLarge;
+    default: return systemError;
     }
 }
 
@@ -48,17 +41,16 @@ const int kFileMissing = ERROR_FILE_NOT_FOUND;
 std::string systemReason(int systemError)
 {
     wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<wchar_t*>(&text), 0,
-                                     nullptr);
+    const DWORD n =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, static_cast<DWORD>(systemError), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring reason = n > 0 && text ? std::wstring(text, n) : L"error " + std::to_wstring(systemError);
     if (text)
         ::LocalFree(text);
     // "The system cannot find the file specified.\r\n": one clause, as the
     // message puts it in brackets.
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ' ||
-                               reason.back() == L'.'))
+    while (!reason.empty() &&
+           (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ' || reason.back() == L'.'))
         reason.pop_back();
     return toUtf8(reason);
 }
@@ -113,8 +105,8 @@ File File::openExisting(const std::filesystem::path& path, Access access)
 
 File File::create(const std::filesystem::path& path)
 {
-    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShare, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         raiseSystemError(path);
     return File(fromHandle(handle), path);
@@ -141,7 +133,9 @@ File File::unnamedTemporary(const std::filesystem::path& shownAs)
     return File(fromHandle(handle), shownAs);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_))
+File::File(File&& other) noexcept
+    : handle_(other.handle_),
+      path_(std::move(other.path_))
 {
     other.handle_ = kNoHandle;
 }
@@ -207,7 +201,8 @@ OVERLAPPED at(std::uint64_t position)
 // it is put back, as the positioned calls promise.
 class KeepPosition {
 public:
-    explicit KeepPosition(HANDLE handle) : handle_(handle)
+    explicit KeepPosition(HANDLE handle)
+        : handle_(handle)
     {
         LARGE_INTEGER zero{};
         kept_ = ::SetFilePointerEx(handle_, zero, &position_, FILE_CURRENT);
@@ -331,9 +326,9 @@ std::optional<FileIdentity> identityOf(const std::filesystem::path& path) noexce
 {
     try {
         // Opened to be asked only: no rights, every sharing.
-        const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), 0,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE handle =
+            ::CreateFileW(systemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info{};

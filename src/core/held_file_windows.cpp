@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/held_file_windows.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Another program holding a file: virus scanners, indexers and previewers
 // open a file for a moment just as it was written, without letting others
@@ -30,9 +31,9 @@ HeldOutcome whileHeld(const std::wstring& path, Attempt attempt)
         if (attempt())
             return HeldOutcome::done;
         const DWORD error = ::GetLastError();
-        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                          ((error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED) &&
-                           heldByAnother(path));
+        const bool held =
+            error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+            ((error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED) && heldByAnother(path));
         if (!held) {
             ::SetLastError(error);
             return HeldOutcome::failed;

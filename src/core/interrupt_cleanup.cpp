@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/interrupt_cleanup.h"
 
 #include "core/temporary_list.h"

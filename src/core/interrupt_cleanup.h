@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Removing the temporary files being written when the program is asked to
 // end by any signal whose default action ends it (SIGINT, SIGTERM, SIGHUP,

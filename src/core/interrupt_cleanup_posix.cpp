@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/interrupt_cleanup.h"
 
 #include "core/temporary_list.h"
@@ -18,8 +19,8 @@ namespace {
 // SIGBUS, SIGFPE, SIGILL and SIGABRT stay as they are). SIGSYS and SIGTRAP
 // are faults' signals too, but are as often sent by kill or a seccomp
 // filter's verdict, and end the program all the same.
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGPIPE, SIGQUIT, SIGXFSZ, SIGXCPU, SIGUSR1,
-                            SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP,
+constexpr int kSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGXFSZ, SIGXCPU,
+                            SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP,
 #ifdef SIGPWR
                             SIGPWR,
 #endif

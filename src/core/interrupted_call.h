@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A system call that a signal interrupts before it has moved anything fails
 // with EINTR and is simply made again. Every read, write and copy loop of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every program prints under --version after its name and version: who
 // holds the copyright, and the licence that lets anyone use and share it
 // (the LICENSE file).

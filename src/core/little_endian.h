@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Little-endian integers in byte buffers, the byte order of every file the
 // program reads and writes. Byte by byte, so any address will do; compilers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/long_path_windows.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The absolute form of a path that Windows' wide file calls take at any
 // length: up to MAX_PATH as it is; longer as "\\?\C:\..." (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/page_memory.h"
 
 #include <cstdint>
@@ -88,7 +89,9 @@ const PageSystem& systemPages() noexcept
     return kSystemPages;
 }
 
-PageMemory::PageMemory(std::size_t bytes, const PageSystem& system) : size_(bytes), system_(&system)
+PageMemory::PageMemory(std::size_t bytes, const PageSystem& system)
+    : size_(bytes),
+      system_(&system)
 {
     if (bytes == 0)
         return;
@@ -113,8 +116,10 @@ PageMemory::~PageMemory()
 }
 
 PageMemory::PageMemory(PageMemory&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      mappedBytes_(std::exchange(other.mappedBytes_, 0)), system_(other.system_)
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mappedBytes_(std::exchange(other.mappedBytes_, 0)),
+      system_(other.system_)
 {
 }
 

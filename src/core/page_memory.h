@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory for a large buffer that is filled once, such as a picture's pixels.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File names as UTF-8 text, on every system. Messages, the command line and
 // --info speak UTF-8; a path made from a plain string would take it in the

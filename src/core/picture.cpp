@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/picture.h"
 
 #include "core/errors.h"
@@ -36,9 +37,10 @@ void requireWritableLimits(const char* fileKind, int bitsPerPixel, std::int64_t 
     if (withinPictureLimits(bitsPerPixel, width, height))
         return;
     const bool tooWide = width > kMaxDimension || height > kMaxDimension;
-    throw Error(Fault::tooLarge, {}, 0, 0,
-                std::string("The picture is too large for ") + fileKind + " file: at most " +
-                    (tooWide ? std::to_string(kMaxDimension) + " pixels wide and high" : std::string("1 GiB of pixels")));
+    throw Error(
+        Fault::tooLarge, {}, 0, 0,
+        std::string("The picture is too large for ") + fileKind + " file: at most " +
+            (tooWide ? std::to_string(kMaxDimension) + " pixels wide and high" : std::string("1 GiB of pixels")));
 }
 
 Picture Picture::make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite)

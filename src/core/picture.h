@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture: a pixel form, a width, a height and the pixel bytes, rows from
 // the top down, each padded to an even number of bytes.
@@ -75,7 +76,11 @@ public:
 
 private:
     Picture(PixelForm form, int width, int height, std::size_t rowBytes, std::shared_ptr<std::uint8_t[]> pixels)
-        : form_(std::move(form)), width_(width), height_(height), rowBytes_(rowBytes), pixels_(std::move(pixels))
+        : form_(std::move(form)),
+          width_(width),
+          height_(height),
+          rowBytes_(rowBytes),
+          pixels_(std::move(pixels))
     {
     }
     static Picture make(PixelForm form, std::int64_t width, std::int64_t height, bool fillWhite);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pixel_budget.h"
 
 #include "core/errors.h"

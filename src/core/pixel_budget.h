@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Decompression bombs: a file of a few dozen bytes may claim a picture of
 // hundreds of millions of pixels (a BMP whose pixel data stop at once, a

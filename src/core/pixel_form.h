@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How one pixel is stored. The program makes pictures of two forms only, the
 // 15-bit form of STR files and the 24-bit form of WAD files and saved bitmaps;

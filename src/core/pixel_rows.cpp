@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pixel_rows.h"
 
 #include "core/colour.h"
@@ -102,7 +103,7 @@ std::vector<const RowConversions*> rowConversionsHere()
 
 const RowConversions& rowConversions() noexcept
 {
-    static const RowConversions& chosen = [] () -> const RowConversions& {
+    static const RowConversions& chosen = []() -> const RowConversions& {
         if (const RowConversions* avx2 = vector_rows::avx2())
             return *avx2;
         if (const RowConversions* sse2 = vector_rows::sse2())

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The row conversions every open, save, conversion and paint goes through:
 // 15-bit words to blue, green, red bytes and back, to the window's 32-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row conversions in the vector registers of x86-64: SSE2, which every
 // x86-64 processor has, and AVX2, built with the target attribute so that the
 // rest of the program stays runnable anywhere. Each loop takes as many pixels
@@ -174,10 +175,9 @@ void swapRedBlueSse2(const std::uint8_t* in, std::uint8_t* out, std::size_t n)
             const __m128i next = k < 2 ? x[k + 1] : zero, before = k > 0 ? x[k - 1] : zero;
             const __m128i later = _mm_or_si128(_mm_srli_si128(x[k], 2), _mm_slli_si128(next, 14));
             const __m128i earlier = _mm_or_si128(_mm_slli_si128(x[k], 2), _mm_srli_si128(before, 14));
-            const __m128i swapped =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(later, load128(kFirst.data() + 16 * k)),
-                                          _mm_and_si128(x[k], load128(kMiddle.data() + 16 * k))),
-                             _mm_and_si128(earlier, load128(kLast.data() + 16 * k)));
+            const __m128i swapped = _mm_or_si128(_mm_or_si128(_mm_and_si128(later, load128(kFirst.data() + 16 * k)),
+                                                              _mm_and_si128(x[k], load128(kMiddle.data() + 16 * k))),
+                                                 _mm_and_si128(earlier, load128(kLast.data() + 16 * k)));
             store128(o + 16 * k, swapped);
         }
     }
@@ -197,8 +197,8 @@ std::uint64_t countTopBitWordsSse2(const std::uint8_t* bytes, std::size_t n)
     return total + plain().countTopBitWords(bytes + i, n - i);
 }
 
-constexpr RowConversions kSse2{"SSE2",          rgb15ToBgr24Sse2, rgb15ToXrgb32Sse2, bgr24ToRgb15Sse2,
-                               swapRedBlueSse2, countTopBitWordsSse2};
+constexpr RowConversions kSse2{"SSE2",           rgb15ToBgr24Sse2, rgb15ToXrgb32Sse2,
+                               bgr24ToRgb15Sse2, swapRedBlueSse2,  countTopBitWordsSse2};
 
 // ---- AVX2: the same, twice as wide, with byte shuffles ----
 
@@ -280,8 +280,7 @@ STRVIEW_AVX2 __m256i spreadThrees8(__m256i x)
 
 STRVIEW_AVX2 __m256i narrow(__m256i c)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(31)), _mm256_set1_epi16(131)),
-                             8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c, _mm256_set1_epi16(31)), _mm256_set1_epi16(131)), 8);
 }
 
 STRVIEW_AVX2 __m256i narrowSpread8(__m256i u)
@@ -342,11 +341,13 @@ STRVIEW_AVX2 void swapRedBlueAvx2(const std::uint8_t* in, std::uint8_t* out, std
         const std::uint8_t* p = in + 3 * i;
         std::uint8_t* o = out + 3 * i;
         const __m256i x0 = load2x128(p, p + 48), x1 = load2x128(p + 16, p + 64), x2 = load2x128(p + 32, p + 80);
-        const __m256i out0 = _mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(0, 0)), _mm256_shuffle_epi8(x1, swapMask(0, 1)));
-        const __m256i out1 = _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(1, 0)),
-                                                             _mm256_shuffle_epi8(x1, swapMask(1, 1))),
-                                             _mm256_shuffle_epi8(x2, swapMask(1, 2)));
-        const __m256i out2 = _mm256_or_si256(_mm256_shuffle_epi8(x1, swapMask(2, 1)), _mm256_shuffle_epi8(x2, swapMask(2, 2)));
+        const __m256i out0 =
+            _mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(0, 0)), _mm256_shuffle_epi8(x1, swapMask(0, 1)));
+        const __m256i out1 = _mm256_or_si256(
+            _mm256_or_si256(_mm256_shuffle_epi8(x0, swapMask(1, 0)), _mm256_shuffle_epi8(x1, swapMask(1, 1))),
+            _mm256_shuffle_epi8(x2, swapMask(1, 2)));
+        const __m256i out2 =
+            _mm256_or_si256(_mm256_shuffle_epi8(x1, swapMask(2, 1)), _mm256_shuffle_epi8(x2, swapMask(2, 2)));
         store128(o, _mm256_castsi256_si128(out0));
         store128(o + 16, _mm256_castsi256_si128(out1));
         store128(o + 32, _mm256_castsi256_si128(out2));
@@ -362,15 +363,15 @@ STRVIEW_AVX2 std::uint64_t countTopBitWordsAvx2(const std::uint8_t* bytes, std::
     __m256i sums = _mm256_setzero_si256();
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32)
-        sums = _mm256_add_epi64(sums,
-                                _mm256_sad_epu8(_mm256_srli_epi16(load256(bytes + i), 15), _mm256_setzero_si256()));
+        sums =
+            _mm256_add_epi64(sums, _mm256_sad_epu8(_mm256_srli_epi16(load256(bytes + i), 15), _mm256_setzero_si256()));
     alignas(32) std::uint64_t lanes[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] + countTopBitWordsSse2(bytes + i, n - i);
 }
 
-constexpr RowConversions kAvx2{"AVX2",          rgb15ToBgr24Avx2, rgb15ToXrgb32Avx2, bgr24ToRgb15Avx2,
-                               swapRedBlueAvx2, countTopBitWordsAvx2};
+constexpr RowConversions kAvx2{"AVX2",           rgb15ToBgr24Avx2, rgb15ToXrgb32Avx2,
+                               bgr24ToRgb15Avx2, swapRedBlueAvx2,  countTopBitWordsAvx2};
 
 }  // namespace
 

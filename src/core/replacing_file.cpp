@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/replacing_file.h"
 
 #include "core/errors.h"
@@ -191,7 +192,9 @@ ReplacingFile::ReplacingFile(const Destination& destination)
         // Failures while writing name the file being replaced, not its stand-in.
         file_ = File(handle, target_);
     } catch (...) {
-        { const File closing(handle, {}); }
+        {
+            const File closing(handle, {});
+        }
         if (!temporary_.empty()) {
             InterruptGuard guard;
             replacing::remove(temporary_);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writes a file so that a failure never destroys the one it replaces: the
 // bytes go to a temporary file beside the target, which is flushed and renamed
@@ -33,7 +34,10 @@ namespace strview {
 // stands for one), or down standard output, for a program whose user asked
 // for that; `path` then only names it in failures.
 struct Destination {
-    Destination(std::filesystem::path file) : path(std::move(file)) {}  // NOLINT(google-explicit-constructor)
+    Destination(std::filesystem::path file)
+        : path(std::move(file))
+    {
+    }  // NOLINT(google-explicit-constructor)
     static Destination standardOutput(std::filesystem::path name)
     {
         Destination destination(std::move(name));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/replacing_file_system.h"
 
 #include "core/errors.h"
@@ -88,7 +89,8 @@ void requireFollowable(const std::filesystem::path& link, const std::filesystem:
     // The kernel's rule (fs.protected_symlinks), whatever the machine's
     // setting: a link in a sticky folder that all may write is followed
     // only when its owner is the user or the folder's owner.
-    struct stat own {}, folder {};
+    struct stat own {
+    }, folder{};
     const auto parent = link.has_parent_path() ? link.parent_path() : std::filesystem::path(".");
     if (::lstat(link.c_str(), &own) != 0 || ::stat(parent.c_str(), &folder) != 0)
         return;  // gone or unreadable: the write that follows says so
@@ -138,7 +140,8 @@ File::Handle createUnnamed(const std::filesystem::path& folder) noexcept
         return File::kNoHandle;
     // Named at commit through /proc: without it (not mounted, or something
     // else there), the file could never be named, so it is not made.
-    struct stat mine {}, reached {};
+    struct stat mine {
+    }, reached{};
     if (::fstat(fd, &mine) != 0 || ::stat(ProcName(fd).text, &reached) != 0 || mine.st_dev != reached.st_dev ||
         mine.st_ino != reached.st_ino) {
         ::close(fd);
@@ -188,8 +191,7 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& mar
             continue;
         struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            now - st.st_mtime >= kSettledSeconds &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            now - st.st_mtime >= kSettledSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
         ::close(fd);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What ReplacingFile (replacing_file.cpp) asks of the system, one
 // implementation a system: replacing_file_posix.cpp, replacing_file_windows.cpp.
@@ -66,8 +67,7 @@ void keepAttributes(File::Handle handle, const std::filesystem::path& target);
 // holds: temporary files a killed run (kill -9) left behind. A writer holds
 // its own from its creation (createNew()); one touched in the last seconds
 // is left alone too.
-void removeLeftovers(const std::filesystem::path& folder, const std::string& marker,
-                     std::size_t randomChars) noexcept;
+void removeLeftovers(const std::filesystem::path& folder, const std::string& marker, std::size_t randomChars) noexcept;
 
 // Removes a temporary file, quietly.
 void remove(const std::filesystem::path& path) noexcept;

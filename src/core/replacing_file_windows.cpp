@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/replacing_file_system.h"
 
 #include "core/errors.h"
@@ -64,9 +65,9 @@ File::Handle createNew(const std::filesystem::path& path, const std::filesystem:
 {
     // Shared for removal, so that the interrupt handler can remove it while
     // it is open.
-    const HANDLE handle = ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(systemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE)
         return reinterpret_cast<File::Handle>(handle);
     const DWORD error = ::GetLastError();
@@ -97,8 +98,8 @@ void keepAttributes(File::Handle handle, const std::filesystem::path& target)
     const DWORD old = ::GetFileAttributesW(systemPath(target).c_str());
     if (old == INVALID_FILE_ATTRIBUTES)
         return;
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     if ((old & kKept) == 0)
         return;
     FILE_BASIC_INFO info{};  // times of zero are left as they are
@@ -144,9 +145,9 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& mar
                 continue;
             // Shared with no one: refused while a writer has it open. It goes
             // as this handle closes.
-            const HANDLE file = ::CreateFileW(systemPath(where / found.cFileName).c_str(), DELETE, 0, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE,
-                                              nullptr);
+            const HANDLE file =
+                ::CreateFileW(systemPath(where / found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
             if (file != INVALID_HANDLE_VALUE)
                 ::CloseHandle(file);
         } while (::FindNextFileW(search, &found));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Removing the temporary files being written when the user logs off or
 // Windows shuts down, in a program with windows. Windows tells a program that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Standard input, output and error as the system has them: pictures pass
 // through standard input and output as bytes, never translated (no line ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/standard_streams.h"
 
 #include "core/errors.h"

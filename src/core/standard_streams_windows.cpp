@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/standard_streams.h"
 
 #include "core/errors.h"
@@ -75,7 +76,8 @@ std::optional<int> standardErrorTerminalColumns()
     DWORD mode = 0;
     if (!isConsole(err) || !::GetConsoleMode(err, &mode))
         return std::nullopt;
-    if (!(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) && !::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    if (!(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+        !::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
         return std::nullopt;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!::GetConsoleScreenBufferInfo(err, &info))

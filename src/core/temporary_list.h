@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The interrupt handler's list of the temporary files being written, shared
 // by the listing (interrupt_cleanup.cpp) and each system's handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many processors this process may keep busy at once: those its
 // affinity mask lets it run on (taskset, start /affinity), and on Linux no

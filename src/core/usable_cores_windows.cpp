@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/usable_cores.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows' wide text and the program's UTF-8, converted at the system's
 // boundary (command line, file names, messages). Windows only.

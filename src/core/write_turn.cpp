@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/write_turn.h"
 
 #include "core/errors.h"
@@ -98,7 +99,8 @@ void setWriteTurnWait(std::chrono::milliseconds wait) noexcept
     waitMs.store(wait.count());
 }
 
-WriteTurn::WriteTurn(const std::filesystem::path& file) : lock_(lockFileOf(replacedFile(file)))
+WriteTurn::WriteTurn(const std::filesystem::path& file)
+    : lock_(lockFileOf(replacedFile(file)))
 {
     const auto deadline = std::chrono::steady_clock::now() + writeTurnWait();
     Turns& table = turns();
@@ -113,8 +115,7 @@ WriteTurn::WriteTurn(const std::filesystem::path& file) : lock_(lockFileOf(repla
                 ++found->second.depth;
                 return;
             }
-            if (table.released.wait_until(hold, deadline) == std::cv_status::timeout &&
-                table.held.count(lock_) != 0)
+            if (table.released.wait_until(hold, deadline) == std::cv_status::timeout && table.held.count(lock_) != 0)
                 raiseBeingWritten(file);
         }
         // Ours from here; the system's lock is taken outside the table's.

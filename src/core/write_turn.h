@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Writers of one file take turns. A WAD file is changed by reading its table
 // (and, for pages put back, its block), making a whole new file beside it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/write_turn_system.h"
 
 #include "core/replacing_file_system.h"

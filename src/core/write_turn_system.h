@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What WriteTurn (write_turn.cpp) asks of the system, one implementation a
 // system: write_turn_posix.cpp, write_turn_windows.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/write_turn_system.h"
 
 #include "core/long_path_windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs of zero bytes: a file's missing pixels, millions of them from a few
 // header bytes, which writers compress once or leave as holes.

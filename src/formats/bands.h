@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Pictures go through memory a band of rows at a time: small enough to stay
 // in the cache between being read and converted, large enough that each

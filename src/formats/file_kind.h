@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which format a file is in, by its name's extension in any case, as the
 // window's dialogs and its drops tell them apart, and as strconv does. The

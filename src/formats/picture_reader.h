@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture file opened for reading: its header read and checked as a whole
 // when the reader is made, before any pixel memory is taken, and its rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/picture_writer.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture file being written: made with the picture's size, it takes the
 // rows a band at a time, in the writer's own form, and puts the file in place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/registry.h"
 
 #include "core/path_text.h"
@@ -58,9 +59,10 @@ const std::array<Format, 4> kFormats{{
         .openSource = [](std::unique_ptr<ByteSource> source) { return openPngReader(std::move(source)); },
         .openPath = [](const std::filesystem::path& path) { return openPngReader(path); },
         .startStream = nullptr,
-        .createWriter = [](const Destination& destination, int width, int height, const WriterOptions& options) {
-            return createPngWriter(destination, width, height, options.workers);
-        },
+        .createWriter =
+            [](const Destination& destination, int width, int height, const WriterOptions& options) {
+                return createPngWriter(destination, width, height, options.workers);
+            },
         .fixedWidth = std::nullopt,
     },
     {
@@ -69,12 +71,12 @@ const std::array<Format, 4> kFormats{{
         .mimeType = STRVIEW_BMP_MIME_TYPE,
         .description = STRVIEW_BMP_DESCRIPTION,
         .sniff = sniffBmp,
-        .openSource = [](std::unique_ptr<ByteSource> source) { return openBmpReader(std::move(source), openEmbeddedPng); },
+        .openSource =
+            [](std::unique_ptr<ByteSource> source) { return openBmpReader(std::move(source), openEmbeddedPng); },
         .openPath = [](const std::filesystem::path& path) { return openBmpReader(path, openEmbeddedPng); },
         .startStream = nullptr,
-        .createWriter = [](const Destination& destination, int width, int height, const WriterOptions&) {
-            return createBmpWriter(destination, width, height);
-        },
+        .createWriter = [](const Destination& destination, int width, int height,
+                           const WriterOptions&) { return createBmpWriter(destination, width, height); },
         .fixedWidth = std::nullopt,
     },
     {
@@ -90,9 +92,10 @@ const std::array<Format, 4> kFormats{{
             return openWadReader(path);
         },
         .startStream = startWadStream,
-        .createWriter = [](const Destination& destination, int width, int height, const WriterOptions& options) {
-            return createWadWriter(destination.path, width, height, options.keepRowsNotWritten);
-        },
+        .createWriter =
+            [](const Destination& destination, int width, int height, const WriterOptions& options) {
+                return createWadWriter(destination.path, width, height, options.keepRowsNotWritten);
+            },
         // The block's width, which a picture of another refuses, not fits.
         .fixedWidth = std::nullopt,
     },
@@ -105,9 +108,10 @@ const std::array<Format, 4> kFormats{{
         .openSource = [](std::unique_ptr<ByteSource> source) { return openStrReader(std::move(source)); },
         .openPath = [](const std::filesystem::path& path) { return openStrReader(path); },
         .startStream = startStrStream,
-        .createWriter = [](const Destination& destination, int width, int height, const WriterOptions& options) {
-            return createStrWriter(destination, width, height, options.emptyAsEmptyFile);
-        },
+        .createWriter =
+            [](const Destination& destination, int width, int height, const WriterOptions& options) {
+                return createStrWriter(destination, width, height, options.emptyAsEmptyFile);
+            },
         .fixedWidth = kStrWidth,
     },
 }};

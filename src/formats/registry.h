@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one door to the formats, for the window, strconv and the plug-ins: by
 // the kind of file, a reader or a writer, or a whole picture read or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/row_window.h"
 
 #include <stdexcept>
@@ -8,7 +9,9 @@ namespace {
 
 class RowWindowReader final : public PictureReader {
 public:
-    RowWindowReader(std::unique_ptr<PictureReader> whole, int first, int count) : whole_(std::move(whole)), first_(first)
+    RowWindowReader(std::unique_ptr<PictureReader> whole, int first, int count)
+        : whole_(std::move(whole)),
+          first_(first)
     {
         if (whole_->sequentialOnly())
             throw std::logic_error("a window of rows needs a reader that reads its rows in any order");
@@ -16,9 +19,8 @@ public:
         info_ = whole_->info();
         info_.height = count;
         if (info_.stored)
-            info_.stored->firstRow =
-                static_cast<std::uint64_t>(static_cast<std::int64_t>(info_.stored->firstRow) +
-                                           info_.stored->rowStep * first);
+            info_.stored->firstRow = static_cast<std::uint64_t>(static_cast<std::int64_t>(info_.stored->firstRow) +
+                                                                info_.stored->rowStep * first);
         // What the whole file holds or lacks beyond its rows is not this part's.
         info_.strayBytes = 0;
         info_.missingRows = 0;
@@ -46,7 +48,10 @@ private:
 
 class RowWindowWriter final : public PictureWriter {
 public:
-    RowWindowWriter(PictureWriter& whole, int first, int count) : whole_(whole), first_(first), count_(count)
+    RowWindowWriter(PictureWriter& whole, int first, int count)
+        : whole_(whole),
+          first_(first),
+          count_(count)
     {
         if (whole_.sequentialOnly())
             throw std::logic_error("a window of rows needs a writer that takes its rows in any order");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Part of a picture's rows as a picture of its own: rows [first, first +
 // count) of a reader read as a picture of `count` rows, and a picture of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a file's first bytes say of one format, each format telling of its
 // own beside its parser: file_kind asks every one of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a picture's rows lie in a stream, told by its first bytes as they
 // pass: for a plug-in that decodes a stream as its bytes come and holds none

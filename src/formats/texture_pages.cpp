@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/texture_pages.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A WAD's block is a stack of texture pages, 256 x 256 pixels each, page N
 // holding rows 256 N to 256 N + 255. The last page of a block whose height is

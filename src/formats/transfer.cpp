@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/transfer.h"
 
 #include "core/dither.h"
@@ -48,8 +49,7 @@ private:
 
 // Rows [top, top + count) of the writer's picture, converted from the rows
 // of `source` that start at sourceTop.
-void convertBand(PictureWriter& writer, const Picture& source, int sourceTop, int top, int count,
-                 Dithering& dithering)
+void convertBand(PictureWriter& writer, const Picture& source, int sourceTop, int top, int count, Dithering& dithering)
 {
     const PixelForm& form = writer.form();
     const int width = writer.width();
@@ -85,8 +85,7 @@ int pieceColumnsFor(int sourceBits, int writerBits)
 // rows are that long too they go in pieces. Neither side then holds a whole
 // row; a reader that decodes whole rows holds one of its own, but for a
 // writer of short rows (STR, WAD), whose few columns a decoder can keep.
-void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, RowOrder order,
-                      Dithering& dithering)
+void transferLongRows(PictureReader& reader, PictureWriter& writer, int height, RowOrder order, Dithering& dithering)
 {
     const PictureInfo& info = reader.info();
     const PixelForm& form = writer.form();
@@ -155,7 +154,8 @@ constexpr int kReadAheadBands = 4;
 class BandsReadAhead {
 public:
     BandsReadAhead(PictureReader& reader, const PictureInfo& info, int bandRows, std::vector<std::pair<int, int>> bands)
-        : reader_(reader), bands_(std::move(bands))
+        : reader_(reader),
+          bands_(std::move(bands))
     {
         for (Picture& band : pictures_)
             band = Picture::forOverwrite(info.form, info.width, bandRows);
@@ -292,8 +292,8 @@ void transferPicture(PictureReader& reader, PictureWriter& writer, const Transfe
     // rows the larger, or decoded): otherwise moving each band from one
     // processor's cache to the other's costs more than the thread saves
     // (STR to BMP: 1.09 against 1.03 times the time of a plain copy).
-    const bool readingWeighsMore = paddedRowBytes(info.form.bitsPerPixel, info.width) >
-                                   paddedRowBytes(writer.form().bitsPerPixel, writer.width());
+    const bool readingWeighsMore =
+        paddedRowBytes(info.form.bitsPerPixel, info.width) > paddedRowBytes(writer.form().bitsPerPixel, writer.width());
     if (height > 0 && options.readAhead && readingWeighsMore && (height + bandRows - 1) / bandRows >= kReadAheadBands) {
         std::vector<std::pair<int, int>> bands;
         forEachBand(height, bandRows, order, [&](int top, int count) { bands.emplace_back(top, count); });
@@ -322,8 +322,8 @@ std::uint64_t countSpareBits(PictureReader& reader)
     const std::size_t rowBytes = paddedRowBytes(info.form.bitsPerPixel, info.width);
     if (!reader.hasSpareBits() || rowBytes == 0 || info.height == 0)
         return 0;
-    const int bandRows = static_cast<int>(
-        std::clamp<std::size_t>(kCountBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
+    const int bandRows =
+        static_cast<int>(std::clamp<std::size_t>(kCountBytes / rowBytes, 1, static_cast<std::size_t>(info.height)));
     std::vector<std::uint8_t> band(rowBytes * static_cast<std::size_t>(bandRows));
     std::uint64_t count = 0;
     forEachBand(info.height, bandRows, RowOrder::topDown, [&](int top, int rows) {

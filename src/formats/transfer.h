@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rows from a reader to a picture, from a picture to a writer, and from a
 // reader to a writer, a band at a time. The band is the only memory these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/warnings.h"
 
 #include "core/errors.h"

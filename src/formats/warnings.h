@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Warnings of what a conversion changed without failing: the columns of an
 // STR, a partial last row, rows the file lacks, the top bit of STR words,
@@ -21,7 +22,10 @@ public:
     // `failsAs`: each warning (but partialPage) is instead the failure of
     // its file, the words of the option that asked for it in brackets
     // ("--strict").
-    explicit Warnings(std::optional<std::string> failsAs = std::nullopt) : failsAs_(std::move(failsAs)) {}
+    explicit Warnings(std::optional<std::string> failsAs = std::nullopt)
+        : failsAs_(std::move(failsAs))
+    {
+    }
 
     // A picture of another width than an STR's 640 columns.
     void columnsChanged(const std::filesystem::path& file, int width, int strWidth);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/command_frame.h"
 
 #include "viewer/messages.h"
@@ -37,9 +38,9 @@ FileDialog::FileDialog(QWidget* parent, const QString& objectName, Purpose purpo
 void FileDialog::accept()
 {
     const QStringList files = selectedFiles();
-    const std::optional<QString> asked =
-        acceptMode() == QFileDialog::AcceptSave && question_ && !files.isEmpty() ? question_(files.constFirst())
-                                                                                : std::nullopt;
+    const std::optional<QString> asked = acceptMode() == QFileDialog::AcceptSave && question_ && !files.isEmpty()
+                                             ? question_(files.constFirst())
+                                             : std::nullopt;
     if (!asked) {
         QFileDialog::accept();
         return;
@@ -76,7 +77,9 @@ QString filterList(const DialogRule& dialog)
 }  // namespace
 
 CommandDialog::CommandDialog(QWidget* parent, const Command& command, DialogFolders& folders)
-    : parent_(parent), command_(command), folders_(folders)
+    : parent_(parent),
+      command_(command),
+      folders_(folders)
 {
 }
 
@@ -94,7 +97,8 @@ FileDialog& CommandDialog::dialog()
     } else if (!command_.opens) {
         const Command& command = command_;
         dialog_->askBeforeSaving([&command](const QString& file) -> std::optional<QString> {
-            const std::optional<std::string> asked = otherExtensionQuestion(command, toPath(file), QFileInfo::exists(file));
+            const std::optional<std::string> asked =
+                otherExtensionQuestion(command, toPath(file), QFileInfo::exists(file));
             return asked ? std::optional(qText(*asked)) : std::nullopt;
         });
     }
@@ -135,7 +139,9 @@ namespace {
 // Keeps a dialog centred on its parent as the parent moves or changes size.
 class CentredOnParent : public QObject {
 public:
-    CentredOnParent(QWidget* dialog, QWidget* parent) : QObject(dialog), dialog_(dialog)
+    CentredOnParent(QWidget* dialog, QWidget* parent)
+        : QObject(dialog),
+          dialog_(dialog)
     {
         parent->installEventFilter(this);
     }
@@ -158,8 +164,8 @@ private:
 
 void showErrorBox(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, programTitle(), qText(withFullStop(message.toStdString())),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, programTitle(), qText(withFullStop(message.toStdString())), QMessageBox::Ok,
+                    parent);
     box.setObjectName(QStringLiteral("errorBox"));
     if (parent && parent->isWindow())
         new CentredOnParent(&box, parent);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame every file command runs in: ask for a file name in the command's
 // own dialog, show the busy pointer while the work runs, and report a failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/drag_pan.h"
 
 #include "ui/picture_view.h"
@@ -9,7 +10,10 @@
 
 namespace strview {
 
-DragPan::DragPan(PictureView* view, QScrollArea* area) : QObject(view), view_(view), area_(area)
+DragPan::DragPan(PictureView* view, QScrollArea* area)
+    : QObject(view),
+      view_(view),
+      area_(area)
 {
     view->installEventFilter(this);
 }

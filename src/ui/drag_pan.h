@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dragging the picture with the left button scrolls it, the picture's point
 // first pressed staying under the pointer as far as the bars go; the pointer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/dropped_file.h"
 
 #include "ui/command_frame.h"

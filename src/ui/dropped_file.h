@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a drop on the window brings: one local file that the window reads
 // (STR, WAD, BMP as the open commands do, and PNG), told by its extension as

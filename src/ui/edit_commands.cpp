@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/edit_commands.h"
 
 #include "ui/command_frame.h"
@@ -10,7 +11,9 @@
 
 namespace strview {
 
-EditCommands::EditCommands(const Parts& parts) : QObject(parts.window), parts_(parts)
+EditCommands::EditCommands(const Parts& parts)
+    : QObject(parts.window),
+      parts_(parts)
 {
     editor_ = new ImageEditor({parts_.window, parts_.session, parts_.tell, parts_.showSession});
     parts_.pages->onEditPage([this](int page) { editor_->edit(page); });
@@ -31,12 +34,8 @@ void EditCommands::take(const Command& command, QAction* action)
         editPicture_ = action;
         connect(action, &QAction::triggered, this, [this] { editor_->edit(std::nullopt); });
         break;
-    case CommandId::chooseEditor:
-        connect(action, &QAction::triggered, editor_, &ImageEditor::chooseProgram);
-        break;
-    default:
-        parts_.pages->take(command, action);
-        break;
+    case CommandId::chooseEditor: connect(action, &QAction::triggered, editor_, &ImageEditor::chooseProgram); break;
+    default: parts_.pages->take(command, action); break;
     }
     refresh();
 }

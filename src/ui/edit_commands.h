@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Edit menu's own commands: Undo and Redo of the window's writes
 // (viewer/undo_history.h), Edit Picture in Image Editor and Choose Image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/file_follower.h"
 
 #include <QDir>
@@ -5,7 +6,8 @@
 
 namespace strview {
 
-FileFollower::FileFollower(QObject* parent) : QObject(parent)
+FileFollower::FileFollower(QObject* parent)
+    : QObject(parent)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMs);

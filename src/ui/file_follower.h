@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Follow file changes: tells when the shown file has been rewritten in place
 // or replaced (viewer/file_changes.h), once the writes have settled. A file

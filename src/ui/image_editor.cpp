@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/image_editor.h"
 
 #include "core/errors.h"
@@ -20,7 +21,9 @@
 
 namespace strview {
 
-ImageEditor::ImageEditor(const Parts& parts) : QObject(parts.window), parts_(parts)
+ImageEditor::ImageEditor(const Parts& parts)
+    : QObject(parts.window),
+      parts_(parts)
 {
     settle_.setSingleShot(true);
     settle_.setInterval(FileFollower::kSettleMs);
@@ -154,9 +157,8 @@ void ImageEditor::lookAtSaves()
         if (look.verdict != EditorRoundTrip::Verdict::taken)
             continue;
         std::string said;
-        const bool put = runFileWork(parts_.window, [&] {
-            said = trip->putBack(*parts_.session, parts_.session->history(), look.picture);
-        });
+        const bool put = runFileWork(
+            parts_.window, [&] { said = trip->putBack(*parts_.session, parts_.session->history(), look.picture); });
         // Shown either way: a WAD opened again to take the page shows even
         // when the page could not go into it.
         parts_.showSession();

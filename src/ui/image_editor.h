@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Edit Page in Image Editor and Edit Picture in Image Editor, the window's
 // side: the private folder the PNG files go to (QTemporaryDir, readable by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/interrupt_cleanup.h"
 #ifdef _WIN32
 #include "core/session_end_windows.h"
@@ -45,9 +46,8 @@ int main(int argc, char* argv[])
     // Wayland's task switcher finds the icon through the desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("strview"));
     // The window's texts, through Qt's translations where one is installed.
-    strview::setTranslator([](const char* english) {
-        return QCoreApplication::translate(strview::kTextContext, english).toStdString();
-    });
+    strview::setTranslator(
+        [](const char* english) { return QCoreApplication::translate(strview::kTextContext, english).toStdString(); });
     // The arguments as the system gave them, in UTF-8 (wide on Windows).
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/main_window.h"
 
 #include "ui/command_frame.h"
@@ -56,7 +57,8 @@ QRect qRect(const Rect& r)
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), fillOffer_(fillOfferChosenSetting()),
+    : QMainWindow(parent),
+      fillOffer_(fillOfferChosenSetting()),
       shown_(session_, *this, programTitle().toStdString())
 {
     setObjectName(QStringLiteral("Form1"));
@@ -157,9 +159,9 @@ void MainWindow::buildViewMenu()
                                [this](const QString& said) { tellFor(said, kToldSavedMs); }});
 
     // The Edit menu, after File.
-    edit_ = new EditCommands({this, &session_, pages_, [this](const QString& said) { tellFor(said, kToldSavedMs); },
-                              [this] { showEdited(); },
-                              [this](const std::filesystem::path& file) { showUndone(file); }});
+    edit_ =
+        new EditCommands({this, &session_, pages_, [this](const QString& said) { tellFor(said, kToldSavedMs); },
+                          [this] { showEdited(); }, [this](const std::filesystem::path& file) { showUndone(file); }});
     QMenu* editMenu = menuBar()->addMenu(qText(uiText(kEditMenuCaption)));
     editMenu->setObjectName(QString::fromLatin1(kEditMenuName));
     for (const Command& command : editMenuCommands()) {
@@ -185,18 +187,10 @@ void MainWindow::buildViewMenu()
 void MainWindow::connectViewCommand(const Command& command, QAction* action)
 {
     switch (command.id) {
-    case CommandId::zoomIn:
-        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomIn);
-        break;
-    case CommandId::zoomOut:
-        connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomOut);
-        break;
-    case CommandId::actualSize:
-        connect(action, &QAction::triggered, zoom_, &ViewZoom::actualSize);
-        break;
-    case CommandId::fitToView:
-        connect(action, &QAction::triggered, zoom_, &ViewZoom::fitToView);
-        break;
+    case CommandId::zoomIn: connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomIn); break;
+    case CommandId::zoomOut: connect(action, &QAction::triggered, zoom_, &ViewZoom::zoomOut); break;
+    case CommandId::actualSize: connect(action, &QAction::triggered, zoom_, &ViewZoom::actualSize); break;
+    case CommandId::fitToView: connect(action, &QAction::triggered, zoom_, &ViewZoom::fitToView); break;
     case CommandId::viewFillsWindow:
         fillsWindow_ = action;  // connected once the setting is read
         break;
@@ -209,9 +203,7 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
             inspectUnderMouse();
         });
         break;
-    case CommandId::reload:
-        connect(action, &QAction::triggered, this, &MainWindow::reloadShown);
-        break;
+    case CommandId::reload: connect(action, &QAction::triggered, this, &MainWindow::reloadShown); break;
     case CommandId::followFile:
         followFile_ = action;
         connect(action, &QAction::toggled, follower_, &FileFollower::setOn);
@@ -221,8 +213,7 @@ void MainWindow::connectViewCommand(const Command& command, QAction* action)
         connect(action, &QAction::triggered, this,
                 [this, next = command.id == CommandId::nextFile] { stepThroughFolder(next ? 1 : -1); });
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: one File menu, a scrolling view of the shown picture that
 // zooms, and a status bar that inspects it. The view has its own menu (right

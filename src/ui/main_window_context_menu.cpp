@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view's menu of the main window, the View menu of its menu bar opened
 // over the view: by a right click on the viewport, or by the Menu key
 // anywhere in the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that come to the main window from outside its menu: dropped on it,
 // or named on the command line. Each opens as its open command opens it.
 
@@ -42,7 +43,8 @@ void MainWindow::openNamed(const std::filesystem::path& file)
 
 void MainWindow::openDropped(const OpenRequest& dropped, const QString& failurePrefix)
 {
-    if (strview::runFileWork(this, [&] { shown_.open(dropped); }, failurePrefix))
+    if (strview::runFileWork(
+            this, [&] { shown_.open(dropped); }, failurePrefix))
         session_.rememberOpened(dropped);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main window offers a newcomer (viewer/first_start.h): the empty
 // view's line, and the bar above the view that offers to let it fill the
 // window, the W key named on its button. The status bar keeps telling the

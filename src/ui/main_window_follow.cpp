@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's Follow file changes: the follower (ui/file_follower.h)
 // tells of a change of the shown file, and the file is read again quietly
 // (viewer/shown_file.h).

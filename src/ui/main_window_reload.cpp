@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window's reloads: F5 and Follow file changes open the shown file
 // again by the rules of viewer/shown_file.h; here is what they ask of
 // the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/page_commands.h"
 
 #include "core/draw.h"
@@ -104,7 +105,9 @@ QImage clipboardImage()
 
 }  // namespace
 
-PageCommands::PageCommands(const Parts& parts) : QObject(parts.window), parts_(parts)
+PageCommands::PageCommands(const Parts& parts)
+    : QObject(parts.window),
+      parts_(parts)
 {
     pageText_ = new QLabel(parts_.statusBar);
     pageText_->setObjectName(QStringLiteral("pageText"));
@@ -125,29 +128,18 @@ void PageCommands::take(const Command& command, QAction* action)
     actions_[slot] = action;
     ids_[slot] = command.id;
     switch (command.id) {
-    case CommandId::exportPage:
-        connect(action, &QAction::triggered, this, &PageCommands::exportPage);
-        break;
-    case CommandId::replacePage:
-        connect(action, &QAction::triggered, this, &PageCommands::replacePage);
-        break;
-    case CommandId::copyPage:
-        connect(action, &QAction::triggered, this, &PageCommands::copyPage);
-        break;
-    case CommandId::pastePage:
-        connect(action, &QAction::triggered, this, &PageCommands::pastePage);
-        break;
-    case CommandId::goToPage:
-        connect(action, &QAction::triggered, this, &PageCommands::goToPage);
-        break;
+    case CommandId::exportPage: connect(action, &QAction::triggered, this, &PageCommands::exportPage); break;
+    case CommandId::replacePage: connect(action, &QAction::triggered, this, &PageCommands::replacePage); break;
+    case CommandId::copyPage: connect(action, &QAction::triggered, this, &PageCommands::copyPage); break;
+    case CommandId::pastePage: connect(action, &QAction::triggered, this, &PageCommands::pastePage); break;
+    case CommandId::goToPage: connect(action, &QAction::triggered, this, &PageCommands::goToPage); break;
     case CommandId::editPage:
         connect(action, &QAction::triggered, this, [this] {
             if (selection_.page() && wadShown() && editPage_)
                 editPage_(*selection_.page());
         });
         break;
-    default:
-        break;
+    default: break;
     }
     updateEnabled();
 }
@@ -231,9 +223,9 @@ void PageCommands::updateEnabled()
 FileDialog& PageCommands::exportDialog()
 {
     if (!exportDialog_) {
-        exportDialog_ = new FileDialog(parts_.window, QString::fromLatin1(kExportPageDialogName),
-                                       FileDialog::Purpose::save, QString::fromLatin1(kExportPageFilters),
-                                       QString::fromLatin1(exportPageSuffix({})));
+        exportDialog_ =
+            new FileDialog(parts_.window, QString::fromLatin1(kExportPageDialogName), FileDialog::Purpose::save,
+                           QString::fromLatin1(kExportPageFilters), QString::fromLatin1(exportPageSuffix({})));
         connect(exportDialog_, &QFileDialog::filterSelected, exportDialog_, [this](const QString& filter) {
             exportDialog_->setDefaultSuffix(QString::fromLatin1(exportPageSuffix(filter.toStdString())));
         });
@@ -264,9 +256,9 @@ void PageCommands::exportPage()
     parts_.session->folders().chosenElsewhere(chosen);
     std::string said;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), chosen, stepName(CommandId::exportPage),
-                                 wholeFileWhat(chosen),
-                                 [&] { return strview::exportPage(*parts_.session, *page, chosen); });
+            said =
+                recordedWrite(parts_.session->history(), chosen, stepName(CommandId::exportPage), wholeFileWhat(chosen),
+                              [&] { return strview::exportPage(*parts_.session, *page, chosen); });
         }))
         parts_.tell(qText(said));
 }
@@ -287,8 +279,7 @@ void PageCommands::replacePage()
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::replacePage),
-                                 pageWhat(wad, *page),
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::replacePage), pageWhat(wad, *page),
                                  [&] { return strview::replacePage(*parts_.session, *page, chosen); });
         }))
         showWritten(said);
@@ -301,7 +292,8 @@ void PageCommands::copyPage()
         return;
     std::string said;
     if (runFileWork(parts_.window, [&] {
-            QApplication::clipboard()->setMimeData(clipboardDataOf(imageOf(pictureOfPage(parts_.session->picture(), *page))));
+            QApplication::clipboard()->setMimeData(
+                clipboardDataOf(imageOf(pictureOfPage(parts_.session->picture(), *page))));
             said = copiedPageText(*page);
         }))
         parts_.tell(qText(said));
@@ -319,8 +311,7 @@ void PageCommands::pastePage()
     std::string said;
     const std::filesystem::path wad = parts_.session->origin().file;
     if (runFileWork(parts_.window, [&] {
-            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::pastePage),
-                                 pageWhat(wad, *page),
+            said = recordedWrite(parts_.session->history(), wad, stepName(CommandId::pastePage), pageWhat(wad, *page),
                                  [&] { return strview::pastePage(*parts_.session, *page, pictureOf(image)); });
         }))
         showWritten(said);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texture-page commands of the window: a click on a WAD's picture with
 // the grid on selects the page under it (outlined by the view, named in the
@@ -86,7 +87,7 @@ private:
     std::array<QAction*, 6> actions_{};
     std::array<CommandId, 6> ids_{};
     std::function<void(int)> editPage_;
-    FileDialog* exportDialog_ = nullptr;   // made at its first use
+    FileDialog* exportDialog_ = nullptr;  // made at its first use
     FileDialog* replaceDialog_ = nullptr;
     // A left press on the view or the viewport, on the screen.
     bool pressed_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strview.exe is a windowed program: Windows starts it without a console, so
 // what it prints (--help, --version, a command line it can't take) would go
 // nowhere. Started from a console (cmd.exe, PowerShell), it prints there,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/picture_view.h"
 
 #include "core/draw.h"
@@ -32,7 +33,8 @@ QRect qRect(const Rect& r)
 
 }  // namespace
 
-PictureView::PictureView(QWidget* parent) : QWidget(parent)
+PictureView::PictureView(QWidget* parent)
+    : QWidget(parent)
 {
     // Opaque where it paints; elsewhere the viewport's background shows through.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -160,8 +162,7 @@ void PictureView::mouseMoveEvent(QMouseEvent* event)
 {
     // Whole pixels: a point at 3.6 lies in pixel 3 (scaled screens report fractions).
     const QPointF at = event->position();
-    const QPoint pixel =
-        pictureAt(QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
+    const QPoint pixel = pictureAt(QPoint(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))));
     emit pointerMoved(pixel.x(), pixel.y());
     QWidget::mouseMoveEvent(event);
 }

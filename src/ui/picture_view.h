@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture view: paints the shown picture from its top-left corner, 1:1 or
 // at a zoom, each pixel a sharp square, and over it, if asked, the lines
@@ -74,7 +75,7 @@ private:
     Zoom zoom_;
     bool pageGrid_ = false;
     std::optional<int> selectedPage_;
-    QImage paintBuffer_;                 // reused from paint to paint
+    QImage paintBuffer_;  // reused from paint to paint
     // For the zooms: one row of the picture converted, and the picture's
     // column and row under each screen column and row painted.
     std::vector<std::uint8_t> rowBuffer_;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/pixel_inspector.h"
 
 #include "ui/command_frame.h"
@@ -9,7 +10,9 @@
 namespace strview {
 
 PixelInspector::PixelInspector(QStatusBar* bar)
-    : QObject(bar), pictureText_(new QLabel(bar)), pixelText_(new QLabel(bar))
+    : QObject(bar),
+      pictureText_(new QLabel(bar)),
+      pixelText_(new QLabel(bar))
 {
     pictureText_->setObjectName(QStringLiteral("pictureText"));
     pixelText_->setObjectName(QStringLiteral("pixelText"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The status bar's two texts: the shown picture's account and the pixel's
 // under the mouse (their wording: viewer/inspector_text.h).

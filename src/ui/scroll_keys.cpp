@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/scroll_keys.h"
 
 #include "viewer/scroll_keys.h"
@@ -42,7 +43,9 @@ QAbstractSlider::SliderAction sliderActionOf(ScrollAction action)
 
 }  // namespace
 
-ScrollKeys::ScrollKeys(QWidget* focused, QScrollArea* area) : QObject(focused), area_(area)
+ScrollKeys::ScrollKeys(QWidget* focused, QScrollArea* area)
+    : QObject(focused),
+      area_(area)
 {
     focused->installEventFilter(this);
 }

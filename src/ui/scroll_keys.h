@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys that move a scrolling view, as viewer/scroll_keys.h says, on the
 // area's scroll bars.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/view_settings.h"
 
 #include <QSettings>

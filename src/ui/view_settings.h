@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The choices strview keeps from one run to the next: whether the view fills
 // the window, whether that was chosen on the bar that offers it, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/view_zoom.h"
 
 #include "ui/picture_view.h"
@@ -16,7 +17,11 @@ namespace {
 // The picture view in its scroll area, as a zoom changes it.
 class ScrolledView final : public ZoomedView {
 public:
-    ScrolledView(QScrollArea* area, PictureView* view) : area_(area), view_(view) {}
+    ScrolledView(QScrollArea* area, PictureView* view)
+        : area_(area),
+          view_(view)
+    {
+    }
     bool hasPicture() const override { return !view_->picture().isEmpty(); }
     Zoom zoom() const override { return view_->zoom(); }
     void setZoom(Zoom zoom) override { view_->setZoom(zoom); }
@@ -38,7 +43,10 @@ private:
 
 }  // namespace
 
-ViewZoom::ViewZoom(QObject* parent, QScrollArea* area, PictureView* view) : QObject(parent), area_(area), view_(view)
+ViewZoom::ViewZoom(QObject* parent, QScrollArea* area, PictureView* view)
+    : QObject(parent),
+      area_(area),
+      view_(view)
 {
     // Before the scroll area, which would scroll a page for Ctrl + wheel.
     area_->viewport()->installEventFilter(this);
@@ -95,9 +103,8 @@ QPoint ViewZoom::visibleCentre() const
 {
     const QRect viewport = area_->viewport()->rect();
     const QRect view = view_->geometry();
-    const Point centre =
-        strview::visibleCentre(Rect{viewport.x(), viewport.y(), viewport.width(), viewport.height()},
-                               Rect{view.x(), view.y(), view.width(), view.height()});
+    const Point centre = strview::visibleCentre(Rect{viewport.x(), viewport.y(), viewport.width(), viewport.height()},
+                                                Rect{view.x(), view.y(), view.width(), view.height()});
     return QPoint(centre.x, centre.y);
 }
 

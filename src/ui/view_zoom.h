@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The zoom controls of a scrolling picture view: Ctrl + mouse wheel over the
 // view keeps the point under the mouse where it is; zooming in, out and back

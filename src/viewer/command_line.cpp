@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/command_line.h"
 
 #include "core/licence.h"
@@ -72,17 +73,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, bool bef
 
 std::string helpText()
 {
-    std::string text = uiText(STRVIEW_TEXT(
-        "Usage: strview [FILE]\n"
-        "Shows the picture of a Tomb Raider STR or WAD file, or of a BMP or PNG file,\n"
-        "in a window, and saves it in the other formats from the File menu. FILE\n"
-        "(.str, .wad, .bmp or .png, in any case) opens as if dropped on the window.\n"
-        "\n"
-        "  --help     print this help and exit\n"
-        "  --version  print the version and exit\n"
-        "\n"
-        "Keys in the window (the Edit and View menus list them; a right click on the\n"
-        "view opens the View menu):\n"));
+    std::string text =
+        uiText(STRVIEW_TEXT("Usage: strview [FILE]\n"
+                            "Shows the picture of a Tomb Raider STR or WAD file, or of a BMP or PNG file,\n"
+                            "in a window, and saves it in the other formats from the File menu. FILE\n"
+                            "(.str, .wad, .bmp or .png, in any case) opens as if dropped on the window.\n"
+                            "\n"
+                            "  --help     print this help and exit\n"
+                            "  --version  print the version and exit\n"
+                            "\n"
+                            "Keys in the window (the Edit and View menus list them; a right click on the\n"
+                            "view opens the View menu):\n"));
     std::string closing;
     const struct {
         std::span<const Command> commands;
@@ -94,9 +95,9 @@ std::string helpText()
     for (const auto& menu : menus)
         for (const Command& command : menu.commands) {
             if (!command.keys[0]) {
-                closing += uiText(menu.inMenu, {withoutAccessKey(uiText(command.caption).c_str()),
-                                                uiText(command.help)}) +
-                           "\n";
+                closing +=
+                    uiText(menu.inMenu, {withoutAccessKey(uiText(command.caption).c_str()), uiText(command.help)}) +
+                    "\n";
                 continue;
             }
             std::string keys = keyForReading(command.keys[0]);
@@ -122,14 +123,10 @@ std::string usageText()
 std::optional<Answer> answerWithoutWindow(const CommandLine& line, const char* version)
 {
     switch (line.request) {
-    case CommandLine::Request::window:
-        return std::nullopt;
-    case CommandLine::Request::help:
-        return Answer{helpText(), false, 0};
-    case CommandLine::Request::version:
-        return Answer{versionText(version), false, 0};
-    case CommandLine::Request::usageError:
-        return Answer{"strview: " + line.problem + "\n" + usageText(), true, 2};
+    case CommandLine::Request::window: return std::nullopt;
+    case CommandLine::Request::help: return Answer{helpText(), false, 0};
+    case CommandLine::Request::version: return Answer{versionText(version), false, 0};
+    case CommandLine::Request::usageError: return Answer{"strview: " + line.problem + "\n" + usageText(), true, 2};
     }
     return std::nullopt;
 }

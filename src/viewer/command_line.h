@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What strview is asked to do by its arguments: show a window, with or
 // without a file to open in it, or only print its help or version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's commands, in one table: the File menu's items (each with the
 // dialog it asks in and what it does with the chosen file), the Edit menu's
@@ -16,15 +17,37 @@ namespace strview {
 
 enum class CommandId {
     // The File menu, in its order.
-    openStr, saveAsBitmap, openBitmap, saveAsStr, openWad, saveInWad, exit,
+    openStr,
+    saveAsBitmap,
+    openBitmap,
+    saveAsStr,
+    openWad,
+    saveInWad,
+    exit,
     // The view's menu, in its order.
-    zoomIn, zoomOut, actualSize, fitToView, viewFillsWindow, pageGrid, reload, followFile,
+    zoomIn,
+    zoomOut,
+    actualSize,
+    fitToView,
+    viewFillsWindow,
+    pageGrid,
+    reload,
+    followFile,
     // The page commands, on the texture page selected (viewer/page_selection.h).
-    exportPage, replacePage, copyPage, pastePage,
+    exportPage,
+    replacePage,
+    copyPage,
+    pastePage,
     // The rest of the Edit menu (viewer/undo_history.h, viewer/editor_round_trip.h).
-    undo, redo, editPage, editPicture, chooseEditor, goToPage,
+    undo,
+    redo,
+    editPage,
+    editPicture,
+    chooseEditor,
+    goToPage,
     // Going through the shown file's folder (viewer/folder_order.h).
-    nextFile, previousFile,
+    nextFile,
+    previousFile,
 };
 
 // The file dialog a File menu command asks in.

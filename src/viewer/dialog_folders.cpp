@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/dialog_folders.h"
 
 #include <system_error>

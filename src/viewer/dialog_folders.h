@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where each of the six file dialogs opens. Each offers the file last chosen
 // in it, in its folder; one not used yet opens in the folder of the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/editor_round_trip.h"
 
 #include "core/errors.h"
@@ -29,8 +30,9 @@ EditTarget editTargetOf(const Session& session, std::optional<int> page)
     const Picture& shown = session.picture();
     const FileKind kind = session.shownFile() ? session.shownFile()->kind : FileKind::str;
     if (page && origin.stackedPages)
-        return EditTarget{origin.file, FileKind::wad, page, std::min(shown.width(), kPageSide),
-                          rowsOfPage(*page, shown.height()), shown.height()};
+        return EditTarget{
+            origin.file,   FileKind::wad, page, std::min(shown.width(), kPageSide), rowsOfPage(*page, shown.height()),
+            shown.height()};
     return EditTarget{origin.file, kind, std::nullopt, shown.width(), shown.height()};
 }
 
@@ -42,13 +44,15 @@ std::filesystem::path editedFileName(const EditTarget& target)
 }
 
 EditorRoundTrip::EditorRoundTrip(EditTarget target, std::filesystem::path png)
-    : target_(std::move(target)), png_(std::move(png))
+    : target_(std::move(target)),
+      png_(std::move(png))
 {
 }
 
 std::string EditorRoundTrip::commandName() const
 {
-    return uiText(target_.page ? STRVIEW_TEXT("Edit Page in Image Editor") : STRVIEW_TEXT("Edit Picture in Image Editor"));
+    return uiText(target_.page ? STRVIEW_TEXT("Edit Page in Image Editor")
+                               : STRVIEW_TEXT("Edit Picture in Image Editor"));
 }
 
 void EditorRoundTrip::writeOut(const Session& session)
@@ -90,8 +94,7 @@ EditorRoundTrip::Look EditorRoundTrip::look(std::filesystem::file_time_type now)
             requirePageSize(png_, picture.width(), picture.height(), *target_.page, target_.blockRows, target_.file);
         throw Error::notice(png_, uiText(STRVIEW_TEXT("%1 is %2 x %3 pixels, but %4 holds %5 x %6"),
                                          {fileNameOf(png_), number(picture.width()), number(picture.height()),
-                                          fileNameOf(target_.file), number(target_.width),
-                                          number(target_.height)}));
+                                          fileNameOf(target_.file), number(target_.width), number(target_.height)}));
     }
     return Look{Verdict::taken, std::move(picture)};
 }
@@ -138,8 +141,9 @@ std::string editorNotStartedText(std::string_view commandLine)
 
 std::string noEditorText()
 {
-    return uiText(STRVIEW_TEXT("No program opens PNG files on this desktop; choose one with Edit, Choose Image "
-                               "Editor"));
+    return uiText(
+        STRVIEW_TEXT("No program opens PNG files on this desktop; choose one with Edit, Choose Image "
+                     "Editor"));
 }
 
 std::string chooseEditorTitle()
@@ -149,8 +153,9 @@ std::string chooseEditorTitle()
 
 std::string chooseEditorQuestion()
 {
-    return uiText(STRVIEW_TEXT("The image editor's command line (the PNG file's name goes after it),\n"
-                               "or nothing for the desktop's program for PNG files:"));
+    return uiText(
+        STRVIEW_TEXT("The image editor's command line (the PNG file's name goes after it),\n"
+                     "or nothing for the desktop's program for PNG files:"));
 }
 
 }  // namespace strview

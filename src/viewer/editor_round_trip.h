@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Edit in Image Editor: a texture page of a WAD, or a whole STR or BMP
 // picture, goes out as a PNG file into a private folder, the user's image
@@ -28,10 +29,10 @@ class UndoHistory;
 struct EditTarget {
     std::filesystem::path file;  // the WAD, STR or BMP file
     FileKind kind = FileKind::wad;
-    std::optional<int> page;     // a WAD's page; none for a whole picture
-    int width = 0;               // the size a save must have
+    std::optional<int> page;  // a WAD's page; none for a whole picture
+    int width = 0;            // the size a save must have
     int height = 0;
-    int blockRows = 0;           // a WAD's: the rows of its whole block
+    int blockRows = 0;  // a WAD's: the rows of its whole block
 };
 
 // The page selected, or the picture shown, as the session shows it; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Follow file changes, whether the followed file has changed: paint programs
 // rewrite a file in place, or write a new file and rename it over the old

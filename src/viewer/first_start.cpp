@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/first_start.h"
 
 #include "viewer/text.h"

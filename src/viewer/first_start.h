@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window offers a newcomer: one line in the empty view saying how to
 // open a file, and a bar above the view offering to let the view fill the
@@ -16,7 +17,10 @@ namespace strview {
 class FillOffer {
 public:
     // `chosenBefore`: a choice was made at an earlier start.
-    explicit FillOffer(bool chosenBefore) : chosen_(chosenBefore) {}
+    explicit FillOffer(bool chosenBefore)
+        : chosen_(chosenBefore)
+    {
+    }
 
     // Whether the bar shows, for a picture shown at `shown` (its size on
     // screen at the current zoom) in a box with room `boxRoom` in a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/folder_order.h"
 
 #include "formats/file_kind.h"
@@ -124,8 +125,7 @@ FolderStep stepInFolder(const std::filesystem::path& shown, int direction)
         return FolderStep{std::nullopt,
                           uiText(STRVIEW_TEXT("There are no pictures left in the folder of %1"), {shownName})};
     if (pictures.size() == 1 && at != pictures.end())
-        return FolderStep{std::nullopt,
-                          uiText(STRVIEW_TEXT("%1 is the only picture in its folder"), {shownName})};
+        return FolderStep{std::nullopt, uiText(STRVIEW_TEXT("%1 is the only picture in its folder"), {shownName})};
     if (direction > 0)
         return FolderStep{std::nullopt, uiText(STRVIEW_TEXT("%1 is the last of the %2 pictures in its folder"),
                                                {shownName, number(pictures.size())})};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Next and Previous file: the pictures of the shown file's folder (its STR,
 // WAD, BMP and PNG files, as a drop tells them), in the order a file manager

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/follow_settling.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Follow file changes, when to show what a reload read. A file caught between
 // its truncation and its rewrite (`: > live.str`, a paint program emptying
@@ -36,8 +37,7 @@ public:
 
     // A reload read `rowsRead` rows (0: nothing to show) from a file stamped
     // `before` the read and `after` it, at `now` by the file system's clock.
-    Verdict judge(const FileStamp& before, const FileStamp& after, int rowsRead,
-                  std::filesystem::file_time_type now);
+    Verdict judge(const FileStamp& before, const FileStamp& after, int rowsRead, std::filesystem::file_time_type now);
 
     // A file opened anew: nothing is waited on.
     void reset() { waitedOn_.reset(); }

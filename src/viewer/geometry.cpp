@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/geometry.h"
 
 #include <algorithm>

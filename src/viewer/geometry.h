@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's places and sizes, in pixels, without a toolkit's types.
 

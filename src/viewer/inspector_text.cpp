@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/inspector_text.h"
 
 #include "viewer/page_grid.h"
@@ -60,10 +61,9 @@ std::string describePicture(const Picture& picture, const PictureOrigin& origin)
 {
     if (origin.file.empty())
         return {};
-    return uiText(STRVIEW_TEXT("%1 x %2 pixels, %3, %4"),
-                  {decimal(static_cast<std::uint64_t>(picture.width())),
-                   decimal(static_cast<std::uint64_t>(picture.height())), pixelFormName(picture.form()),
-                   fileNameOf(origin.file)});
+    return uiText(STRVIEW_TEXT("%1 x %2 pixels, %3, %4"), {decimal(static_cast<std::uint64_t>(picture.width())),
+                                                           decimal(static_cast<std::uint64_t>(picture.height())),
+                                                           pixelFormName(picture.form()), fileNameOf(origin.file)});
 }
 
 std::string describePixel(const Picture& picture, const PictureOrigin& origin, int x, int y, bool withPage)

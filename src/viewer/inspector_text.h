@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The status bar's account of the shown picture (its size, pixel form and
 // file) and of the pixel under the mouse (place, colour, stored value and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/messages.h"
 
 #include "core/errors.h"

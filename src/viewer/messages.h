@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window says outside the status bar's account of the picture: the
 // error box's texts, the window's title and the status bar's messages.

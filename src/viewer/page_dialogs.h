@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The dialogs of the texture-page commands: Export Page... saves either a
 // bitmap or a PNG file, by the name chosen; Replace Page... reads what the

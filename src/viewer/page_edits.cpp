@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_edits.h"
 
 #include "core/byte_source.h"
@@ -125,8 +126,8 @@ std::string exportPage(const Session& session, int page, const std::filesystem::
     rowsOfShownPage(session, page);
     const std::optional<FileKind> kind = kindOfName(file);
     if (kind != FileKind::bmp && kind != FileKind::png)
-        throw Error::notice(file, uiText(STRVIEW_TEXT("%1: a page is saved as a .bmp or .png file"),
-                                         {fileNameOf(file)}));
+        throw Error::notice(file,
+                            uiText(STRVIEW_TEXT("%1: a page is saved as a .bmp or .png file"), {fileNameOf(file)}));
     const Picture picture = pictureOfPage(session.picture(), page);
     writePicture(*kind, file, picture);
     return uiText(STRVIEW_TEXT("Saved %1: page %2 of %3, %4 x %5 pixels"),

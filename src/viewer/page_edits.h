@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page commands' file work: one texture page of the shown WAD's block
 // saved as a picture file, and a picture of exactly a page's size written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texture-page grid: pages are 256 x 256, and a one-pixel line is drawn
 // over the first column and the first row of every page but the first, at
@@ -23,8 +24,7 @@ inline constexpr Bgr kPageGridColour{.b = 255, .g = 255, .r = 0};
 template <typename Draw>
 void forEachPageLine(const Zoom& zoom, int from, int to, int pictureLength, Draw draw)
 {
-    for (std::int64_t page = std::max(1, zoom.pictureAt(from) / kPageSide); page * kPageSide < pictureLength;
-         ++page) {
+    for (std::int64_t page = std::max(1, zoom.pictureAt(from) / kPageSide); page * kPageSide < pictureLength; ++page) {
         const std::int64_t at = zoom.scaled(page * kPageSide);
         if (at > to)
             break;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/page_selection.h"
 
 #include "formats/texture_pages.h"
@@ -102,10 +103,8 @@ bool isPageCommand(CommandId id)
     case CommandId::copyPage:
     case CommandId::pastePage:
     case CommandId::editPage:
-    case CommandId::goToPage:
-        return true;
-    default:
-        return false;
+    case CommandId::goToPage: return true;
+    default: return false;
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texture page a person picks in a WAD's block: with the page grid on, a
 // click on the picture selects the page under it, which the view outlines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/read_mark.h"
 
 #include <cstring>

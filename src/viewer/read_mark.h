@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window read of the WAD file it shows, kept to tell later whether
 // another program has written into the file since: before Save in WAD or a

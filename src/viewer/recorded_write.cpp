@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/recorded_write.h"
 
 #include "core/write_turn.h"
@@ -35,8 +36,7 @@ std::string recordedWrite(UndoHistory& history, const std::filesystem::path& fil
         turn.emplace(file);
     UndoHistory::Before before = history.before(file);
     std::string said = write();
-    const std::string note =
-        historyNoteText(history.record(std::move(before), std::move(command), std::move(what)));
+    const std::string note = historyNoteText(history.record(std::move(before), std::move(command), std::move(what)));
     return note.empty() ? said : uiText(STRVIEW_TEXT("%1 (%2)"), {said, note});
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Each write the window makes goes through here, so that it becomes a step
 // of the undo history (viewer/undo_history.h) named after its command, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/save_checks.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a save asks or checks before anything is written. A name that carries
 // another picture format's extension than the command writes (picture.bmp

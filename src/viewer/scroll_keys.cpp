@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/scroll_keys.h"
 
 #include "viewer/text.h"
@@ -25,7 +26,10 @@ constexpr std::array<KeyRule, 10> kKeys{{
     {ScrollKey::pageDown, false, {{{ScrollBar::down, ScrollAction::pageOn}, kNone}}, 1},
     {ScrollKey::home, false, {{{ScrollBar::down, ScrollAction::toStart}, kNone}}, 1},
     {ScrollKey::end, false, {{{ScrollBar::down, ScrollAction::toEnd}, kNone}}, 1},
-    {ScrollKey::home, true, {{{ScrollBar::down, ScrollAction::toStart}, {ScrollBar::across, ScrollAction::toStart}}}, 2},
+    {ScrollKey::home,
+     true,
+     {{{ScrollBar::down, ScrollAction::toStart}, {ScrollBar::across, ScrollAction::toStart}}},
+     2},
     {ScrollKey::end, true, {{{ScrollBar::down, ScrollAction::toEnd}, {ScrollBar::across, ScrollAction::toEnd}}}, 2},
 }};
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The keys that move a scrolling view: arrows by a step, Page Up and Page Down
 // by what is visible, Home and End to the top and bottom (with Ctrl, to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/session.h"
 
 #include "core/byte_source.h"

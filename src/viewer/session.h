@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window's session: the shown picture and the file it came from, and the
 // rules of the commands that change them or write them out: open (by a

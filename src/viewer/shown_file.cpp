@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/shown_file.h"
 
 #include "viewer/messages.h"
@@ -7,7 +8,9 @@
 namespace strview {
 
 ShownFile::ShownFile(Session& session, WindowDisplay& display, std::string programTitle)
-    : session_(session), display_(display), programTitle_(std::move(programTitle))
+    : session_(session),
+      display_(display),
+      programTitle_(std::move(programTitle))
 {
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the window does with a picture the session opened, and with the shown
 // file opened again (F5, Follow file changes): the order in which its parts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file named on the command line. It is made absolute at once, against
 // the folder the program started in, before a dialog changes that folder;

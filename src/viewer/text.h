@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every text a person reads in the window passes through here once: the
 // window's rules hold their texts in English, and the Qt shell installs a

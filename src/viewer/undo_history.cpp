@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/undo_history.h"
 
 #include "core/errors.h"
@@ -116,7 +117,8 @@ UndoHistory::Recorded UndoHistory::record(Before before, std::string command, st
         std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size)));
         std::uint32_t checksum = emptyChecksum();
         for (std::uint64_t at = 0; at < end; at += kPiece) {
-            const std::size_t have = at < size ? static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at)) : 0;
+            const std::size_t have =
+                at < size ? static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at)) : 0;
             now.readAt(at, piece.data(), have);
             checksum = checksumOf(checksum, piece.data(), have);
             const std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - at));
@@ -124,9 +126,10 @@ UndoHistory::Recorded UndoHistory::record(Before before, std::string command, st
                 const std::uint64_t place = at + g;
                 const std::size_t newBytes = g < have ? std::min(kGrain, have - g) : 0;
                 const std::size_t oldBytes =
-                    place < old.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(kGrain, old.size() - place)) : 0;
-                const bool differs = newBytes != oldBytes ||
-                                     std::memcmp(piece.data() + g, old.data() + place, newBytes) != 0;
+                    place < old.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(kGrain, old.size() - place))
+                                       : 0;
+                const bool differs =
+                    newBytes != oldBytes || std::memcmp(piece.data() + g, old.data() + place, newBytes) != 0;
                 if (!differs || oldBytes == 0)
                     continue;  // the same, or past the old end (the change cuts it off)
                 const auto* from = old.data() + place;
@@ -154,9 +157,7 @@ UndoHistory::Recorded UndoHistory::record(Before before, std::string command, st
 UndoHistory::Change UndoHistory::apply(const Change& change, const std::filesystem::path& file, const char* refusal,
                                        const UndoStep& step)
 {
-    const auto refuse = [&] {
-        throw Error::notice(file, uiText(refusal, {fileNameOf(file), step.command}));
-    };
+    const auto refuse = [&] { throw Error::notice(file, uiText(refusal, {fileNameOf(file), step.command})); };
     // A WAD's writers take turns (core/write_turn.h): none may come between
     // the check of the file and the rename over it.
     std::optional<WriteTurn> turn;
@@ -176,7 +177,8 @@ UndoHistory::Change UndoHistory::apply(const Change& change, const std::filesyst
             back.runs.push_back(Run{run.offset, std::vector<std::uint8_t>(static_cast<std::size_t>(
                                                     std::min<std::uint64_t>(run.bytes.size(), size - run.offset)))});
     if (size > change.to.size)
-        back.runs.push_back(Run{change.to.size, std::vector<std::uint8_t>(static_cast<std::size_t>(size - change.to.size))});
+        back.runs.push_back(
+            Run{change.to.size, std::vector<std::uint8_t>(static_cast<std::size_t>(size - change.to.size))});
 
     ReplacingFile replacement(file);
     const std::uint64_t end = std::max(size, change.to.size);

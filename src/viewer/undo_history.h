@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Undo and redo of the window's writes. Every write the window makes over a
 // file that is there (a page put into a WAD, Save in WAD, Save as Str, Save
@@ -45,7 +46,10 @@ struct UndoStep {
 
 class UndoHistory {
 public:
-    explicit UndoHistory(std::size_t bound = kUndoHistoryBytes) : bound_(bound) {}
+    explicit UndoHistory(std::size_t bound = kUndoHistoryBytes)
+        : bound_(bound)
+    {
+    }
 
     // A file as it was before a write: taken just before the write and
     // handed to record() once it is done.
@@ -66,9 +70,9 @@ public:
 
     // What record() did.
     struct Recorded {
-        bool kept = false;         // a step was made
-        bool tooLarge = false;     // the file was too large to keep
-        std::size_t dropped = 0;   // oldest steps dropped to make room
+        bool kept = false;        // a step was made
+        bool tooLarge = false;    // the file was too large to keep
+        std::size_t dropped = 0;  // oldest steps dropped to make room
     };
     // The write is done (it succeeded): the step from the file before to the
     // file as it now is. The redo steps go, as in any editor. A write that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File names inside the window's rules are UTF-8 (core/path_text.h makes
 // paths of them and back, on every system, never through the locale's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the window looks and for how long it says things: its places, sizes,
 // type and timings, in one place. The toolkit's window reads them; nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/zoom.h"
 
 #include "viewer/text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The view's magnifications: num x num screen pixels a picture pixel, or one
 // screen pixel for den x den picture pixels (the one at their top-left shows);

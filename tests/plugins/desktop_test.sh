@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The desktop pieces as `cmake --install` puts them in a scratch prefix:
 # - the thumbnailer entry's Exec line run as a file manager runs it (%s, %i or
 #   %u, %o put in), its PNG checked for size and pixels, hostile files refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gdk-pixbuf loaders as eog and gThumb meet them: run with
 // GDK_PIXBUF_MODULE_FILE at a cache made by gdk-pixbuf-query-loaders and our
 // file types in XDG_DATA_DIRS (desktop_test.sh sets both up).
@@ -34,12 +35,13 @@ int gdkPixbufComplaints()
 {
     static int count = 0;
     static const bool listening = [] {
-        g_log_set_handler("GdkPixbuf", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                          [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
-                              ++count;
-                              ADD_FAILURE() << message;
-                          },
-                          nullptr);
+        g_log_set_handler(
+            "GdkPixbuf", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer) {
+                ++count;
+                ADD_FAILURE() << message;
+            },
+            nullptr);
         return true;
     }();
     (void)listening;
@@ -59,11 +61,10 @@ GdkPixbufLoader* listenedLoader(const char* type, Told& told)
     EXPECT_NE(loader, nullptr) << type << ": " << (error ? error->message : "");
     if (!loader)
         return nullptr;
-    g_signal_connect(loader, "area-prepared", G_CALLBACK(+[](GdkPixbufLoader*, gpointer data) {
-                         ++static_cast<Told*>(data)->prepared;
-                     }),
-                     &told);
-    g_signal_connect(loader, "area-updated", G_CALLBACK(+[](GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
+    g_signal_connect(loader, "area-prepared",
+                     G_CALLBACK(+[](GdkPixbufLoader*, gpointer data) { ++static_cast<Told*>(data)->prepared; }), &told);
+    g_signal_connect(loader, "area-updated",
+                     G_CALLBACK(+[](GdkPixbufLoader*, int, int y, int, int height, gpointer data) {
                          auto* t = static_cast<Told*>(data);
                          t->rowsUpdated = std::max(t->rowsUpdated, y + height);
                      }),
@@ -108,11 +109,13 @@ TEST(PixbufLoader, OpensFilesByNameAndInPiecesPixelForPixel)
             g_object_unref(byName);
 
         // As a viewer feeds it: by the file's type, in pieces of odd sizes.
-        const char* type = kindOfCase(path) == FileKind::str ? "application/x-tomb-raider-str" : "application/x-tomb-raider-wad";
+        const char* type =
+            kindOfCase(path) == FileKind::str ? "application/x-tomb-raider-str" : "application/x-tomb-raider-wad";
         GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type(type, &error);
         ASSERT_NE(loader, nullptr) << type;
         for (std::size_t at = 0; at < c.bytes.size(); at += 4099)
-            ASSERT_TRUE(gdk_pixbuf_loader_write(loader, c.bytes.data() + at, std::min<std::size_t>(4099, c.bytes.size() - at), &error));
+            ASSERT_TRUE(gdk_pixbuf_loader_write(loader, c.bytes.data() + at,
+                                                std::min<std::size_t>(4099, c.bytes.size() - at), &error));
         ASSERT_TRUE(gdk_pixbuf_loader_close(loader, &error)) << (error ? error->message : "");
         expectSamePixels(gdk_pixbuf_loader_get_pixbuf(loader), expected, c.name + " in pieces");
         g_object_unref(loader);
@@ -150,7 +153,8 @@ TEST(PixbufLoader, AnStrFedInPiecesOfAnySizeIsItsRows)
 {
     const fixture::Bytes bytes = fixture::strFile(7, 300);
     const Picture expected = readPicture(FileKind::str, std::make_unique<MemorySource>(bytes)).picture;
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1279}, std::size_t{1281}, std::size_t{4096}}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{7}, std::size_t{1279}, std::size_t{1281}, std::size_t{4096}}) {
         GError* error = nullptr;
         GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_mime_type("application/x-tomb-raider-str", &error);
         ASSERT_NE(loader, nullptr);
@@ -232,8 +236,8 @@ TEST(PixbufLoader, AWadStreamIsRefusedWhereItsBlockGoesWrong)
          "Out of system resources"},
         {"no whole row", fixture::Wad{.block = fixture::Bytes(767)}.build(), true, 0,
          "The file holds no whole row of pixels"},
-        {"cut in the table", cut(fixture::Wad{.entries = fixture::wadEntries(3), .block = rows}.build(), 20), false,
-         0, "Read beyond end of file"},
+        {"cut in the table", cut(fixture::Wad{.entries = fixture::wadEntries(3), .block = rows}.build(), 20), false, 0,
+         "Read beyond end of file"},
         {"cut in the block", fixture::Wad{.blockSize = 768 * 5, .block = rows}.build(), false, 1,
          "Read beyond end of file"},
         // 100,000 rows promised by a few KiB: their pixbuf is never made.
@@ -249,8 +253,8 @@ TEST(PixbufLoader, AWadStreamIsRefusedWhereItsBlockGoesWrong)
         const std::size_t first = std::min<std::size_t>(c.bytes.size(), c.name == "cut in the table" ? 20 : 12);
         bool taken = gdk_pixbuf_loader_write(loader, c.bytes.data(), first, &error);
         for (std::size_t at = first; taken && at < c.bytes.size(); at += 768)
-            taken = gdk_pixbuf_loader_write(loader, c.bytes.data() + at, std::min<std::size_t>(768, c.bytes.size() - at),
-                                            &error);
+            taken = gdk_pixbuf_loader_write(loader, c.bytes.data() + at,
+                                            std::min<std::size_t>(768, c.bytes.size() - at), &error);
         if (taken) {
             EXPECT_FALSE(gdk_pixbuf_loader_close(loader, &error)) << c.name;
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image plug-in as Gwenview or Dolphin meet it: run with
 // QT_PLUGIN_PATH at the built plug-in, QImageReader opens our files by name
 // (the extension picks the plug-in) and from memory, and refuses hostile
@@ -65,7 +66,10 @@ TEST(QtImagePlugin, ReadsFilesByNameAndFromMemoryPixelForPixel)
 class Trickle final : public QIODevice {
 public:
     Trickle(fixture::Bytes head, qint64 piece, qint64 zeros = 0, fixture::Bytes tail = {})
-        : head_(std::move(head)), tail_(std::move(tail)), zeros_(zeros), piece_(piece)
+        : head_(std::move(head)),
+          tail_(std::move(tail)),
+          zeros_(zeros),
+          piece_(piece)
     {
         open(QIODevice::ReadOnly);
     }
@@ -160,7 +164,11 @@ TEST(QtImagePlugin, AWadStreamHoldsNeitherItsTableNorWhatFollowsItsBlock)
 // as it is waited on, as a socket whose writer went quiet.
 class Pausing final : public QIODevice {
 public:
-    explicit Pausing(fixture::Bytes head) : head_(std::move(head)) { open(QIODevice::ReadOnly); }
+    explicit Pausing(fixture::Bytes head)
+        : head_(std::move(head))
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
     bool atEnd() const override { return false; }
     bool waitForReadyRead(int msecs) override
@@ -190,7 +198,8 @@ private:
 TEST(QtImagePlugin, AStreamThatPausesIsRefusedWithinItsBound)
 {
     ::setenv("STRVIEW_STREAM_MS", "1000", 1);
-    for (const auto& [format, head] : {std::pair{"wad", fixture::wadFile(0, 1)}, std::pair{"str", fixture::strFile(1)}}) {
+    for (const auto& [format, head] :
+         {std::pair{"wad", fixture::wadFile(0, 1)}, std::pair{"str", fixture::strFile(1)}}) {
         Pausing stream(head);
         QImageReader reader(&stream, format);
         const auto start = std::chrono::steady_clock::now();

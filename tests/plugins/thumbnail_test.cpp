@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thumbnail's pieces: the size it fits into, the area filter against a
 // plain mean computed apart, the WAD page layout, and the names a file
 // manager hands over.
@@ -31,14 +32,15 @@ TEST(ThumbnailSize, FitsTheLongerSideAndKeepsTheShape)
         int width, height, longest;
         Size expected;
     } cases[] = {
-        {640, 480, 128, {128, 96}},   {640, 480, 256, {256, 192}}, {640, 480, 640, {640, 480}},
-        {640, 480, 1024, {640, 480}},  // never enlarged
-        {256, 65536, 256, {1, 256}},   // a sliver keeps a column
-        {640, 200000, 128, {1, 128}},  {3, 2, 1, {1, 1}},          {512, 512, 256, {256, 256}},
-        {512, 256, 100, {100, 50}},
+        {640, 480, 128, {128, 96}},   {640, 480, 256, {256, 192}},
+        {640, 480, 640, {640, 480}},  {640, 480, 1024, {640, 480}},  // never enlarged
+        {256, 65536, 256, {1, 256}},                                 // a sliver keeps a column
+        {640, 200000, 128, {1, 128}}, {3, 2, 1, {1, 1}},
+        {512, 512, 256, {256, 256}},  {512, 256, 100, {100, 50}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fitInto(c.width, c.height, c.longest), c.expected) << c.width << " x " << c.height << " into " << c.longest;
+        EXPECT_EQ(fitInto(c.width, c.height, c.longest), c.expected)
+            << c.width << " x " << c.height << " into " << c.longest;
 }
 
 // The mean of the source over the area an output pixel covers, in floating
@@ -124,7 +126,7 @@ TEST(WadPages, TallBlocksShowTheirFirstPagesTwoARow)
     const struct {
         int height;
         int pages, columns, rows;
-    } cases[] = {{1, 0, 0, 0}, {256, 0, 0, 0}, {257, 2, 2, 1}, {512, 2, 2, 1},
+    } cases[] = {{1, 0, 0, 0},   {256, 0, 0, 0},  {257, 2, 2, 1},  {512, 2, 2, 1},
                  {600, 3, 2, 2}, {1024, 4, 2, 2}, {65536, 4, 2, 2}};
     for (const auto& c : cases) {
         const PageLayout layout = wadPageLayout(c.height);
@@ -221,9 +223,9 @@ TEST(ThumbnailOutput, NeverTheInputNorAGameFile)
         const char* output;
         bool taken;
     } cases[] = {
-        {"level.str", false},    {"link.png", false},  {"hard.png", false},    {"other.wad", false},
-        {"new.STR", false},      {"new.Wad", false},   {"to-wad.png", false},  {"level.png", true},
-        {"dangling.png", true},  {"level.str.png", true},
+        {"level.str", false},   {"link.png", false},     {"hard.png", false},   {"other.wad", false},
+        {"new.STR", false},     {"new.Wad", false},      {"to-wad.png", false}, {"level.png", true},
+        {"dangling.png", true}, {"level.str.png", true},
     };
     for (const auto& c : cases) {
         const fs::path output = folder.path() / c.output;

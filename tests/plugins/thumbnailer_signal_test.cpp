@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ended by a signal while it writes the PNG, the thumbnailer removes the
 // temporary file beside the output, leaves the old output as it was, and
 // ends by the signal, as the file manager expects. Only kill -9 leaves the
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGXFSZ,
+constexpr int kTerminating[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGXFSZ,
                                 SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
 
 pid_t startThumbnailer(const fs::path& input, const fs::path& output)
@@ -39,7 +40,9 @@ pid_t startThumbnailer(const fs::path& input, const fs::path& output)
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int sig : kTerminating)
             std::signal(sig, SIG_DFL);
-        const struct rlimit noCore {0, 0};
+        const struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 2);

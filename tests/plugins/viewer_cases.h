@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files both viewer plug-in tests open: made byte by byte, and what our
 // own reader makes of them, which a plug-in must show pixel for pixel.
@@ -32,7 +33,10 @@ inline std::vector<ViewerCase> viewerCases()
 // 62 bytes of BMP claiming 18918 x 18918 pixels.
 inline fixture::Bytes squareBomb()
 {
-    return fixture::Bmp{.width = 18918, .height = 18918, .bitsPerPixel = 8, .coloursUsed = 2,
+    return fixture::Bmp{.width = 18918,
+                        .height = 18918,
+                        .bitsPerPixel = 8,
+                        .coloursUsed = 2,
                         .palette = fixture::colourTable({{40, 80, 160}, {0, 0, 0}})}
         .build();
 }
@@ -76,8 +80,8 @@ public:
     std::filesystem::path write(const ViewerCase& c) const
     {
         const auto file = path_ / c.name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                     static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         return file;
     }
     const std::filesystem::path& path() const noexcept { return path_; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for Explorer dropping files on a program: it starts the
 // program with the files' whole names, in a console of the program's own
 // (as Explorer does; its standard output goes where this one's goes, its
@@ -62,8 +63,8 @@ int wmain(int argc, wchar_t** argv)
     std::string errors;
     char chunk[4096];
     DWORD n = 0;
-    while (errors.find("Press any key") == std::string::npos && ::ReadFile(errorsRead, chunk, sizeof chunk, &n, nullptr) &&
-           n > 0) {
+    while (errors.find("Press any key") == std::string::npos &&
+           ::ReadFile(errorsRead, chunk, sizeof chunk, &n, nullptr) && n > 0) {
         errors.append(chunk, n);
         DWORD written = 0;
         ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), chunk, n, &written, nullptr);

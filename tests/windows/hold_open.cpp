@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for another Windows program that holds a file open and shares
 // it with no one (as some editors do, and virus scanners for a moment):
 // strconv's tests under wine run it beside strconv.exe. It says "held" on

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The installer under wine, as a person (or a deployment tool) runs it
 # silently: it installs for this user alone into %LOCALAPPDATA%\Programs\strview,
 # with an entry under Settings > Apps; with the window, STR and WAD files then

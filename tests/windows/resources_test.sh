@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A Windows program's resources, read from the .exe as Explorer reads them:
 # the icon at the sizes Explorer and the taskbar ask for (a missing size is
 # drawn blurred from another), the version Explorer shows in the file's

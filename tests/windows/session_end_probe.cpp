@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program with windows in the middle of replacing a file, for the test of
 // the end of a Windows session (session_end_test.sh): it lists its temporary
 // file as strview.exe does, writes part of the new file, says "writing" on

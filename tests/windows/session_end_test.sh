@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The user logs off (or Windows shuts down) while strview.exe is replacing a
 # file: it ends without leaving its temporary file, and the old file is as it
 # was. Under wine, whose wineboot ends the session as Windows does, telling
@@ -14,12 +15,9 @@ wineserver=$3
 scratch=$4
 fail() { echo "session_end: $*" >&2; exit 1; }
 
-rm -rf "$scratch"
+program=$probe
+. "$(dirname "$0")/wine_prefix.sh"
 mkdir -p "$scratch/files"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot -i >/dev/null 2>&1
-"$wineserver" -w
 printf 'old' >"$scratch/files/picture.str"
 
 "$wine" "$probe" "$("$wine" winepath -w "$scratch/files/picture.str" | tr -d '\r')" >"$scratch/probe.log" 2>&1 &

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strconv.exe, the Windows build, driven under wine as a person would drive
 // it from cmd.exe: its outputs must be byte for byte those of the Linux
 // build given the same files, and its messages and exit codes the same, with
@@ -104,7 +105,8 @@ protected:
     static Result strconvExe(const fs::path& folder, const std::vector<std::string>& args)
     {
         TempDir logs;
-        return finish(start(folder, logs.path(), underWine((bin_->path() / "strconv.exe").string(), args)), logs.path());
+        return finish(start(folder, logs.path(), underWine((bin_->path() / "strconv.exe").string(), args)),
+                      logs.path());
     }
     static Result strconvLinux(const fs::path& folder, const std::vector<std::string>& args)
     {
@@ -174,7 +176,11 @@ TEST_F(StrconvExe, WritesWhatTheLinuxBuildWrites)
          {unicode + ".str"},
          {unicode + ".bmp"}},
         {"a WAD alone", {{"w.wad", wad}}, {"w.wad"}, {"w.wad"}, {"w.bmp"}},
-        {"a picture to standard output", {{"a.str", str}}, {"--to", "bmp", "a.str", "-"}, {"--to", "bmp", "a.str", "-"}, {}},
+        {"a picture to standard output",
+         {{"a.str", str}},
+         {"--to", "bmp", "a.str", "-"},
+         {"--to", "bmp", "a.str", "-"},
+         {}},
     };
     for (const Case& c : cases) {
         TempDir windows, linux;
@@ -220,18 +226,29 @@ TEST_F(StrconvExe, FailuresAreToldAsOnLinuxWithTheirExitCodes)
         std::string err;  // the start of standard error, line ends as Linux's
     };
     const Case cases[] = {
-        {"an existing output", {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}}, {"a.str", "a.bmp"}, 1,
+        {"an existing output",
+         {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}},
+         {"a.str", "a.bmp"},
+         1,
          "a.bmp: File exists (use -f to replace it)\n"},
-        {"an existing output, alone", {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}}, {"a.str"}, 1,
+        {"an existing output, alone",
+         {{"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{1, 2, 3}}},
+         {"a.str"},
+         1,
          "a.bmp: File exists (use -f to replace it)\n"},
         {"a missing file", {}, {"missing.str", "m.bmp"}, 1, "missing.str: File not found"},
         {"a missing folder", {}, {"nowhere\\a.str", "m.bmp"}, 1, "nowhere\\a.str: Invalid filename"},
         {"a wildcard matching nothing", {}, {"--to", "bmp", "*.str"}, 1, "*.str: "},
-        {"a picture of another size into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(4, 4)}},
-         {"--into-wad", "t.wad", "p.bmp"}, 1, "t.wad: The picture is 4 x 4 pixels, but the WAD file's block holds 256 x 300\n"},
+        {"a picture of another size into a WAD",
+         {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(4, 4)}},
+         {"--into-wad", "t.wad", "p.bmp"},
+         1,
+         "t.wad: The picture is 4 x 4 pixels, but the WAD file's block holds 256 x 300\n"},
         // 54 bytes of BMP would become a gigabyte of STR, its rows padded to 640.
-        {"a narrow picture far larger as STR", {{"thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build()}},
-         {"thin.bmp", "thin.str"}, 1,
+        {"a narrow picture far larger as STR",
+         {{"thin.bmp", fixture::Bmp{.width = 1, .height = 838860}.build()}},
+         {"thin.bmp", "thin.str"},
+         1,
          "thin.bmp: The STR file would be 640 x 838860 pixels, more than a 54-byte file holds: at most 4194304 "
          "pixels (4096 a byte); --any-size converts it all the same\n"},
         {"a usage error", {}, {"--to", "gif", "a.str"}, 2, "strconv: --to takes bmp, png or str, not 'gif'\n"},
@@ -254,7 +271,8 @@ TEST_F(StrconvExe, AFileAnotherProgramHoldsIsInUse)
 {
     TempDir dir, logs, logs2;
     const Bytes wad = fixture::wadFile(3, 300);
-    put(dir.path(), {{"t.wad", wad}, {"p.bmp", fixture::bmp24File(256, 300)}, {"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{7}}});
+    put(dir.path(),
+        {{"t.wad", wad}, {"p.bmp", fixture::bmp24File(256, 300)}, {"a.str", fixture::strFile(2)}, {"a.bmp", Bytes{7}}});
     const pid_t holder = start(dir.path(), logs.path(), underWine(HOLD_OPEN_EXE_PATH, {"t.wad"}));
     const pid_t holder2 = start(dir.path(), logs2.path(), underWine(HOLD_OPEN_EXE_PATH, {"a.bmp"}));
     const auto held = [](const TempDir& log) { return fs::exists(log / "out") && text(log / "out") == "held\n"; };
@@ -297,10 +315,10 @@ TEST_F(StrconvExe, WritersOfOneWadTakeTurns)
         std::vector<TempDir> logs(3);
         std::vector<pid_t> writers;
         for (int n = 0; n < 3; ++n)
-            writers.push_back(start(dir.path(), logs[n].path(),
-                                    underWine((bin_->path() / "strconv.exe").string(),
-                                              {"--into-wad", "t.wad", "--page", std::to_string(n),
-                                               std::to_string(n) + ".bmp"})));
+            writers.push_back(
+                start(dir.path(), logs[n].path(),
+                      underWine((bin_->path() / "strconv.exe").string(),
+                                {"--into-wad", "t.wad", "--page", std::to_string(n), std::to_string(n) + ".bmp"})));
         for (int n = 0; n < 3; ++n)
             EXPECT_EQ(finish(writers[n], logs[n].path()).status, 0) << n;
         const Bytes after = test::readFile(dir / "t.wad");
@@ -346,7 +364,12 @@ TEST_F(StrconvExe, ALeftoverOfAKilledRunIsSweptAsOnLinux)
         bool old, held, swept;
     };
     const Case cases[] = {
-        {"into a WAD, a bare name", {"--into-wad", "t.wad", "p.bmp"}, ".t.wad.strview-partial-AbC123", true, false, true},
+        {"into a WAD, a bare name",
+         {"--into-wad", "t.wad", "p.bmp"},
+         ".t.wad.strview-partial-AbC123",
+         true,
+         false,
+         true},
         {"a conversion into a folder", {"a.str", "out/a.bmp"}, "out/.a.bmp.strview-partial-Zz9Yy8", true, false, true},
         {"a leftover of another name", {"a.str", "a.bmp"}, ".other.bmp.strview-partial-q1w2e3", true, false, true},
         {"too young to judge", {"a.str", "a.bmp"}, ".a.bmp.strview-partial-young1", false, false, false},
@@ -398,10 +421,14 @@ TEST_F(StrconvExe, AReplaceWaitsForAProgramThatLetsGoSoon)
         std::string held;  // and compared with the Linux build's
     };
     const Case cases[] = {
-        {"an output replaced with -f", {{"a.str", fixture::strFile(300, 20)}, {"a.bmp", Bytes{7}}}, {"-f", "a.str", "a.bmp"},
+        {"an output replaced with -f",
+         {{"a.str", fixture::strFile(300, 20)}, {"a.bmp", Bytes{7}}},
+         {"-f", "a.str", "a.bmp"},
          "a.bmp"},
-        {"a picture into a WAD", {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(256, 300)}},
-         {"--into-wad", "t.wad", "p.bmp"}, "t.wad"},
+        {"a picture into a WAD",
+         {{"t.wad", fixture::wadFile(3, 300)}, {"p.bmp", fixture::bmp24File(256, 300)}},
+         {"--into-wad", "t.wad", "p.bmp"},
+         "t.wad"},
     };
     for (const Case& c : cases) {
         TempDir windows, linux, logs;
@@ -487,13 +514,29 @@ TEST_F(StrconvExe, FilesDroppedOnItSayWhatWasWrittenAndNeverEndAtAnExistingOutpu
     const std::string unicode = "Lara_\xC3\x9C_\xE6\x97\xA5\xE6\x9C\xAC";
     const Case cases[] = {
         {"a new output", {{"a.str", str}}, {"a.str"}, 0, {{"a.bmp", "a.str"}}, "Wrote Z:"},
-        {"an existing output", {{"a.str", str}, {"a.bmp", old}}, {"a.str"}, 0, {{"a (2).bmp", "a.str"}},
+        {"an existing output",
+         {{"a.str", str}, {"a.bmp", old}},
+         {"a.str"},
+         0,
+         {{"a (2).bmp", "a.str"}},
          "(a.bmp was there already and is left as it was)"},
-        {"the next free name", {{"a.str", str}, {"a.bmp", old}, {"a (2).bmp", old}}, {"a.str"}, 0,
-         {{"a (3).bmp", "a.str"}}, "a (3).bmp\n"},
-        {"two files, each alone", {{"a.str", str}, {"b.bmp", bmp}}, {"a.str", "b.bmp"}, 0,
-         {{"a.bmp", "a.str"}, {"b.str", "b.bmp"}}, "b.str\n"},
-        {"a Unicode name", {{unicode + ".str", str}}, {unicode + ".str"}, 0, {{unicode + ".bmp", unicode + ".str"}},
+        {"the next free name",
+         {{"a.str", str}, {"a.bmp", old}, {"a (2).bmp", old}},
+         {"a.str"},
+         0,
+         {{"a (3).bmp", "a.str"}},
+         "a (3).bmp\n"},
+        {"two files, each alone",
+         {{"a.str", str}, {"b.bmp", bmp}},
+         {"a.str", "b.bmp"},
+         0,
+         {{"a.bmp", "a.str"}, {"b.str", "b.bmp"}},
+         "b.str\n"},
+        {"a Unicode name",
+         {{unicode + ".str", str}},
+         {unicode + ".str"},
+         0,
+         {{unicode + ".bmp", unicode + ".str"}},
          unicode + ".bmp\n"},
         {"a file of no kind strconv takes", {{"a.txt", old}}, {"a.txt"}, 2, {}, "unknown file type"},
     };
@@ -521,7 +564,8 @@ TEST_F(StrconvExe, FilesDroppedOnItSayWhatWasWrittenAndNeverEndAtAnExistingOutpu
             ASSERT_EQ(strconvLinux(linux.path(), {input, "linux" + ext}).status, 0) << c.what;
             ASSERT_TRUE(fs::exists(dir / output)) << c.what << ": no " << output << "\n" << err;
             EXPECT_TRUE(test::readFile(dir / output) == test::readFile(linux / ("linux" + ext))) << c.what;
-            EXPECT_NE(err.find("Wrote " + windowsName(dir / output) + "\n"), std::string::npos) << c.what << ": " << err;
+            EXPECT_NE(err.find("Wrote " + windowsName(dir / output) + "\n"), std::string::npos)
+                << c.what << ": " << err;
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(test::listFolder(dir.path()), expected) << c.what;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # strview.exe as a person starts it, by double-clicking an STR file: under
 # wine on an X server of its own (Xvfb), `strview.exe red.str` shows the red
 # picture on the screen. Says how long it took from start to the picture.
@@ -11,12 +12,8 @@ wine=$2
 wineserver=$3
 scratch=$4
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
-export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot -i >/dev/null 2>&1
-"$wineserver" -w
+program=$exe
+. "$(dirname "$0")/wine_prefix.sh"
 cd "$scratch"
 unset DISPLAY
 "$wine" "$exe" --version | tr -d '\r' | grep -q '^strview [0-9]' || { echo "strview.exe --version printed nothing" >&2; exit 1; }

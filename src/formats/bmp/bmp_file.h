@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows bitmap (BMP) files: how pictures leave the program for editing
 // elsewhere and come back.
@@ -36,8 +37,7 @@ Sniffed sniffBmp(ByteSource& source);
 std::unique_ptr<PictureReader> openBmpReader(std::unique_ptr<ByteSource> source,
                                              EmbeddedReaderOpener openPng = nullptr);
 // The same for a file, opened read-only; also "Cannot open file %s".
-std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path,
-                                             EmbeddedReaderOpener openPng = nullptr);
+std::unique_ptr<PictureReader> openBmpReader(const std::filesystem::path& path, EmbeddedReaderOpener openPng = nullptr);
 
 // A 24-bit BMP file with the 40-byte header, rows from the bottom up, taking
 // bands in any order; the old file, if any, is replaced only at commit().

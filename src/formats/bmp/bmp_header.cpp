@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/bmp/bmp_header.h"
 
 #include "core/picture.h"
@@ -70,15 +71,27 @@ enum Compression : std::uint32_t {
     kAlphaBitFields = 6,
 };
 
-[[noreturn]] void notValid() { throw Error(Fault::bitmapNotValid); }
+[[noreturn]] void notValid()
+{
+    throw Error(Fault::bitmapNotValid);
+}
 // A variant other programs write, which this one knows and does not read.
-[[noreturn]] void unsupported(Unsupported variant) { throw Error(variant); }
-[[noreturn]] void endsTooSoon() { throw Error(Fault::streamRead); }
+[[noreturn]] void unsupported(Unsupported variant)
+{
+    throw Error(variant);
+}
+[[noreturn]] void endsTooSoon()
+{
+    throw Error(Fault::streamRead);
+}
 
 // Little-endian fields taken one after another from bytes already in hand.
 class Fields {
 public:
-    explicit Fields(const std::uint8_t* bytes) : at_(bytes) {}
+    explicit Fields(const std::uint8_t* bytes)
+        : at_(bytes)
+    {
+    }
     std::uint16_t u16()
     {
         const std::uint16_t v = load16(at_);
@@ -188,14 +201,24 @@ void checkMasks(const Masks& m, int bitsPerPixel)
 bool isKnownHeaderSize(std::uint32_t size)
 {
     switch (size) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: return true;
     default: return false;
     }
 }
 
 // The OS/2 2.x header is 64 bytes, or only its first 16 (up to the bit
 // count), the fields left out being zero.
-bool isOs2Header(std::uint32_t size) { return size == 16 || size == 64; }
+bool isOs2Header(std::uint32_t size)
+{
+    return size == 16 || size == 64;
+}
 
 // The header fields the rest of the reader needs, whichever header carried them.
 struct Common {
@@ -236,16 +259,31 @@ Coding codingOf(int bitsPerPixel, std::uint32_t compression, bool os2)
     if (compression == kPng)
         return Coding::png;  // the bit count is the embedded file's business
     switch (bitsPerPixel) {
-    case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     case 64: unsupported(Unsupported::bits64);
     default: notValid();
     }
     switch (compression) {
     case kRgb: return Coding::plain;
-    case kRle8: if (bitsPerPixel == 8) return Coding::rle8; break;
-    case kRle4: if (bitsPerPixel == 4) return Coding::rle4; break;
+    case kRle8:
+        if (bitsPerPixel == 8)
+            return Coding::rle8;
+        break;
+    case kRle4:
+        if (bitsPerPixel == 4)
+            return Coding::rle4;
+        break;
     case kBitFields:
-    case kAlphaBitFields: if (bitsPerPixel == 16 || bitsPerPixel == 32) return Coding::plain; break;
+    case kAlphaBitFields:
+        if (bitsPerPixel == 16 || bitsPerPixel == 32)
+            return Coding::plain;
+        break;
     default: break;  // the printer codes and unknown ones: not pictures at all
     }
     notValid();
@@ -298,8 +336,8 @@ Layout readLayout(ByteSource& source)
 
     std::uint64_t tableStart = kFileHeaderBytes + headerSize;
     Masks masks{};
-    const bool hasMasks = layout.coding == Coding::plain &&
-                          (h.compression == kBitFields || h.compression == kAlphaBitFields);
+    const bool hasMasks =
+        layout.coding == Coding::plain && (h.compression == kBitFields || h.compression == kAlphaBitFields);
     if (hasMasks) {
         if (headerSize == 40) {
             // The alpha mask that the second code adds is read past, not used.
@@ -323,8 +361,7 @@ Layout readLayout(ByteSource& source)
         reachable = 1u << h.bitsPerPixel;
         // A table longer than the bits can index is read for its first
         // entries; one longer than the whole file is a count nobody meant.
-        if (h.coloursUsed > reachable &&
-            checkedSize(h.coloursUsed, h.paletteEntryBytes, tableStart) > source.size())
+        if (h.coloursUsed > reachable && checkedSize(h.coloursUsed, h.paletteEntryBytes, tableStart) > source.size())
             notValid();
         if (h.coloursUsed == 0)
             declaredEntries = reachable;
@@ -353,8 +390,8 @@ Layout readLayout(ByteSource& source)
 
     // Refused before the row size is worked out and before anything is made.
     requireDimensionLimits(layout.width, layout.height);
-    layout.fileRowBytes = checkedSize(static_cast<std::uint64_t>(layout.width),
-                                      static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
+    layout.fileRowBytes =
+        checkedSize(static_cast<std::uint64_t>(layout.width), static_cast<std::uint64_t>(h.bitsPerPixel), 31) / 32 * 4;
 
     if (layout.coding == Coding::png) {
         // The embedded file's own header is read by the PNG reader; its bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the headers of a BMP file say, read and checked as a whole before any
 // pixel memory is taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading BMP files: the headers are read and checked as a whole first
 // (bmp_header), then the rows are read a band at a time where they lie, or
 // decoded from the run-length data (bmp_rle).
@@ -22,7 +23,10 @@ namespace {
 // reader's "Stream read error", keeping the file and the system's reason.
 class ReadFaults final : public ByteSource {
 public:
-    explicit ReadFaults(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+    explicit ReadFaults(std::unique_ptr<ByteSource> source)
+        : source_(std::move(source))
+    {
+    }
     std::uint64_t size() const override { return source_->size(); }
     std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override
     {
@@ -45,7 +49,9 @@ private:
 class SliceSource final : public ByteSource {
 public:
     SliceSource(ByteSource& whole, std::uint64_t offset, std::uint64_t length)
-        : whole_(whole), offset_(offset), length_(length)
+        : whole_(whole),
+          offset_(offset),
+          length_(length)
     {
     }
     std::uint64_t size() const override { return length_; }
@@ -80,7 +86,8 @@ decltype(auto) asBitmap(Action&& action)
 
 class BmpReader final : public PictureReader {
 public:
-    BmpReader(std::unique_ptr<ByteSource> source, EmbeddedReaderOpener openPng) : source_(std::move(source))
+    BmpReader(std::unique_ptr<ByteSource> source, EmbeddedReaderOpener openPng)
+        : source_(std::move(source))
     {
         // An empty file is the empty picture.
         if (source_.size() == 0)
@@ -90,7 +97,8 @@ public:
         info_.height = static_cast<int>(layout_.height);
         info_.form = layout_.form;
         rowBytes_ = paddedRowBytes(info_.form.bitsPerPixel, info_.width);
-        usedBytes_ = (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
+        usedBytes_ =
+            (static_cast<std::size_t>(info_.width) * static_cast<std::size_t>(info_.form.bitsPerPixel) + 7) / 8;
         if (layout_.coding == bmp::Coding::plain) {
             info_.stored = storedPixels();
             info_.missingRows = missingRows();
@@ -119,7 +127,8 @@ public:
         const std::uint64_t size = source_.size();
         const std::uint64_t held = size > layout_.pixelOffset ? size - layout_.pixelOffset : 0;
         const std::uint64_t whole = held < usedBytes_ ? 0 : (held - usedBytes_) / layout_.fileRowBytes + 1;
-        return info_.height - static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(info_.height)));
+        return info_.height -
+               static_cast<int>(std::min<std::uint64_t>(whole, static_cast<std::uint64_t>(info_.height)));
     }
 
     RowOrder order() const noexcept override

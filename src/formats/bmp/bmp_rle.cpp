@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/bmp/bmp_rle.h"
 
 #include <algorithm>

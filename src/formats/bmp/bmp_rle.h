@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Run-length compressed BMP pixels (4 and 8 bits, and the 24-bit coding of
 // OS/2 2.x files), decoded into the 24-bit form a band of rows at a time.
@@ -72,7 +73,10 @@ private:
     // The data read a byte at a time through a small buffer, up to the end of the source.
     class ByteStream {
     public:
-        explicit ByteStream(ByteSource& source) : source_(source) {}
+        explicit ByteStream(ByteSource& source)
+            : source_(source)
+        {
+        }
         void seek(std::uint64_t offset);
         std::uint64_t offset() const { return start_ + at_; }
         // False once the data have ended.

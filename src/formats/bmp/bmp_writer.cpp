@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving BMP files: always 24 bits per pixel with the 40-byte header, the
 // layout every program reads.
 #include "formats/bmp/bmp_file.h"
@@ -22,15 +23,15 @@ namespace {
 constexpr std::uint32_t kBmp24HeadersBytes = 14 + 40;
 
 std::array<std::uint8_t, kBmp24HeadersBytes> bmp24Headers(std::uint32_t width, std::uint32_t height,
-                                                         std::uint32_t pixelBytes)
+                                                          std::uint32_t pixelBytes)
 {
     std::array<std::uint8_t, kBmp24HeadersBytes> bytes{};
     std::uint8_t* out = bytes.data();
     out[0] = 'B';
     out[1] = 'M';
     store32(out + 2, kBmp24HeadersBytes + pixelBytes);  // file size; 4 reserved bytes stay 0
-    store32(out + 10, kBmp24HeadersBytes);               // offset of the pixel data
-    store32(out + 14, 40);                               // header size
+    store32(out + 10, kBmp24HeadersBytes);              // offset of the pixel data
+    store32(out + 14, 40);                              // header size
     store32(out + 18, width);
     store32(out + 22, height);  // positive: rows from the bottom up
     store16(out + 26, 1);       // planes
@@ -166,7 +167,6 @@ private:
 };
 
 }  // namespace
-
 
 std::unique_ptr<PictureWriter> createBmpWriter(const Destination& destination, int width, int height)
 {

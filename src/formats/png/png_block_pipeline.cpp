@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/png/png_block_pipeline.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/png/png_blocks.h"
 
 #include "core/pixel_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #ifndef STRVIEW_PNG_INTERNAL
 #error "internal to the PNG format; include formats/png/png_file.h"
@@ -28,7 +29,10 @@ enum class Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth
 // A set of filters to choose from, one bit per Filter; each row takes the
 // one whose bytes look smallest.
 using FilterSet = unsigned;
-constexpr FilterSet filterBit(Filter f) { return 1u << static_cast<unsigned>(f); }
+constexpr FilterSet filterBit(Filter f)
+{
+    return 1u << static_cast<unsigned>(f);
+}
 
 // How a row's filtered bytes are judged: by the sum of their magnitudes as
 // signed bytes (the usual guess), or by the bits a code fitted to the row's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // PNG files, read and written through libspng a band of rows at a time. A
 // picture opens in the 24-bit form (blue, green, red), whatever the file's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader: libspng pulls the file's bytes through our byte source a
 // little at a time, so no file is ever held whole, and decodes the rows one
 // by one straight into the caller's band.
@@ -137,9 +138,9 @@ private:
     png::CallbackFailure callback_;
     png::Context context_;
     spng_ihdr header_{};
-    bool wide_ = false;         // 16-bit channels, decoded as RGBA16 and rounded
+    bool wide_ = false;           // 16-bit channels, decoded as RGBA16 and rounded
     std::size_t pixelBytes_ = 3;  // of a decoded pixel
-    std::size_t rowBytes_ = 0;  // of a row of the picture
+    std::size_t rowBytes_ = 0;    // of a row of the picture
     bool started_ = false;
     int nextRow_ = 0;
     // 16-bit rows and interlace passes, decoded here first. Not filled
@@ -152,7 +153,8 @@ private:
 };
 
 PngReader::PngReader(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), context_(png::makeContext(0))
+    : source_(std::move(source)),
+      context_(png::makeContext(0))
 {
     spng_ctx* context = context_.get();
     check(spng_set_image_limits(context, static_cast<std::uint32_t>(kMaxDimension),
@@ -319,8 +321,8 @@ void PngReader::readRows(int top, int count, std::uint8_t* rows, std::size_t str
 Sniffed sniffPng(ByteSource& source)
 {
     std::uint8_t head[sizeof png::kSignature] = {};
-    const bool signed_ = source.copy(0, head, sizeof head) == sizeof head &&
-                         std::memcmp(head, png::kSignature, sizeof head) == 0;
+    const bool signed_ =
+        source.copy(0, head, sizeof head) == sizeof head && std::memcmp(head, png::kSignature, sizeof head) == 0;
     return signed_ ? Sniffed::yes : Sniffed::no;
 }
 

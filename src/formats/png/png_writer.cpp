@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer: rows gather into blocks, which are filtered and deflated
 // on as many threads as the caller allows (png_blocks.h) and written in
 // order as the image data chunks of one zlib stream. Memory stays that of a
@@ -50,7 +51,10 @@ void storeBig32(std::uint8_t* p, std::uint32_t v)
 // The file's chunks, each with its length and CRC, written as they fill.
 class ChunkOut {
 public:
-    explicit ChunkOut(File& file) : file_(file) {}
+    explicit ChunkOut(File& file)
+        : file_(file)
+    {
+    }
 
     void chunk(const char* type, const std::uint8_t* data, std::size_t length)
     {
@@ -155,7 +159,7 @@ private:
     // every block of the same height below zeros: done once, written again.
     // (In pieces, the same holds for pieces of the same length within a row.)
     std::optional<png::CompressedBlock> zeroBlock_;
-    std::size_t zeroBlockShape_ = 0;  // its rows, or its piece's bytes
+    std::size_t zeroBlockShape_ = 0;          // its rows, or its piece's bytes
     const png::BlockJob* keptJob_ = nullptr;  // the block whose bytes become zeroBlock_
 };
 
@@ -165,7 +169,8 @@ PngWriter::PngWriter(const Destination& destination, int width, int height, unsi
       rowBytes_(paddedRowBytes(24, width)),
       pixelBytes_(3 * static_cast<std::size_t>(width)),
       wide_(pixelBytes_ > kBlockBytes),
-      blockRows_(static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
+      blockRows_(
+          static_cast<int>(std::clamp<std::size_t>(kBlockBytes / pixelBytes_, 1, static_cast<std::size_t>(height)))),
       out_(destination),
       chunks_(out_.file()),
       pipeline_(std::clamp(workers, 1u, kMostWorkers), compression_, pixelBytes_,
@@ -374,8 +379,7 @@ void PngWriter::commit()
 
 }  // namespace
 
-std::unique_ptr<PictureWriter> createPngWriter(const Destination& destination, int width, int height,
-                                               unsigned workers)
+std::unique_ptr<PictureWriter> createPngWriter(const Destination& destination, int width, int height, unsigned workers)
 {
     if (width <= 0 || height <= 0)
         throw Error(Fault::noPicture);

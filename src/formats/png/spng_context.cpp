@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/png/spng_context.h"
 
 #include "core/picture.h"
@@ -19,14 +20,11 @@ void raiseFor(int code, const CallbackFailure& callback, Fault otherwise, const 
     callback.raiseIfAny();
     switch (code) {
     case SPNG_EUSER_WIDTH:
-    case SPNG_EUSER_HEIGHT:
-        throw Error(Fault::outOfResources, path, 0, 0, kDimensionLimitText);
+    case SPNG_EUSER_HEIGHT: throw Error(Fault::outOfResources, path, 0, 0, kDimensionLimitText);
     case SPNG_EOVERFLOW:
     case SPNG_ECHUNK_LIMITS:
-    case SPNG_EMEM:
-        throw Error(Fault::outOfResources, path);
-    default:
-        throw Error(otherwise, path);
+    case SPNG_EMEM: throw Error(Fault::outOfResources, path);
+    default: throw Error(otherwise, path);
     }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #ifndef STRVIEW_PNG_INTERNAL
 #error "internal to the PNG format; include formats/png/png_file.h"

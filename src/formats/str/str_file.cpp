@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/str/str_file.h"
 
 #include "core/errors.h"
@@ -16,7 +17,8 @@ namespace {
 
 class StrReader final : public PictureReader {
 public:
-    explicit StrReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+    explicit StrReader(std::unique_ptr<ByteSource> source)
+        : source_(std::move(source))
     {
         const std::uint64_t rows = source_->size() / kStrRowBytes;
         // Only the rows a picture may have: the file is read a band at a
@@ -72,7 +74,11 @@ private:
 
 class StrWriter final : public PictureWriter {
 public:
-    StrWriter(const Destination& destination, int height) : out_(destination), height_(height) {}
+    StrWriter(const Destination& destination, int height)
+        : out_(destination),
+          height_(height)
+    {
+    }
 
     const PixelForm& form() const noexcept override { return form_; }
     int width() const noexcept override { return kStrWidth; }
@@ -159,7 +165,8 @@ std::unique_ptr<PictureWriter> createStrWriter(const Destination& destination, i
     }
     if (height > kStrMaxWrittenRows)
         throw Error(Fault::tooLarge, {}, 0, 0,
-                    "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) + " rows");
+                    "The picture is too large for an STR file: at most " + std::to_string(kStrMaxWrittenRows) +
+                        " rows");
     return std::make_unique<StrWriter>(destination, height);
 }
 

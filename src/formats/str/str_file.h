@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // STR picture files: one picture as raw pixels of the 15-bit form, 640 pixels
 // (1280 bytes) a row, rows from the top down, no header. The height is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/str/str_top_bit.h"
 
 #include "core/pixel_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The top bit (bit 15) of an STR file's 16-bit words is no part of the
 // colour: the window doesn't show it and BMP and PNG files, 24-bit, can't

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/range_copy.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #ifndef STRVIEW_WAD_INTERNAL
 #error "internal to the WAD format; include formats/wad/wad_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // WAD files: after a short table they hold one block of pixels, 256 a row,
 // three bytes each in the order red, green, blue. The program reads that block
@@ -104,6 +105,6 @@ std::unique_ptr<WadReader> openWadReader(const std::filesystem::path& path);
 // (texture pages put back one or a few at a time: the writer is given only
 // their rows), and commit() takes whatever came.
 std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height,
-                                              bool keepRowsNotWritten = false);
+                                               bool keepRowsNotWritten = false);
 
 }  // namespace strview

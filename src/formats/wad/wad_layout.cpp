@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/wad_layout.h"
 
 #include "core/errors.h"
 #include "core/little_endian.h"
 #include "core/pixel_rows.h"
-
 
 namespace strview {
 
@@ -76,8 +76,8 @@ Sniffed sniffWad(ByteSource& source)
         return Sniffed::no;
     // A block of whole rows that ends the file; one with bytes after it
     // can't be told from other files.
-    const bool exact = block->size > 0 && block->size % kWadRowBytes == 0 &&
-                       block->offset + block->size == source.size();
+    const bool exact =
+        block->size > 0 && block->size % kWadRowBytes == 0 && block->offset + block->size == source.size();
     return exact ? Sniffed::yes : Sniffed::begins;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/wad_file.h"
 
 #include "core/errors.h"
@@ -19,12 +20,14 @@ constexpr int kBandRows = 512;
 
 }  // namespace
 
-WadReader::WadReader(std::unique_ptr<ByteSource> source) : source_(std::move(source))
+WadReader::WadReader(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source))
 {
     describe(findWadBlock(*source_));
 }
 
-WadReader::WadReader(std::unique_ptr<ByteSource> source, const WadBlock& block) : source_(std::move(source))
+WadReader::WadReader(std::unique_ptr<ByteSource> source, const WadBlock& block)
+    : source_(std::move(source))
 {
     if (block.offset + block.wholeRowBytes() > source_->size())
         throw ioError(io_code::readBeyondEnd, source_->path());

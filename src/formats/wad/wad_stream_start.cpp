@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/wad_file.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formats/wad/wad_file.h"
 
 #include "core/errors.h"
@@ -33,7 +34,8 @@ void requireFit(int width, int height, const WadBlock& block, const std::filesys
 class WadWriter final : public PictureWriter {
 public:
     WadWriter(const std::filesystem::path& path, int width, int height, bool keepRowsNotWritten)
-        : turn_(path), keepRowsNotWritten_(keepRowsNotWritten)
+        : turn_(path),
+          keepRowsNotWritten_(keepRowsNotWritten)
     {
         std::uint64_t oldSize = 0;
         {
@@ -88,8 +90,8 @@ public:
     void writeBand() override
     {
         swapRedAndBlue(buffer_.get(), static_cast<std::size_t>(bandRows_) * kWadWidth);
-        replacing_->file().writeAt(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(bandTop_),
-                                   buffer_.get(), kWadRowBytes * static_cast<std::size_t>(bandRows_));
+        replacing_->file().writeAt(block_.offset + kWadRowBytes * static_cast<std::uint64_t>(bandTop_), buffer_.get(),
+                                   kWadRowBytes * static_cast<std::size_t>(bandRows_));
         rowsWritten_ += bandRows_;
         bandRows_ = 0;
     }
@@ -137,7 +139,7 @@ private:
 }  // namespace
 
 std::unique_ptr<PictureWriter> createWadWriter(const std::filesystem::path& path, int width, int height,
-                                              bool keepRowsNotWritten)
+                                               bool keepRowsNotWritten)
 {
     return std::make_unique<WadWriter>(path, width, height, keepRowsNotWritten);
 }

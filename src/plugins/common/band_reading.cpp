@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/band_reading.h"
 
 #include "core/picture.h"

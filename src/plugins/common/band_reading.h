@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Every plug-in reads a picture the same way: from the top down, a band of
 // rows at a time (the band rule of formats/bands.h), into one band of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/rgb_rows.h"
 
 #include "core/draw.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A reader's rows as 8-bit red, green, blue, the order GIMP, gdk-pixbuf and
 // Qt keep their pictures in, a band at a time (band_reading.h).

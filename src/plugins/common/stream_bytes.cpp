@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/stream_bytes.h"
 
 #include <algorithm>
@@ -8,7 +9,11 @@ namespace {
 
 class InPlace final : public ByteSource {
 public:
-    InPlace(std::uint64_t size, ReadAt readAt) : size_(size), readAt_(std::move(readAt)) {}
+    InPlace(std::uint64_t size, ReadAt readAt)
+        : size_(size),
+          readAt_(std::move(readAt))
+    {
+    }
     std::uint64_t size() const override { return size_; }
     std::size_t copy(std::uint64_t offset, std::uint8_t* destination, std::size_t n) override
     {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes a host program hands a plug-in, as the readers take them: a file
 // or device that can be read at any offset is read in place, nothing held. A

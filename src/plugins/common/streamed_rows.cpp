@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/common/streamed_rows.h"
 
 #include "core/errors.h"
@@ -15,7 +16,9 @@
 namespace strview::plugin {
 
 StreamedRows::StreamedRows(FileKind kind, MakeTarget makeTarget, RowsDone rowsDone)
-    : start_(startStream(kind)), makeTarget_(std::move(makeTarget)), rowsDone_(std::move(rowsDone))
+    : start_(startStream(kind)),
+      makeTarget_(std::move(makeTarget)),
+      rowsDone_(std::move(rowsDone))
 {
     if (!start_)
         throw std::logic_error("a kind of file whose rows can't be found in a stream");
@@ -118,8 +121,7 @@ void StreamedRows::decode(const std::uint8_t* rows, std::size_t count)
         stride = rgbRowBytes;
     }
     // These whole rows are read through the format's reader of rows alone.
-    const auto reader =
-        start_->openRows(std::make_unique<MemorySource>(std::span(rows, count * layout_->rowBytes)));
+    const auto reader = start_->openRows(std::make_unique<MemorySource>(std::span(rows, count * layout_->rowBytes)));
     const int top = height_;
     readRgbRows(
         *reader, [&](int y) { return into + stride * static_cast<std::size_t>(top + y); },

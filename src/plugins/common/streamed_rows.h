@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A picture whose rows lie end to end in a stream (an STR file's from its
 // first byte, a WAD file's block after its table), decoded to 8-bit red,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gdk-pixbuf loader for one of the two game formats, so that eog, gThumb
 // and every program that opens pictures through gdk-pixbuf show them. A
 // loader serves one format and is told nothing of the file's name, so the
@@ -214,8 +215,8 @@ GdkPixbuf* streamedPixbuf(Load& load)
         throw Error(Refusal::noWholeRow, {});
     askSize(load, rows.width(), rows.height());
     const int width = rows.width(), height = rows.height();
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height,
-                                                 width * 3, freeRows, nullptr);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(rows.release(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3,
+                                                 freeRows, nullptr);
     if (load.preparedFunc)
         load.preparedFunc(pixbuf, nullptr, load.userData);
     if (load.updatedFunc)

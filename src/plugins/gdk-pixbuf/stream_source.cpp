@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/gdk-pixbuf/stream_source.h"
 
 #include "core/errors.h"
@@ -22,14 +23,13 @@ std::unique_ptr<ByteSource> streamSource(std::FILE* stream)
     if (!S_ISREG(status.st_mode))
         throw ioError(io_code::accessDenied);
     // pread on the descriptor, which stays the caller's.
-    return readInPlace(static_cast<std::uint64_t>(status.st_size),
-                       [fd](std::uint64_t offset, std::uint8_t* destination, std::size_t n) {
-                           const ssize_t got = retryInterrupted(
-                               [&] { return ::pread(fd, destination, n, static_cast<off_t>(offset)); });
-                           if (got < 0)
-                               throw ioError(io_code::accessDenied, {}, errno);
-                           return static_cast<std::size_t>(got);
-                       });
+    return readInPlace(static_cast<std::uint64_t>(status.st_size), [fd](std::uint64_t offset, std::uint8_t* destination,
+                                                                        std::size_t n) {
+        const ssize_t got = retryInterrupted([&] { return ::pread(fd, destination, n, static_cast<off_t>(offset)); });
+        if (got < 0)
+            throw ioError(io_code::accessDenied, {}, errno);
+        return static_cast<std::size_t>(got);
+    });
 }
 
 }  // namespace strview::plugin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes of a C stream that gdk-pixbuf opened on a file: read in place at
 // any offset (pread on its descriptor, so nothing is held whole). Only a

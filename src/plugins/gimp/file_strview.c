@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* GIMP opens STR and WAD files and exports to them, through the program's own
  * readers and writers (picture_bridge.h). This file is only GIMP's side:
  * the procedures GIMP calls, the image a picture goes into, and the image's
@@ -59,8 +60,7 @@ static const char pages_help[] =
 static const char rgb_format[] = "R'G'B' u8";
 
 static void query(void);
-static void run(const gchar *name, gint nparams, const GimpParam *param, gint *nreturn_vals,
-                GimpParam **return_vals);
+static void run(const gchar *name, gint nparams, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals);
 
 const GimpPlugInInfo PLUG_IN_INFO = {NULL, NULL, query, run};
 
@@ -86,22 +86,21 @@ static void query(void)
 
     for (gsize i = 0; i < G_N_ELEMENTS(file_types); ++i) {
         const FileType *type = &file_types[i];
-        gimp_install_procedure(type->load_procedure, type->load_help, type->load_help, "strview", "strview",
-                               "2025", type->label, NULL, GIMP_PLUGIN, G_N_ELEMENTS(load_args),
-                               G_N_ELEMENTS(load_results), load_args, load_results);
+        gimp_install_procedure(type->load_procedure, type->load_help, type->load_help, "strview", "strview", "2025",
+                               type->label, NULL, GIMP_PLUGIN, G_N_ELEMENTS(load_args), G_N_ELEMENTS(load_results),
+                               load_args, load_results);
         gimp_register_file_handler_mime(type->load_procedure, type->mime_type);
         gimp_register_load_handler(type->load_procedure, type->extension, "");
 
         if (type->kind == STRVIEW_FILE_WAD) {
             gimp_install_procedure(pages_load_procedure, pages_help, pages_help, "strview", "strview", "2025",
-                                   pages_label, NULL, GIMP_PLUGIN, G_N_ELEMENTS(load_args),
-                                   G_N_ELEMENTS(load_results), load_args, load_results);
+                                   pages_label, NULL, GIMP_PLUGIN, G_N_ELEMENTS(load_args), G_N_ELEMENTS(load_results),
+                                   load_args, load_results);
             gimp_register_load_handler(pages_load_procedure, "", "");
         }
 
-        gimp_install_procedure(type->export_procedure, type->export_help, type->export_help, "strview",
-                               "strview", "2025", type->label, "*", GIMP_PLUGIN, G_N_ELEMENTS(export_args), 0,
-                               export_args, NULL);
+        gimp_install_procedure(type->export_procedure, type->export_help, type->export_help, "strview", "strview",
+                               "2025", type->label, "*", GIMP_PLUGIN, G_N_ELEMENTS(export_args), 0, export_args, NULL);
         gimp_register_file_handler_mime(type->export_procedure, type->mime_type);
         gimp_register_save_handler(type->export_procedure, type->extension, "");
     }
@@ -171,10 +170,10 @@ static void put_rows(void *context, int top, int count, const unsigned char *rgb
         const int rows = MIN(top + count, first + gegl_buffer_get_height(buffer)) - y;
 
         gegl_buffer_set(buffer, GEGL_RECTANGLE(0, y - first, gegl_buffer_get_width(buffer), rows), 0,
-                        babl_format(rgb_format), rgb + (size_t) (y - top) * stride, (gint) stride);
+                        babl_format(rgb_format), rgb + (size_t)(y - top) * stride, (gint)stride);
         y += rows;
     }
-    gimp_progress_update((gdouble) (top + count) / opening->height);
+    gimp_progress_update((gdouble)(top + count) / opening->height);
 }
 
 /* The new image, or -1 with *failure set. */
@@ -213,9 +212,8 @@ static gint32 visible_pixels(gint32 image, gint32 *copy)
     *copy = -1;
     if (layer != -1 && gimp_item_get_visible(layer) && !gimp_drawable_has_alpha(layer) &&
         gimp_layer_get_mask(layer) == -1 && gimp_layer_get_opacity(layer) == 100.0 &&
-        gimp_layer_get_mode(layer) == GIMP_LAYER_MODE_NORMAL &&
-        gimp_drawable_offsets(layer, &x, &y) && x == 0 && y == 0 &&
-        gimp_drawable_width(layer) == gimp_image_width(image) &&
+        gimp_layer_get_mode(layer) == GIMP_LAYER_MODE_NORMAL && gimp_drawable_offsets(layer, &x, &y) && x == 0 &&
+        y == 0 && gimp_drawable_width(layer) == gimp_image_width(image) &&
         gimp_drawable_height(layer) == gimp_image_height(image))
         return layer;
 
@@ -243,8 +241,8 @@ static void get_rows(void *context, int top, int count, unsigned char *rgb, size
     ExportedImage *exported = context;
 
     gegl_buffer_get(exported->buffer, GEGL_RECTANGLE(0, top, gegl_buffer_get_width(exported->buffer), count), 1.0,
-                    babl_format(rgb_format), rgb, (gint) stride, GEGL_ABYSS_NONE);
-    gimp_progress_update((gdouble) (exported->rows_before + top + count) / exported->rows_in_all);
+                    babl_format(rgb_format), rgb, (gint)stride, GEGL_ABYSS_NONE);
+    gimp_progress_update((gdouble)(exported->rows_before + top + count) / exported->rows_in_all);
 }
 
 /* The image's layers when every one is named for a texture page ("page 03"),
@@ -291,7 +289,7 @@ static char *export_pages(const gint *layers, gint count, const char *filename)
     gimp_progress_update(1.0);
     for (gint i = 0; i < count; ++i) {
         g_object_unref(exported[i].buffer);
-        g_free((gchar *) pages[i].name);
+        g_free((gchar *)pages[i].name);
     }
     g_free(pages);
     g_free(exported);
@@ -318,8 +316,7 @@ static char *export_image(const FileType *type, gint32 image, const char *filena
         failure = strview_no_picture(filename);
     } else {
         ExportedImage exported = {gimp_drawable_get_buffer(layer), 0, gimp_drawable_height(layer)};
-        const StrviewPictureSource source = {&exported, gimp_drawable_width(layer), exported.rows_in_all,
-                                             get_rows};
+        const StrviewPictureSource source = {&exported, gimp_drawable_width(layer), exported.rows_in_all, get_rows};
 
         gimp_progress_init_printf("Exporting '%s'", gimp_filename_to_utf8(filename));
         failure = strview_save(type->kind, filename, &source, &note);
@@ -336,8 +333,7 @@ static char *export_image(const FileType *type, gint32 image, const char *filena
 
 /* --- The procedures ------------------------------------------------------ */
 
-static void run(const gchar *name, gint nparams, const GimpParam *param, gint *nreturn_vals,
-                GimpParam **return_vals)
+static void run(const gchar *name, gint nparams, const GimpParam *param, gint *nreturn_vals, GimpParam **return_vals)
 {
     static GimpParam values[2];
     /* GIMP reads the error's text after this returns. */

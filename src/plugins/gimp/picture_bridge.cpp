@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "picture_bridge.h"
 
 #include "core/errors.h"
@@ -67,7 +68,8 @@ char* failureText(const std::filesystem::path& path) noexcept
 // writer's fill, a wider one's cut.
 class GimpRows final : public PictureReader {
 public:
-    explicit GimpRows(const StrviewPictureSource& source) : source_(source)
+    explicit GimpRows(const StrviewPictureSource& source)
+        : source_(source)
     {
         info_.width = source.width;
         info_.height = source.height;
@@ -174,9 +176,8 @@ void savePages(const std::filesystem::path& wad, std::span<const StrviewPageLaye
         pageOfLayer.push_back(page);
     }
 
-    const std::unique_ptr<PictureWriter> whole = inExistingWad(wad, [&] {
-        return createWriter(FileKind::wad, wad, block.width, block.height, {.keepRowsNotWritten = true});
-    });
+    const std::unique_ptr<PictureWriter> whole = inExistingWad(
+        wad, [&] { return createWriter(FileKind::wad, wad, block.width, block.height, {.keepRowsNotWritten = true}); });
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const int page = pageOfLayer[i];
         GimpRows rows(layers[i].source);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #ifndef STRVIEW_GIMP_PICTURE_BRIDGE_H
 #define STRVIEW_GIMP_PICTURE_BRIDGE_H
 /* The GIMP plug-in's way into the program's formats. The plug-in itself is C

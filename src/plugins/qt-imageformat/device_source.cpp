@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/qt-imageformat/device_source.h"
 
 #include "core/errors.h"
@@ -33,8 +34,8 @@ bool namesNoRegularFile(const QIODevice& device)
     // (/dev/zero) never ends.
     struct stat st {};
     const int fd = file->handle();
-    const bool told = fd >= 0 ? ::fstat(fd, &st) == 0
-                              : ::stat(QFile::encodeName(file->fileName()).constData(), &st) == 0;
+    const bool told =
+        fd >= 0 ? ::fstat(fd, &st) == 0 : ::stat(QFile::encodeName(file->fileName()).constData(), &st) == 0;
     return !told || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 #else
     return !QFileInfo(file->fileName()).isFile();
@@ -93,8 +94,9 @@ void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* 
     auto* file = qobject_cast<QFileDevice*>(&device);
     if (const int fd = file ? file->handle() : -1; fd >= 0) {
         while (device.bytesAvailable() > 0) {
-            const qint64 got = device.read(reinterpret_cast<char*>(piece.data()),
-                                           std::min<qint64>(device.bytesAvailable(), static_cast<qint64>(piece.size())));
+            const qint64 got =
+                device.read(reinterpret_cast<char*>(piece.data()),
+                            std::min<qint64>(device.bytesAvailable(), static_cast<qint64>(piece.size())));
             if (got <= 0)
                 break;
             took(static_cast<std::size_t>(got));
@@ -102,7 +104,9 @@ void readPieces(QIODevice& device, const std::function<void(const std::uint8_t* 
         for (;;) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd waiting{fd, POLLIN, 0};
-            const int ready = left.count() > 0 ? ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30))) : 0;
+            const int ready = left.count() > 0
+                                  ? ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)))
+                                  : 0;
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready < 0)

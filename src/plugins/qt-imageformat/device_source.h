@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The bytes a Qt image reader hands a plug-in: a device from its current
 // position on. A device that can seek is read in place, at any offset; one

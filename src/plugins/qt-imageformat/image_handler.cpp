@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/qt-imageformat/image_handler.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads an STR file or a WAD file's block for Qt's image reader, the format
 // ("str" or "wad") given by the plug-in, which Qt picks by the file's

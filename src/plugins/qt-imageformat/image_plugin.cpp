@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt image plug-in: QImageReader gives it files whose extension (or MIME
 // type) is one of ours, and it reads them with ImageHandler. The same source
 // builds for Qt 5 (Debian 12's Gwenview, Dolphin's previews) and Qt 6.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/area_scale.h"
 
 #include "core/colour.h"
@@ -21,7 +22,10 @@ Size fitInto(int width, int height, int longest)
 }
 
 AreaScaler::AreaScaler(const PixelForm& form, int sourceWidth, int sourceHeight, Size size)
-    : form_(form), sourceWidth_(sourceWidth), sourceHeight_(sourceHeight), size_(size)
+    : form_(form),
+      sourceWidth_(sourceWidth),
+      sourceHeight_(sourceHeight),
+      size_(size)
 {
     if (size.width < 1 || size.height < 1 || size.width > sourceWidth || size.height > sourceHeight)
         throw std::invalid_argument("an area scaler only shrinks");

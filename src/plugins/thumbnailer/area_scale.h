@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shrinking a picture by area: each pixel of the result is the mean of the
 // part of the source it covers, fractions of pixels at its edges counted by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/command_line.h"
 
 #include <charconv>
@@ -13,8 +14,9 @@ std::string helpText()
 {
     return std::string(kUsage) +
            "\nWrites the thumbnail of an STR or WAD file as a PNG file whose longer side is at\n"
-           "most SIZE pixels (default " + std::to_string(kDefaultSize) + ", at most " +
-           std::to_string(kLargestSize) + "). INPUT is a path or a file: URI.\n"
+           "most SIZE pixels (default " +
+           std::to_string(kDefaultSize) + ", at most " + std::to_string(kLargestSize) +
+           "). INPUT is a path or a file: URI.\n"
            "OUTPUT is replaced only once the PNG is complete, and never when it is INPUT\n"
            "itself or is named as an STR or WAD file.\n";
 }
@@ -76,8 +78,9 @@ Request parseCommandLine(int argc, char** argv)
         case 's': request.size = sizeOf(::optarg); break;
         case ':': throw UsageError("-s needs a size");
         default:
-            throw UsageError("unknown option " +
-                             (arg.starts_with("--") ? std::string(arg) : std::string{'-', static_cast<char>(::optopt)}));
+            throw UsageError("unknown option " + (arg.starts_with("--")
+                                                      ? std::string(arg)
+                                                      : std::string{'-', static_cast<char>(::optopt)}));
         }
     }
     // Every word after "--" is a name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a file manager (or a person) asks of strview-thumbnailer:
 //

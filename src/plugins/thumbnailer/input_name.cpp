@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/input_name.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file a file manager names: a path (%i in a thumbnailer entry) or a
 // file: URI (%u), whose escapes are undone. Any other URI is refused: the

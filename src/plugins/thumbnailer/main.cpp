@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // strview-thumbnailer: the thumbnail of an STR or WAD file as a PNG file, for
 // file managers that follow the freedesktop thumbnailer convention (the entry
 // in data/strview.thumbnailer.in runs it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/output_name.h"
 
 #include "core/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The thumbnailer writes only the thumbnail it was asked for: never over the
 // file it reads, nor over a game file. A file manager names a fresh file in

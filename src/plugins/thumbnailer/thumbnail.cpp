@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plugins/thumbnailer/thumbnail.h"
 
 #include "core/errors.h"
@@ -60,7 +61,8 @@ Picture makeThumbnail(FileKind kind, PictureReader& reader, int longest)
         throw Error(Refusal::noWholeRow, {});
     // No more than the window opens, though only a band is ever held.
     requirePictureLimits(info.form.bitsPerPixel, info.width, info.height);
-    const PageLayout layout = kind == FileKind::wad && info.width == kPageSide ? wadPageLayout(info.height) : PageLayout{};
+    const PageLayout layout =
+        kind == FileKind::wad && info.width == kPageSide ? wadPageLayout(info.height) : PageLayout{};
     if (layout.pages > 0) {
         const Picture pages = firstPages(reader, layout);
         AreaScaler scaler(pages.form(), pages.width(), pages.height(), fitInto(pages.width(), pages.height(), longest));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The thumbnail of an STR or WAD file, for a file manager: the picture shrunk
 // by area (area_scale.h) to fit a square of the size asked for, read once, a
@@ -25,7 +26,7 @@ inline constexpr int kPagesARow = 2;
 // The picture a WAD block of that height is shown as before it is shrunk:
 // its pages laid out as above. A block of one page or less is itself.
 struct PageLayout {
-    int pages = 0;    // 0: the block as it is
+    int pages = 0;  // 0: the block as it is
     int columns = 0;
     int rows = 0;
     int width() const noexcept { return columns * kPageSide; }
