@@ -125,19 +125,21 @@ TEST_P(RowConversionsTest, NarrowsEveryChannelValueAsThePlainLoopDoes)
 
 TEST_P(RowConversionsTest, ExchangesRedAndBlueAsThePlainLoopDoes)
 {
-    compareRows(everyByteInEveryChannel(), 3, 3,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    std::copy(in.begin(), in.end(), out.begin());
-                    Bytes row(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * n));  // exactly its size
-                    (reference ? plain() : form()).swapRedBlue(row.data(), row.data(), n);
-                    std::copy(row.begin(), row.end(), out.begin());
-                },
-                "red and blue in place");
-    compareRows(everyByteInEveryChannel(), 3, 3,
-                [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
-                    (reference ? plain() : form()).swapRedBlue(in.data(), out.data(), n);
-                },
-                "red and blue copied");
+    compareRows(
+        everyByteInEveryChannel(), 3, 3,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            std::copy(in.begin(), in.end(), out.begin());
+            Bytes row(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(3 * n));  // exactly its size
+            (reference ? plain() : form()).swapRedBlue(row.data(), row.data(), n);
+            std::copy(row.begin(), row.end(), out.begin());
+        },
+        "red and blue in place");
+    compareRows(
+        everyByteInEveryChannel(), 3, 3,
+        [&](const Bytes& in, Bytes& out, std::size_t n, bool reference) {
+            (reference ? plain() : form()).swapRedBlue(in.data(), out.data(), n);
+        },
+        "red and blue copied");
     const Bytes pixels{1, 2, 3, 4, 5, 6};
     Bytes copied(6);
     form().swapRedBlue(pixels.data(), copied.data(), 2);
