@@ -27,15 +27,9 @@ command -v ffmpeg >/dev/null || need+=(ffmpeg)
 command -v vips >/dev/null || need+=(libvips-tools)
 command -v convert-im6.q16 >/dev/null || need+=(imagemagick)
 command -v strace >/dev/null || need+=(strace)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
-
 # shellcheck source=scripts/common.sh
 . scripts/common.sh
+install_packages "${need[@]}"
 release_build -DSTRVIEW_BENCH=ON strconv limit make_bench_picture
 head_strconv=$PWD/build/release/strconv
 limit=$PWD/build/release/bench/limit

@@ -17,15 +17,9 @@ command -v hyperfine >/dev/null || need+=(hyperfine)
 command -v ffmpeg >/dev/null || need+=(ffmpeg)
 [ -x /usr/bin/time ] || need+=(time)
 command -v jq >/dev/null || need+=(jq)
-if [ ${#need[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
-
 # shellcheck source=scripts/common.sh
 . scripts/common.sh
+install_packages "${need[@]}"
 strconv=$(release_program strconv)
 
 base=${1:-/dev/shm}

@@ -3,6 +3,16 @@
 # What the project's scripts and benchmarks share, sourced from the
 # repository's root: `. scripts/common.sh`.
 
+# install_packages [PACKAGE...]: Debian's packages of those names installed
+# with apt-get (through sudo where not root); nothing is done for none.
+install_packages() {
+  [ $# -gt 0 ] || return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "$@"
+}
+
 # release_build [-DNAME=VALUE...] TARGET...: build/release configured as a
 # Release build (with those settings) and the targets built, only errors
 # shown; STRVIEW_JOBS jobs (default 2).

@@ -501,12 +501,8 @@ private:
 private slots:
     void initTestCase()
     {
-        // The dialogs are answered by typing into them: Qt's own, also where
-        // the window shows the system's (Windows).
-        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         startFolder = QDir::currentPath();
-        QVERIFY(settingsDir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        startWindowTests(settingsDir);
     }
 
     void init()

@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,6 +39,16 @@ void whenModal(std::function<void(T*)> answer)
         }
     });
     timer->start(10);
+}
+
+// Once before a window test program's tests: the dialogs are answered by
+// typing into them, so they are Qt's own, also where the window shows the
+// system's (Windows); settings go to `settings`, not the person's own.
+inline void startWindowTests(const QTemporaryDir& settings)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QVERIFY(settings.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
 }
 
 inline void writeFile(const QString& path, const QByteArray& bytes)
