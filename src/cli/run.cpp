@@ -14,6 +14,7 @@
 #include "core/path_text.h"
 #include "core/standard_streams.h"
 #include "core/usable_cores.h"
+#include "core/write_turn.h"
 #include "formats/registry.h"
 
 #include <algorithm>
@@ -428,6 +429,11 @@ int intoWad(const Request& request)
         for (const PagePicture& page : pictures)
             if (!request.from)
                 requireBytesOfItsKind(page.picture);
+        // The WAD is looked at only in its turn (core/write_turn.h), as it is
+        // written: a writer that replaces it just then may leave a moment
+        // with no file of its name (Windows' ReplaceFileW does), and what
+        // was checked would be another file than the one written.
+        const WriteTurn turn(request.wad);
         requireWadTarget(request.wad, pictures.front().picture.path);
         Warnings warnings(strictWarnings(request));
         ConversionOptions options;

@@ -4,7 +4,6 @@
 #include "convert/pinned.h"
 #include "convert/standard_input.h"
 #include "core/file.h"
-#include "core/write_turn.h"
 #include "formats/registry.h"
 #include "formats/row_window.h"
 #include "formats/transfer.h"

@@ -319,8 +319,10 @@ TEST_F(StrconvExe, WritersOfOneWadTakeTurns)
                 start(dir.path(), logs[n].path(),
                       underWine((bin_->path() / "strconv.exe").string(),
                                 {"--into-wad", "t.wad", "--page", std::to_string(n), std::to_string(n) + ".bmp"})));
-        for (int n = 0; n < 3; ++n)
-            EXPECT_EQ(finish(writers[n], logs[n].path()).status, 0) << n;
+        for (int n = 0; n < 3; ++n) {
+            const Result writer = finish(writers[n], logs[n].path());
+            EXPECT_EQ(writer.status, 0) << n << ": " << writer.err;
+        }
         const Bytes after = test::readFile(dir / "t.wad");
         for (int n = 0; n < 3; ++n)
             EXPECT_TRUE(holds(after, n, static_cast<std::uint8_t>(0x40 + n))) << "page " << n << " lost";
