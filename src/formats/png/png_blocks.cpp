@@ -2,6 +2,7 @@
 #include "formats/png/png_blocks.h"
 
 #include "core/pixel_rows.h"
+#include "formats/png/adler32.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,27 +167,34 @@ Filter BlockCompressor::leastEntropyOfThree(const std::uint8_t* above, const std
 {
     // The byte counts of None, Sub and Up at once, of every entropyStep-th
     // byte only (a step prime to 3, so every channel is sampled alike).
-    std::uint32_t counts[3][256] = {};
+    // Samples go in turn to two sets of counts, summed at the end: in a
+    // smooth row most Sub and Up bytes are alike, and a count raised right
+    // after itself waits for its own last store.
+    std::uint32_t counts[2][3][256] = {};
     const std::size_t n = pixelBytes_;
     const std::size_t step = std::max<std::size_t>(compression_.entropyStep, 1);
+    const auto count = [&](std::uint32_t(&set)[3][256], std::size_t i, std::uint8_t left) {
+        ++set[0][row[i]];
+        ++set[1][static_cast<std::uint8_t>(row[i] - left)];
+        ++set[2][static_cast<std::uint8_t>(row[i] - above[i])];
+    };
     std::size_t i = 0, samples = 0;
-    for (; i < n && i < kBytesPerPixel; i += step, ++samples) {
-        ++counts[0][row[i]];
-        ++counts[1][row[i]];
-        ++counts[2][static_cast<std::uint8_t>(row[i] - above[i])];
+    // The first pixel's Sub is its bytes as they are (no pixel on its left).
+    for (; i < n && i < kBytesPerPixel; i += step, ++samples)
+        count(counts[samples & 1], i, 0);
+    for (; i + step < n; i += 2 * step, samples += 2) {
+        count(counts[0], i, row[i - kBytesPerPixel]);
+        count(counts[1], i + step, row[i + step - kBytesPerPixel]);
     }
-    for (; i < n; i += step, ++samples) {
-        ++counts[0][row[i]];
-        ++counts[1][static_cast<std::uint8_t>(row[i] - row[i - kBytesPerPixel])];
-        ++counts[2][static_cast<std::uint8_t>(row[i] - above[i])];
-    }
+    for (; i < n; i += step, ++samples)
+        count(counts[0], i, row[i - kBytesPerPixel]);
     // Of equal ones the first: None, then Sub.
     Filter best = Filter::none;
     double least = std::numeric_limits<double>::infinity();
     for (unsigned f = 0; f < 3; ++f) {
         double bits = countBits_[samples];
-        for (const std::uint32_t c : counts[f])
-            bits -= countBits_[c];
+        for (unsigned v = 0; v < 256; ++v)
+            bits -= countBits_[counts[0][f][v] + counts[1][f][v]];
         if (bits < least) {
             least = bits;
             best = static_cast<Filter>(f);
@@ -277,7 +285,7 @@ void BlockCompressor::compressPiece(Filter filter, const std::uint8_t* above, co
 void BlockCompressor::deflateBlock(const std::uint8_t* data, std::size_t inflated, bool last, CompressedBlock& out)
 {
     out.inflated = inflated;
-    out.adler = static_cast<std::uint32_t>(adler32_z(1, data, inflated));
+    out.adler = adler32(1, data, inflated);
 
     if (deflateReset(&stream_) != Z_OK)
         throw std::logic_error("zlib refused to start a block");
