@@ -29,6 +29,12 @@ constexpr std::size_t kCountTable = 64 * 1024;
 // run-length matching never reads: 20 % of the instructions of a PNG encode.
 constexpr std::size_t kDeflatedPiece = 65000;
 
+// c * log2(c) in 65,536ths of a bit.
+std::int64_t bitsOfCount(std::size_t c)
+{
+    return c == 0 ? 0 : std::llround(static_cast<double>(c) * std::log2(static_cast<double>(c)) * 65536.0);
+}
+
 int paeth(int left, int up, int upLeft)
 {
     const int p = left + up - upLeft;
@@ -111,8 +117,12 @@ Compression savingCompression()
     // flushes cost 9 KB on a smooth 640 x 20,000 picture) it would make
     // that picture larger than it was (bench/png.sh and
     // bench/at-the-limit.sh).
-    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy,
-            9, 2};
+    // Judging every fourth row, the three between taking its filter, makes
+    // the files 0.04 % larger (smooth 10,402,265 against 10,398,471 bytes,
+    // a plasma 21,983,794 against 21,975,978, random the same) for 5 % less
+    // time: zlib is then nearly nine tenths of an encode.
+    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy, 9,
+            2, 4};
 }
 
 std::uint16_t zlibHeader(int level)
@@ -131,7 +141,7 @@ BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pix
     if (compression.judge == FilterJudge::entropy) {
         countBits_.resize(std::min(pixelBytes, kCountTable) + 1);
         for (std::size_t c = 1; c < countBits_.size(); ++c)
-            countBits_[c] = static_cast<double>(c) * std::log2(static_cast<double>(c));
+            countBits_[c] = bitsOfCount(c);
     }
     // A raw deflate stream: the zlib header and checksum are the whole
     // stream's, written once around the blocks.
@@ -154,13 +164,11 @@ double BlockCompressor::entropyOf(const std::uint8_t* bytes)
         ++counts[bytes[i]];
     // n log2 n - sum c log2 c: the bits of the row's bytes, each coded in
     // log2(n / c) bits.
-    const auto countBits = [&](std::size_t c) {
-        return c < countBits_.size() ? countBits_[c] : static_cast<double>(c) * std::log2(static_cast<double>(c));
-    };
-    double bits = countBits(pixelBytes_);
+    const auto countBits = [&](std::size_t c) { return c < countBits_.size() ? countBits_[c] : bitsOfCount(c); };
+    std::int64_t bits = countBits(pixelBytes_);
     for (const std::uint32_t c : counts)
         bits -= countBits(c);
-    return bits;
+    return static_cast<double>(bits);
 }
 
 Filter BlockCompressor::leastEntropyOfThree(const std::uint8_t* above, const std::uint8_t* row)
@@ -188,19 +196,18 @@ Filter BlockCompressor::leastEntropyOfThree(const std::uint8_t* above, const std
     }
     for (; i < n; i += step, ++samples)
         count(counts[0], i, row[i - kBytesPerPixel]);
-    // Of equal ones the first: None, then Sub.
-    Filter best = Filter::none;
-    double least = std::numeric_limits<double>::infinity();
-    for (unsigned f = 0; f < 3; ++f) {
-        double bits = countBits_[samples];
-        for (unsigned v = 0; v < 256; ++v)
-            bits -= countBits_[counts[0][f][v] + counts[1][f][v]];
-        if (bits < least) {
-            least = bits;
-            best = static_cast<Filter>(f);
-        }
-    }
-    return best;
+    // A row's bits are n log2 n less the sum of c log2 c over its counts,
+    // n the same for all three: the largest sum wins. The three are summed
+    // side by side; of equal ones the first: None, then Sub.
+    std::int64_t sums[3] = {};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned f = 0; f < 3; ++f)
+            sums[f] += countBits_[counts[0][f][v] + counts[1][f][v]];
+    unsigned best = 0;
+    for (unsigned f = 1; f < 3; ++f)
+        if (sums[f] > sums[best])
+            best = f;
+    return static_cast<Filter>(best);
 }
 
 void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* row, std::uint8_t* out)
@@ -208,7 +215,13 @@ void BlockCompressor::filterRow(const std::uint8_t* above, const std::uint8_t* r
     constexpr FilterSet kThree = filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up);
     if (compression_.judge == FilterJudge::entropy && compression_.filters == kThree &&
         pixelBytes_ < countBits_.size()) {
-        const Filter filter = leastEntropyOfThree(above, row);
+        // Each block starts judging afresh (compress()): blocks are
+        // compressed on several threads, each by its own compressor.
+        if (rowsSinceJudgement_ == 0)
+            lastChoice_ = leastEntropyOfThree(above, row);
+        if (++rowsSinceJudgement_ >= compression_.rowsPerJudgement)
+            rowsSinceJudgement_ = 0;
+        const Filter filter = lastChoice_;
         out[0] = static_cast<std::uint8_t>(filter);
         applyFilter<false>(filter, above, row, pixelBytes_, out + 1);
         return;
@@ -249,6 +262,7 @@ void BlockCompressor::compress(const std::uint8_t* above, const std::uint8_t* ro
         zeros_.resize(pixelBytes_);
         above = zeros_.data();
     }
+    rowsSinceJudgement_ = 0;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* row = rows + stride * static_cast<std::size_t>(i);
         std::uint8_t* line = filtered_.data() + lineBytes * static_cast<std::size_t>(i);

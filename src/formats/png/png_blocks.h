@@ -49,6 +49,9 @@ struct Compression {
     // With None, Sub and Up judged by entropy, the bytes counted: every
     // entropyStep-th (1: all; a step prime to 3 samples each channel alike).
     std::size_t entropyStep = 1;
+    // Rows judged: every one (1), or every second, the row between taking
+    // the filter of the row above (2), and so on.
+    int rowsPerJudgement = 1;
 };
 
 // What saving uses, chosen by measuring smooth and noisy pictures (the
@@ -101,7 +104,11 @@ private:
     std::vector<std::uint8_t> zeros_;     // the row above the picture's first
     std::vector<std::uint8_t> trial_;     // a filter's bytes while another is kept
     std::vector<std::uint8_t> filtered_;  // the block's filtered rows
-    std::vector<double> countBits_;       // c * log2(c) for the counts c a row can have
+    Filter lastChoice_ = Filter::none;    // of the row judged last
+    int rowsSinceJudgement_ = 0;
+    // c * log2(c) for the counts c a row can have, in 65,536ths of a bit:
+    // whole numbers, so that sums of them don't wait on each other.
+    std::vector<std::int64_t> countBits_;
 };
 
 }  // namespace strview::png
