@@ -413,6 +413,24 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
 
+    // The pointer put over the view at `at`: the system's own pointer, which
+    // the window reads when the view changes under a still pointer, and the
+    // move the system sends for it, sent at once. Under wine the system's
+    // own reaches the window late on a loaded machine (past a wait's five
+    // seconds); one that comes late tells the same place again.
+    void pointAt(QPoint at)
+    {
+        QTest::mouseMove(ui->Image1, at);
+        if (ui->Image1->rect().contains(at)) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(ui->Image1->mapToGlobal(at)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(ui->Image1, &move);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(ui->Image1, &leave);
+        }
+    }
+
     // A key pressed while the window is active, whatever has the focus in it.
     void press(int key, Qt::KeyboardModifiers modifiers = {})
     {
@@ -1038,12 +1056,12 @@ private slots:
         QTRY_COMPARE(pictureText(), picture);
         QCOMPARE(ui->StatusBar1->findChild<QLabel*>(QStringLiteral("pictureText"))->toolTip(), file(name));
 
-        QTest::mouseMove(ui->Image1, pixel);
+        pointAt(pixel);
         QTRY_COMPARE(pixelText(), pixelTold);
         // However long the texts, they never make the window need more room.
         QCOMPARE(form->minimumSizeHint(), narrowest);
         // Below the picture's last row there is no pixel to tell of.
-        QTest::mouseMove(ui->Image1, QPoint(pixel.x(), ui->Image1->picture().height()));
+        pointAt(QPoint(pixel.x(), ui->Image1->picture().height()));
         QTRY_COMPARE(pixelText(), QString());
         QCOMPARE(ui->ScrollBox1->geometry(), QRect(12, 33, 589, 369));
         QVERIFY(ui->StatusBar1->geometry().top() >= ui->ScrollBox1->mapTo(form.get(), QPoint(0, 369)).y());
@@ -1244,7 +1262,7 @@ private slots:
 
         // The wheel, five notches to 8:1, keeps the pixel under the mouse.
         QPoint mouse(100, 200);
-        QTest::mouseMove(ui->Image1, mouse);
+        pointAt(mouse);
         QTRY_COMPARE(pixelText(), red);
         const QPoint inViewport = ui->Image1->mapTo(ui->ScrollBox1->viewport(), mouse);
         const QString steps[] = {"Zoom 2:1", "Zoom 3:1", "Zoom 4:1", "Zoom 6:1", "Zoom 8:1"};
@@ -1255,7 +1273,7 @@ private slots:
             QCOMPARE(ui->Image1->pictureAt(mouse), QPoint(100, 200));
         }
         QCOMPARE(ui->Image1->size(), QSize(640 * 8, 400 * 8));
-        QTest::mouseMove(ui->Image1, mouse);
+        pointAt(mouse);
         QTRY_COMPARE(pixelText(), red);
         // Sharp 8 x 8 squares: red, then green beside it, black around.
         const QImage eight = ui->Image1->grab(QRect(799, 1599, 18, 10)).toImage();
@@ -1276,13 +1294,13 @@ private slots:
         QCOMPARE(zoomText(), QStringLiteral("Zoom 1:4"));
         QCOMPARE(ui->Image1->size(), QSize(160, 100));
         // At 1:4 a screen pixel shows the top-left pixel of its 4 x 4 cell.
-        QTest::mouseMove(ui->Image1, QPoint(25, 50));
+        pointAt(QPoint(25, 50));
         QTRY_COMPARE(pixelText(), red);
         const QImage quarter = ui->Image1->grab(QRect(24, 50, 3, 1)).toImage();
         QCOMPARE(quarter.pixelColor(1, 0), kRed);
         QCOMPARE(quarter.pixelColor(0, 0), kBlack);
         QCOMPARE(quarter.pixelColor(2, 0), kBlack);
-        QTest::mouseMove(ui->Image1, QPoint(26, 50));
+        pointAt(QPoint(26, 50));
         QTRY_VERIFY(pixelText().startsWith(QStringLiteral("x 104, y 200 |")));
 
         // Ctrl+= and Ctrl+Plus zoom in; at 3:1 a repaint that starts inside a
@@ -1640,7 +1658,7 @@ private slots:
         for (const int y : {0, 255, 257, 511, 513, 599})
             QCOMPARE(shot.pixelColor(100, y), kBlack);
         // The status bar tells the page under the mouse.
-        QTest::mouseMove(ui->Image1, QPoint(7, 300));
+        pointAt(QPoint(7, 300));
         QTRY_VERIFY2(pixelText().endsWith(QStringLiteral(" | page 1")), qPrintable(pixelText()));
 
         // 4:1 on a wider picture (a blank one is white): one screen pixel
@@ -1894,7 +1912,7 @@ private slots:
         activate();
         press(Qt::Key_W);
         QTRY_VERIFY(ui->ScrollBox1->width() > 640);
-        QTest::mouseMove(ui->Image1, QPoint(620, 300));
+        pointAt(QPoint(620, 300));
         QTRY_VERIFY2(pixelText().startsWith(QStringLiteral("x 620, y 300 | R 255")), qPrintable(pixelText()));
         // Back to the box: the pointer is no longer over the view.
         press(Qt::Key_W);
