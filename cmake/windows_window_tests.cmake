@@ -6,11 +6,16 @@
 # tests run on, which has no system dialogs, so that the dialogs are Qt's own
 # and are answered as on Linux, by typing a name.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_executable(strview_window_tests ${PROJECT_SOURCE_DIR}/tests/window_test.cpp)
-target_link_libraries(strview_window_tests PRIVATE strview_ui strview_fixtures Qt6::Test)
-set_target_properties(strview_window_tests PROPERTIES AUTOMOC ON
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
-target_link_options(strview_window_tests PRIVATE -s)
+
+# A test program of the window, from one source of tests/, into window-tests/.
+function(strview_window_test_program name source)
+  add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/${source})
+  target_link_libraries(${name} PRIVATE strview_ui strview_fixtures Qt6::Test)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
+  target_link_options(${name} PRIVATE -s)
+endfunction()
+
+strview_window_test_program(strview_window_tests window_test.cpp)
 # The installed icon, which the window must show (a folder of the build
 # machine, which wine sees as the same path on its drive Z:).
 target_compile_definitions(strview_window_tests PRIVATE STRVIEW_DATA="${PROJECT_SOURCE_DIR}/data")
@@ -24,11 +29,7 @@ strview_qt_beside(strview_window_tests ${CMAKE_BINARY_DIR}/window-tests
 add_executable(scripted_editor ${PROJECT_SOURCE_DIR}/tests/scripted_editor.cpp)
 target_link_options(scripted_editor PRIVATE -static -s)
 set_target_properties(scripted_editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
-add_executable(strview_window_edit_tests ${PROJECT_SOURCE_DIR}/tests/window_edit_test.cpp)
-target_link_libraries(strview_window_edit_tests PRIVATE strview_ui strview_fixtures Qt6::Test)
-set_target_properties(strview_window_edit_tests PROPERTIES AUTOMOC ON
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/window-tests)
-target_link_options(strview_window_edit_tests PRIVATE -s)
+strview_window_test_program(strview_window_edit_tests window_edit_test.cpp)
 target_compile_definitions(strview_window_edit_tests PRIVATE SCRIPTED_EDITOR="$<TARGET_FILE:scripted_editor>")
 add_dependencies(strview_window_edit_tests scripted_editor)
 

@@ -48,6 +48,21 @@ private:
     fs::path folder_;
 };
 
+// The dialogs' folder rule starts in a scratch folder holding the folders
+// a to d, made the process's current folder for the test's length.
+class FourFolders {
+public:
+    FourFolders()
+    {
+        for (const char* folder : {"a", "b", "c", "d"})
+            fs::create_directory(dir / folder);
+        fs::current_path(dir.path());
+    }
+
+    CurrentFolderKept kept;  // made first, so the folder it keeps is the test's own
+    TempDir dir;
+};
+
 const Command& command(CommandId id)
 {
     for (const auto menu : {fileMenuCommands(), editMenuCommands(), viewMenuCommands()})
@@ -375,11 +390,8 @@ TEST(CommandTable, FileCommandsHaveTheirDialogsAndKinds)
 // last file was chosen anywhere (a dialog, a drop, the command line, a PNG).
 TEST(DialogFolderRule, AcrossTheSixDialogs)
 {
-    CurrentFolderKept kept;
-    TempDir dir;
-    for (const char* folder : {"a", "b", "c", "d"})
-        fs::create_directory(dir / folder);
-    fs::current_path(dir.path());
+    const FourFolders scratch;
+    const TempDir& dir = scratch.dir;
     DialogFolders folders;
     const auto dialogOf = [](CommandId id) { return command(id).dialog; };
     const CommandId six[] = {CommandId::openStr,   CommandId::saveAsBitmap, CommandId::openBitmap,
@@ -433,11 +445,8 @@ TEST(DialogFolderRule, AcrossTheSixDialogs)
 // the folder the rule gives; Save in WAD, the WAD file last opened.
 TEST(DialogFolderRule, SaveDialogsOfferTheShownFilesName)
 {
-    CurrentFolderKept kept;
-    TempDir dir;
-    for (const char* folder : {"a", "b", "c", "d"})
-        fs::create_directory(dir / folder);
-    fs::current_path(dir.path());
+    const FourFolders scratch;
+    const TempDir& dir = scratch.dir;
     DialogFolders folders;
     const CommandId saves[] = {CommandId::saveAsBitmap, CommandId::saveAsStr, CommandId::saveInWad};
     const auto check = [&](const char* after, std::array<const char*, 3> offers) {

@@ -186,15 +186,15 @@ Filter BlockCompressor::leastEntropyOfThree(const std::uint8_t* above, const std
         ++set[1][static_cast<std::uint8_t>(row[i] - left)];
         ++set[2][static_cast<std::uint8_t>(row[i] - above[i])];
     };
-    std::size_t i = 0, samples = 0;
+    std::size_t i = 0;
     // The first pixel's Sub is its bytes as they are (no pixel on its left).
-    for (; i < n && i < kBytesPerPixel; i += step, ++samples)
-        count(counts[samples & 1], i, 0);
-    for (; i + step < n; i += 2 * step, samples += 2) {
+    for (; i < n && i < kBytesPerPixel; i += step)
+        count(counts[0], i, 0);
+    for (; i + step < n; i += 2 * step) {
         count(counts[0], i, row[i - kBytesPerPixel]);
         count(counts[1], i + step, row[i + step - kBytesPerPixel]);
     }
-    for (; i < n; i += step, ++samples)
+    for (; i < n; i += step)
         count(counts[0], i, row[i - kBytesPerPixel]);
     // A row's bits are n log2 n less the sum of c log2 c over its counts,
     // n the same for all three: the largest sum wins. The three are summed
