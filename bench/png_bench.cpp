@@ -62,14 +62,11 @@ constexpr png::FilterSet kFilterSets[] = {
 };
 constexpr const char* kFilterNames[] = {"none", "sub", "up", "sub+up", "paeth", "sub+up+paeth", "all", "none+sub+up"};
 
-// Arguments: smooth (1) or random (0), zlib level, filter set, Z_RLE (1) or
-// not, rows judged by entropy (1) or by the sum of magnitudes (0).
-void PngBlocks(benchmark::State& state)
+// The picture compressed block by block as the writer does, one thread;
+// its bytes counted.
+void compressPicture(benchmark::State& state, const png::Compression& compression,
+                     const std::vector<std::uint8_t>& rows)
 {
-    const auto& rows = pictureRows(state.range(0) == 1);
-    const png::Compression compression{static_cast<int>(state.range(1)),
-                                       state.range(3) == 1 ? Z_RLE : Z_DEFAULT_STRATEGY, kFilterSets[state.range(2)],
-                                       state.range(4) == 1 ? png::FilterJudge::entropy : png::FilterJudge::magnitudes};
     png::BlockCompressor compressor(compression, 3 * kWidth);
     png::CompressedBlock block;
     std::size_t bytes = 0;
@@ -84,11 +81,33 @@ void PngBlocks(benchmark::State& state)
         }
     }
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
+}
+
+// Arguments: smooth (1) or random (0), zlib level, filter set, Z_RLE (1) or
+// not, rows judged by entropy (1) or by the sum of magnitudes (0).
+void PngBlocks(benchmark::State& state)
+{
+    const png::Compression compression{static_cast<int>(state.range(1)),
+                                       state.range(3) == 1 ? Z_RLE : Z_DEFAULT_STRATEGY, kFilterSets[state.range(2)],
+                                       state.range(4) == 1 ? png::FilterJudge::entropy : png::FilterJudge::magnitudes};
+    compressPicture(state, compression, pictureRows(state.range(0) == 1));
     state.SetLabel(std::string(state.range(0) == 1 ? "smooth" : "random") + " level " + std::to_string(state.range(1)) +
                    (state.range(3) ? " rle " : " ") + kFilterNames[state.range(2)] +
                    (state.range(4) ? " by entropy" : ""));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
 }
+
+// What saving uses, its rows deflated by zlib's run-length strategy (0) or
+// by the program's own (1). Arguments: smooth (1) or random (0), deflate.
+void PngSaving(benchmark::State& state)
+{
+    png::Compression compression = png::savingCompression();
+    compression.deflate = state.range(1) == 1 ? png::Deflate::runs : png::Deflate::zlib;
+    compressPicture(state, compression, pictureRows(state.range(0) == 1));
+    state.SetLabel(std::string(state.range(0) == 1 ? "smooth" : "random") +
+                   (state.range(1) == 1 ? " own run-length deflate" : " zlib's run-length strategy"));
+}
+BENCHMARK(PngSaving)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void pngBlocksArguments(benchmark::internal::Benchmark* b)
 {

@@ -120,9 +120,20 @@ Compression savingCompression()
     // Judging every fourth row, the three between taking its filter, makes
     // the files 0.04 % larger (smooth 10,402,265 against 10,398,471 bytes,
     // a plasma 21,983,794 against 21,975,978, random the same) for 5 % less
-    // time: zlib is then nearly nine tenths of an encode.
-    return {2, Z_RLE, filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up), FilterJudge::entropy, 9,
-            2, 4};
+    // time: zlib was then nearly nine tenths of an encode.
+    // The program's own run-length deflate makes the same matches as zlib's
+    // in a quarter of its time, and the files a little smaller (its blocks
+    // go on past zlib's 65,000-byte pieces: smooth 10,393,113 bytes), where
+    // libdeflate can't end a piece without ending the stream and ISA-L's
+    // igzip, four times as fast, made the smooth one 24 % larger.
+    return {2,
+            Z_RLE,
+            filterBit(Filter::none) | filterBit(Filter::sub) | filterBit(Filter::up),
+            FilterJudge::entropy,
+            9,
+            2,
+            4,
+            Deflate::runs};
 }
 
 std::uint16_t zlibHeader(int level)
@@ -143,6 +154,8 @@ BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pix
         for (std::size_t c = 1; c < countBits_.size(); ++c)
             countBits_[c] = bitsOfCount(c);
     }
+    if (compression.deflate == Deflate::runs)
+        return;
     // A raw deflate stream: the zlib header and checksum are the whole
     // stream's, written once around the blocks.
     switch (deflateInit2(&stream_, compression.level, Z_DEFLATED, -15, compression.memLevel, compression.strategy)) {
@@ -154,7 +167,8 @@ BlockCompressor::BlockCompressor(const Compression& compression, std::size_t pix
 
 BlockCompressor::~BlockCompressor()
 {
-    deflateEnd(&stream_);
+    if (compression_.deflate == Deflate::zlib)
+        deflateEnd(&stream_);
 }
 
 double BlockCompressor::entropyOf(const std::uint8_t* bytes)
@@ -300,6 +314,11 @@ void BlockCompressor::deflateBlock(const std::uint8_t* data, std::size_t inflate
 {
     out.inflated = inflated;
     out.adler = adler32(1, data, inflated);
+    if (compression_.deflate == Deflate::runs) {
+        out.bytes.clear();
+        runs_.deflate(data, inflated, last, out.bytes);
+        return;
+    }
 
     if (deflateReset(&stream_) != Z_OK)
         throw std::logic_error("zlib refused to start a block");

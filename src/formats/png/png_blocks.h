@@ -13,6 +13,8 @@
 // the thread or the order it was compressed in: one thread and many write
 // the same file.
 
+#include "formats/png/run_deflater.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,6 +42,11 @@ constexpr FilterSet filterBit(Filter f)
 // coding get close to).
 enum class FilterJudge { magnitudes, entropy };
 
+// What deflates the filtered rows: zlib, at its level with its strategy, or
+// this program's own run-length deflate (RunDeflater), which makes what
+// zlib's run-length strategy makes, faster.
+enum class Deflate { zlib, runs };
+
 struct Compression {
     int level = 0;
     int strategy = Z_DEFAULT_STRATEGY;
@@ -52,6 +59,7 @@ struct Compression {
     // Rows judged: every one (1), or every second, the row between taking
     // the filter of the row above (2), and so on.
     int rowsPerJudgement = 1;
+    Deflate deflate = Deflate::zlib;
 };
 
 // What saving uses, chosen by measuring smooth and noisy pictures (the
@@ -100,7 +108,8 @@ private:
 
     Compression compression_;
     std::size_t pixelBytes_;
-    z_stream stream_{};
+    z_stream stream_{};                   // with Deflate::zlib
+    RunDeflater runs_;                    // with Deflate::runs
     std::vector<std::uint8_t> zeros_;     // the row above the picture's first
     std::vector<std::uint8_t> trial_;     // a filter's bytes while another is kept
     std::vector<std::uint8_t> filtered_;  // the block's filtered rows
