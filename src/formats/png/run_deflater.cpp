@@ -206,26 +206,29 @@ void storeLittle64(std::uint8_t* at, std::uint64_t value)
     }
 }
 
-// Where runs can start among the 16 bytes at `at`: bit k set where byte k
-// and the two after it are the byte before it. Reads from at[-1] to at[17].
+// Where runs can start among the kRunStartsLooked bytes at `at`: bit k set
+// where byte k and the two after it are the byte before it. Reads from
+// at[-1] to at[kRunStartsRead - 1]. Sixteen at once in vector registers;
+// elsewhere one.
+#if defined(__SSE2__)
 constexpr std::size_t kRunStartsLooked = 16;
-constexpr std::size_t kRunStartsRead = kRunStartsLooked + 2;
 unsigned runStarts(const std::uint8_t* at)
 {
-#if defined(__SSE2__)
     const auto load = [](const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const __m128i before = load(at - 1);
     const __m128i same =
         _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(load(at), before), _mm_cmpeq_epi8(load(at + 1), before)),
                       _mm_cmpeq_epi8(load(at + 2), before));
     return static_cast<unsigned>(_mm_movemask_epi8(same));
-#else
-    unsigned starts = 0;
-    for (std::size_t k = 0; k < kRunStartsLooked; ++k)
-        starts |= static_cast<unsigned>(at[k] == at[k - 1] && at[k + 1] == at[k - 1] && at[k + 2] == at[k - 1]) << k;
-    return starts;
-#endif
 }
+#else
+constexpr std::size_t kRunStartsLooked = 1;
+unsigned runStarts(const std::uint8_t* at)
+{
+    return at[0] == at[-1] && at[1] == at[-1] && at[2] == at[-1];
+}
+#endif
+constexpr std::size_t kRunStartsRead = kRunStartsLooked + 2;
 
 // The first byte after `i` that isn't `value`, looking no further than `end`.
 std::size_t runEnd(const std::uint8_t* data, std::size_t i, std::size_t end, std::uint8_t value)
@@ -293,8 +296,9 @@ void RunDeflater::deflate(const std::uint8_t* data, std::size_t n, bool last, st
     std::fill(std::begin(litLenCounts_), std::end(litLenCounts_), 0);
     while (i < n) {
         // zlib's run-length matching: a run starts where the byte before
-        // and the next three are the same. Sixteen places are looked at at
-        // once where the bytes go on far enough, one at a time near the ends.
+        // and the next three are the same. Places are looked at
+        // kRunStartsLooked at once where the bytes go on far enough, one at
+        // a time near the ends.
         if (i > 0 && i + kRunStartsRead <= n) {
             const unsigned starts = runStarts(data + i);
             const std::size_t literals = starts == 0 ? kRunStartsLooked : std::countr_zero(starts);
