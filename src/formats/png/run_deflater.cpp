@@ -18,8 +18,8 @@ namespace {
 constexpr std::size_t kShortestRun = 3;
 constexpr std::size_t kLongestRun = 258;
 constexpr unsigned kEndOfBlock = 256;
-constexpr unsigned kLitLenSymbols = 286;
-constexpr unsigned kCodeLengthSymbols = 19;
+constexpr unsigned kLitLenSymbols = RunDeflater::kLitLenSymbols;
+constexpr unsigned kCodeLengthSymbols = RunDeflater::kCodeLengthSymbols;
 constexpr unsigned kLongestCode = 15;
 constexpr unsigned kLongestCodeLengthCode = 7;
 // A block ends after this many symbols, as zlib's do at its memory level 9:
@@ -58,11 +58,6 @@ constexpr auto kRunCodes = makeRunCodes();
 // The order the code-length code's own lengths are written in.
 constexpr std::uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
-
-std::uint8_t fixedLength(unsigned symbol)
-{
-    return symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
-}
 
 // Code lengths of a minimum-redundancy code for `weights`, sorted from the
 // lightest, in place: Moffat and Katajainen's three passes over one array
@@ -206,6 +201,32 @@ void storeLittle64(std::uint8_t* at, std::uint64_t value)
     }
 }
 
+// The extra bits after a symbol of the code-length code: 16 repeats the
+// length before 3-6 times, 17 and 18 stand for 3-10 and 11-138 zeros.
+constexpr unsigned repeatExtraBits(unsigned symbol)
+{
+    return symbol == 16 ? 2 : symbol == 17 ? 3 : symbol == 18 ? 7 : 0;
+}
+
+struct FixedCode {
+    std::uint8_t lengths[kLitLenSymbols + 2];
+    std::uint16_t codes[kLitLenSymbols + 2];
+};
+
+// The fixed code, all 288 symbols of it (the two no block uses among them
+// take their places in the canonical order).
+const FixedCode& fixedCode()
+{
+    static const FixedCode code = [] {
+        FixedCode fixed;
+        for (unsigned s = 0; s < std::size(fixed.lengths); ++s)
+            fixed.lengths[s] = static_cast<std::uint8_t>(s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8);
+        canonicalCodes(fixed.lengths, fixed.codes);
+        return fixed;
+    }();
+    return code;
+}
+
 // Where runs can start among the kRunStartsLooked bytes at `at`: bit k set
 // where byte k and the two after it are the byte before it. Reads from
 // at[-1] to at[kRunStartsRead - 1]. Sixteen at once in vector registers;
@@ -248,6 +269,62 @@ std::size_t runEnd(const std::uint8_t* data, std::size_t i, std::size_t end, std
 }
 
 }  // namespace
+
+RunDeflater::DynamicCode::DynamicCode(const std::uint32_t (&counts)[kLitLenSymbols])
+{
+    huffmanLengths(counts, kLongestCode, lengths);
+    litLens = kLitLenSymbols;
+    while (litLens > 257 && lengths[litLens - 1] == 0)
+        --litLens;
+    // The lengths as the header gives them: the literal and length code's,
+    // then the distance code's (two codes of one bit: a run's distance is
+    // always 1, the first), in one sequence, its repeats and zeros shortened.
+    std::uint8_t sequence[kLitLenSymbols + kDistances];
+    std::copy_n(lengths, litLens, sequence);
+    sequence[litLens] = sequence[litLens + 1] = 1;
+    const unsigned lengthCount = litLens + kDistances;
+    std::uint32_t codeLengthCounts[kCodeLengthSymbols] = {};
+    const auto add = [&](unsigned symbol, unsigned extra) {
+        repeats[repeatCount++] = {static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(extra)};
+        ++codeLengthCounts[symbol];
+    };
+    for (unsigned i = 0; i < lengthCount;) {
+        const std::uint8_t length = sequence[i];
+        unsigned same = 1;
+        while (i + same < lengthCount && sequence[i + same] == length)
+            ++same;
+        i += same;
+        if (length == 0) {
+            for (; same >= 11; same -= std::min(same, 138u))
+                add(18, std::min(same, 138u) - 11);
+            if (same >= 3) {
+                add(17, same - 3);
+                same = 0;
+            }
+        } else {
+            add(length, 0);
+            --same;
+            for (; same >= 3; same -= std::min(same, 6u))
+                add(16, std::min(same, 6u) - 3);
+        }
+        for (; same > 0; --same)
+            add(length, 0);
+    }
+    // That sequence in a code of its own, whose lengths are written first,
+    // in kCodeLengthOrder, the zeros at the end left out.
+    huffmanLengths(codeLengthCounts, kLongestCodeLengthCode, codeLengthLengths);
+    codeLengthsWritten = kCodeLengthSymbols;
+    while (codeLengthsWritten > 4 && codeLengthLengths[kCodeLengthOrder[codeLengthsWritten - 1]] == 0)
+        --codeLengthsWritten;
+}
+
+std::uint64_t RunDeflater::DynamicCode::headerBits() const
+{
+    std::uint64_t bits = 5 + 5 + 4 + 3 * codeLengthsWritten;
+    for (unsigned r = 0; r < repeatCount; ++r)
+        bits += codeLengthLengths[repeats[r].symbol] + repeatExtraBits(repeats[r].symbol);
+    return bits;
+}
 
 RunDeflater::RunDeflater()
     : symbols_(kBlockSymbols + kRunStartsLooked + 1)
@@ -347,77 +424,21 @@ void RunDeflater::alignToByte()
 void RunDeflater::writeBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bool final)
 {
     litLenCounts_[kEndOfBlock] = 1;
+    // Bits every code spends alike: the runs' extra bits; and each run's
+    // distance, one bit in a block's own code, five in the fixed one.
     std::uint64_t runs = 0;
     std::uint64_t extraBits = 0;
     for (unsigned c = 0; c < 29; ++c) {
         runs += litLenCounts_[257 + c];
         extraBits += static_cast<std::uint64_t>(litLenCounts_[257 + c]) * kExtraBitsOf[c];
     }
-
-    // Its own code: the literal and length code's lengths, then the
-    // distance code's (two codes of one bit: a run's distance is always 1,
-    // the first), in one sequence, its repeats and zeros shortened (16: the
-    // length before, 3-6 times; 17: 3-10 zeros; 18: 11-138 zeros) and coded
-    // in turn by a code of its own.
-    std::uint8_t litLenLengths[kLitLenSymbols];
-    huffmanLengths(litLenCounts_, kLongestCode, litLenLengths);
-    unsigned litLens = kLitLenSymbols;
-    while (litLens > 257 && litLenLengths[litLens - 1] == 0)
-        --litLens;
-    constexpr unsigned kDistances = 2;
-    std::uint8_t sequence[kLitLenSymbols + kDistances];
-    std::copy_n(litLenLengths, litLens, sequence);
-    sequence[litLens] = sequence[litLens + 1] = 1;
-    const unsigned lengthCount = litLens + kDistances;
-    struct Repeat {
-        std::uint8_t symbol;
-        std::uint8_t extra;
-    };
-    Repeat repeats[kLitLenSymbols + kDistances];
-    unsigned repeatCount = 0;
-    std::uint32_t codeLengthCounts[kCodeLengthSymbols] = {};
-    const auto add = [&](unsigned symbol, unsigned extra) {
-        repeats[repeatCount++] = {static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(extra)};
-        ++codeLengthCounts[symbol];
-    };
-    for (unsigned i = 0; i < lengthCount;) {
-        const std::uint8_t length = sequence[i];
-        unsigned same = 1;
-        while (i + same < lengthCount && sequence[i + same] == length)
-            ++same;
-        i += same;
-        if (length == 0) {
-            for (; same >= 11; same -= std::min(same, 138u))
-                add(18, std::min(same, 138u) - 11);
-            if (same >= 3) {
-                add(17, same - 3);
-                same = 0;
-            }
-        } else {
-            add(length, 0);
-            --same;
-            for (; same >= 3; same -= std::min(same, 6u))
-                add(16, std::min(same, 6u) - 3);
-        }
-        for (; same > 0; --same)
-            add(length, 0);
-    }
-    std::uint8_t codeLengthLengths[kCodeLengthSymbols];
-    huffmanLengths(codeLengthCounts, kLongestCodeLengthCode, codeLengthLengths);
-    unsigned codeLengthsWritten = kCodeLengthSymbols;
-    while (codeLengthsWritten > 4 && codeLengthLengths[kCodeLengthOrder[codeLengthsWritten - 1]] == 0)
-        --codeLengthsWritten;
-
-    std::uint64_t dynamicBits = 3 + 5 + 5 + 4 + 3 * codeLengthsWritten + extraBits + runs;
-    for (unsigned r = 0; r < repeatCount; ++r)
-        dynamicBits += codeLengthLengths[repeats[r].symbol] + (repeats[r].symbol == 16   ? 2
-                                                               : repeats[r].symbol == 17 ? 3
-                                                               : repeats[r].symbol == 18 ? 7
-                                                                                         : 0);
+    const DynamicCode dynamic(litLenCounts_);
+    const FixedCode& fixed = fixedCode();
+    std::uint64_t dynamicBits = 3 + dynamic.headerBits() + extraBits + runs;
     std::uint64_t fixedBits = 3 + extraBits + 5 * runs;
     for (unsigned s = 0; s < kLitLenSymbols; ++s) {
-        dynamicBits += static_cast<std::uint64_t>(litLenCounts_[s]) * litLenLengths[s];
-        fixedBits += static_cast<std::uint64_t>(litLenCounts_[s]) * fixedLength(s);
+        dynamicBits += static_cast<std::uint64_t>(litLenCounts_[s]) * dynamic.lengths[s];
+        fixedBits += static_cast<std::uint64_t>(litLenCounts_[s]) * fixed.lengths[s];
     }
     // Stored: each piece of 65,535 bytes or fewer after its three bits, on
     // a byte boundary, with its length twice.
@@ -436,33 +457,30 @@ void RunDeflater::writeBlock(const std::uint8_t* data, std::size_t begin, std::s
     } else if (fixedBits <= dynamicBits) {
         writeBits(final, 1);
         writeBits(1, 2);
-        // All 288 of the fixed code's symbols take their place in it, the
-        // two no block uses among them.
-        std::uint8_t lengths[kLitLenSymbols + 2];
-        for (unsigned s = 0; s < kLitLenSymbols + 2; ++s)
-            lengths[s] = fixedLength(s);
-        std::uint16_t codes[kLitLenSymbols + 2];
-        canonicalCodes(lengths, codes);
-        writeSymbols(lengths, codes, 5);
+        writeSymbols(fixed.lengths, fixed.codes, 5);
     } else {
         writeBits(final, 1);
         writeBits(2, 2);
-        writeBits(litLens - 257, 5);
-        writeBits(kDistances - 1, 5);
-        writeBits(codeLengthsWritten - 4, 4);
-        for (unsigned k = 0; k < codeLengthsWritten; ++k)
-            writeBits(codeLengthLengths[kCodeLengthOrder[k]], 3);
-        std::uint16_t codeLengthCodes[kCodeLengthSymbols];
-        canonicalCodes(codeLengthLengths, codeLengthCodes);
-        for (unsigned r = 0; r < repeatCount; ++r) {
-            const unsigned symbol = repeats[r].symbol;
-            writeBits(codeLengthCodes[symbol], codeLengthLengths[symbol]);
-            if (symbol >= 16)
-                writeBits(repeats[r].extra, symbol == 16 ? 2 : symbol == 17 ? 3 : 7);
-        }
+        writeHeader(dynamic);
         std::uint16_t codes[kLitLenSymbols];
-        canonicalCodes(litLenLengths, codes);
-        writeSymbols(litLenLengths, codes, 1);
+        canonicalCodes(dynamic.lengths, codes);
+        writeSymbols(dynamic.lengths, codes, 1);
+    }
+}
+
+void RunDeflater::writeHeader(const DynamicCode& code)
+{
+    writeBits(code.litLens - 257, 5);
+    writeBits(DynamicCode::kDistances - 1, 5);
+    writeBits(code.codeLengthsWritten - 4, 4);
+    for (unsigned k = 0; k < code.codeLengthsWritten; ++k)
+        writeBits(code.codeLengthLengths[kCodeLengthOrder[k]], 3);
+    std::uint16_t codeLengthCodes[kCodeLengthSymbols];
+    canonicalCodes(code.codeLengthLengths, codeLengthCodes);
+    for (unsigned r = 0; r < code.repeatCount; ++r) {
+        const unsigned symbol = code.repeats[r].symbol;
+        writeBits(codeLengthCodes[symbol], code.codeLengthLengths[symbol]);
+        writeBits(code.repeats[r].extra, repeatExtraBits(symbol));
     }
 }
 

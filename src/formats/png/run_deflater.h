@@ -20,6 +20,11 @@ namespace strview::png {
 
 class RunDeflater {
 public:
+    // The literal and length symbols (0-255 bytes, 256 a block's end,
+    // 257-285 runs), and the symbols of the code that codes a block's code.
+    static constexpr unsigned kLitLenSymbols = 286;
+    static constexpr unsigned kCodeLengthSymbols = 19;
+
     RunDeflater();
 
     // Appends `n` bytes from `data`, deflated, to `out`. `last`: the piece
@@ -31,9 +36,31 @@ public:
     static std::size_t bound(std::size_t n);
 
 private:
+    // A block's own code, and what its header says of it: the code lengths
+    // in one sequence (the literal and length code's, then the distance
+    // code's), its repeats and zeros shortened, and the lengths of the code
+    // that sequence is coded in.
+    struct DynamicCode {
+        static constexpr unsigned kDistances = 2;
+        explicit DynamicCode(const std::uint32_t (&counts)[kLitLenSymbols]);
+        std::uint64_t headerBits() const;  // after the block's first three
+
+        std::uint8_t lengths[kLitLenSymbols];
+        unsigned litLens = 0;  // of those written: up to the last used
+        struct Repeat {
+            std::uint8_t symbol;  // of the code-length code
+            std::uint8_t extra;   // the value of its extra bits
+        };
+        Repeat repeats[kLitLenSymbols + kDistances];
+        unsigned repeatCount = 0;
+        std::uint8_t codeLengthLengths[kCodeLengthSymbols];
+        unsigned codeLengthsWritten = 0;
+    };
+
     void addLiterals(const std::uint8_t* bytes, std::size_t n);
     std::size_t addRun(const std::uint8_t* data, std::size_t i, std::size_t n);
     void writeBlock(const std::uint8_t* data, std::size_t begin, std::size_t end, bool final);
+    void writeHeader(const DynamicCode& code);
     void writeSymbols(const std::uint8_t* lengths, const std::uint16_t* codes, unsigned distanceLength);
     void writeStored(const std::uint8_t* data, std::size_t begin, std::size_t end, bool final);
     void writeBits(std::uint32_t value, unsigned count)
@@ -53,7 +80,7 @@ private:
     // bytes as 256 + its length less 3.
     std::vector<std::uint16_t> symbols_;
     std::size_t symbolCount_ = 0;
-    std::uint32_t litLenCounts_[286] = {};
+    std::uint32_t litLenCounts_[kLitLenSymbols] = {};
 
     // The output, written through a 64-bit buffer of bits not yet stored.
     std::uint8_t* next_ = nullptr;
