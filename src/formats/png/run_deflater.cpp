@@ -59,8 +59,8 @@ constexpr auto kRunCodes = makeRunCodes();
 constexpr std::uint8_t kCodeLengthOrder[kCodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-// Code lengths of a minimum-redundancy code for `weights`, sorted from the
-// lightest, in place: Moffat and Katajainen's three passes over one array
+// Code lengths of a minimum-redundancy code for the `n` weights in `a`,
+// sorted from the lightest, in place: Moffat and Katajainen's three passes over one array
 // (parents, then the inner nodes' depths, then the leaves').
 void minimumRedundancy(std::uint32_t* a, std::size_t n)
 {
@@ -129,8 +129,10 @@ void huffmanLengths(const std::uint32_t (&counts)[N], unsigned longest, std::uin
         lengths[one == 0 ? 1 : 0] = 1;
         return;
     }
-    std::stable_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(used),
-                     [&](std::uint16_t a, std::uint16_t b) { return counts[a] < counts[b]; });
+    // Lightest first, ties in the symbols' order (std::sort needs no buffer
+    // of its own, as std::stable_sort would).
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(used),
+              [&](std::uint16_t a, std::uint16_t b) { return counts[a] != counts[b] ? counts[a] < counts[b] : a < b; });
     std::array<std::uint32_t, N> depths;
     for (std::size_t i = 0; i < used; ++i)
         depths[i] = counts[order[i]];
