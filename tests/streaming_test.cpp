@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -394,6 +395,66 @@ TEST(Piping, EachWriterTakesWhatItsReaderOpensAndNoMore)
         EXPECT_EQ(test::messageOf([&] { createWriter(c.kind, path, c.width, c.height + 1); }), c.refusal);
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+}
+
+// A writer of 24-bit rows that takes rows of its own form as they are, as
+// the BMP and WAD writers do, and keeps what it was handed.
+class RowsKept final : public PictureWriter {
+public:
+    RowsKept(int width, int height)
+        : width_(width),
+          height_(height),
+          rows_(3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    {
+    }
+    const PixelForm& form() const noexcept override { return form_; }
+    int width() const noexcept override { return width_; }
+    int height() const noexcept override { return height_; }
+    RowSpan band(int, int) override
+    {
+        ADD_FAILURE() << "rows of the writer's own form went through band()";
+        return {};
+    }
+    void writeBand() override {}
+    bool writeRowsAsTheyAre(int top, int count, const std::uint8_t* rows, std::size_t stride) override
+    {
+        mostRowsAtOnce = std::max(mostRowsAtOnce, count);
+        for (int i = 0; i < count; ++i)
+            std::memcpy(rows_.data() + 3 * static_cast<std::size_t>(width_) * static_cast<std::size_t>(top + i),
+                        rows + stride * static_cast<std::size_t>(i), 3 * static_cast<std::size_t>(width_));
+        return true;
+    }
+    void commit() override {}
+
+    int mostRowsAtOnce = 0;
+    const Bytes& rows() const { return rows_; }
+
+private:
+    PixelForm form_ = PixelForm::bgr24();
+    int width_;
+    int height_;
+    Bytes rows_;
+};
+
+TEST(WholePicture, RowsOfTheWritersOwnFormGoInBands)
+{
+    // A writer that copies such rows into a band of its own would otherwise
+    // hold a second picture: the window's Save in WAD of a whole block took
+    // 48 MiB of fresh memory and four times the time.
+    constexpr int kWidth = 256;
+    constexpr int kHeight = 20000;
+    Picture picture = Picture::forOverwrite(PixelForm::bgr24(), kWidth, kHeight);
+    Bytes expected;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < 3 * kWidth; ++x) {
+            picture.mutableRow(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+            expected.push_back(picture.row(y)[x]);
+        }
+    RowsKept writer(kWidth, kHeight);
+    writeWholePicture(picture, writer);
+    EXPECT_EQ(writer.rows(), expected);
+    EXPECT_GT(writer.mostRowsAtOnce, 0);
+    EXPECT_LT(writer.mostRowsAtOnce, kHeight);
 }
 
 }  // namespace

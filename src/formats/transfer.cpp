@@ -251,13 +251,16 @@ void writeWholePicture(const Picture& picture, PictureWriter& writer, const Tran
 {
     const int height = std::min(picture.height(), writer.height());
     const bool asTheyAre = picture.form() == writer.form() && picture.width() == writer.width();
-    if (!(asTheyAre && writer.writeRowsAsTheyAre(0, height, picture.bits(), picture.rowBytes()))) {
-        Dithering dithering(options, picture.form(), picture.width(), writer);
-        const int bandRows = bandRowsFor(paddedRowBytes(writer.form().bitsPerPixel, writer.width()), height);
-        const RowOrder order = dithering.active() && !writer.sequentialOnly() ? RowOrder::topDown : writer.order();
-        forEachBand(height, bandRows, order,
-                    [&](int top, int count) { convertBand(writer, picture, top, top, count, dithering); });
-    }
+    Dithering dithering(options, picture.form(), picture.width(), writer);
+    const int bandRows = bandRowsFor(paddedRowBytes(writer.form().bitsPerPixel, writer.width()), height);
+    const RowOrder order = dithering.active() && !writer.sequentialOnly() ? RowOrder::topDown : writer.order();
+    // Band by band even where the rows are the writer's as they are, as
+    // from a file: a writer that copies them into a band of its own (BMP,
+    // WAD) then holds a band, not a second picture in fresh memory.
+    forEachBand(height, bandRows, order, [&](int top, int count) {
+        if (!(asTheyAre && writer.writeRowsAsTheyAre(top, count, picture.row(top), picture.rowBytes())))
+            convertBand(writer, picture, top, top, count, dithering);
+    });
     writer.commit();
 }
 
