@@ -7,17 +7,19 @@
 
 #include "formats/png/adler32.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace strview::png {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::randomBytes;
 
 std::vector<std::size_t> lengths()
 {
@@ -28,15 +30,6 @@ std::vector<std::size_t> lengths()
     // long run of them.
     for (std::size_t n : {5551, 5552, 5553, 5568, 11104, 11105, 16655, 65535, 200003})
         out.push_back(n);
-    return out;
-}
-
-Bytes randomBytes(std::size_t n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes out(n);
-    for (auto& b : out)
-        b = static_cast<std::uint8_t>(random());
     return out;
 }
 

@@ -8,6 +8,8 @@
 
 #include "formats/png/run_deflater.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -19,7 +21,8 @@
 namespace strview::png {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::randomBytes;
 
 // The raw deflate stream inflated; fails the test where zlib refuses it or
 // finds bytes after its end.
@@ -37,15 +40,6 @@ Bytes inflated(const Bytes& stream, std::size_t expected)
     EXPECT_EQ(z.avail_in, 0u) << "bytes after the stream's end";
     out.resize(z.total_out);
     inflateEnd(&z);
-    return out;
-}
-
-Bytes randomBytes(std::size_t n, unsigned values, unsigned seed)
-{
-    std::mt19937 random(seed);
-    Bytes out(n);
-    for (auto& b : out)
-        b = static_cast<std::uint8_t>(random() % values);
     return out;
 }
 
@@ -100,8 +94,8 @@ std::vector<Case> cases()
         {"three alike", {5, 5, 5}},
         {"four alike", {5, 5, 5, 5}},
         {"all 256 values", {}},
-        {"random, 1 MB", randomBytes(1 << 20, 256, 1)},
-        {"random of 32 values, 300 KB", randomBytes(300000, 32, 2)},
+        {"random, 1 MB", randomBytes(1 << 20, 1, 256)},
+        {"random of 32 values, 300 KB", randomBytes(300000, 2, 32)},
         {"filtered-like, 600 KB", filteredLike(600000, 3)},
         {"zeros, 200 KB", Bytes(200000, 0)},
         {"Fibonacci counts", fibonacciCounts()},
@@ -113,7 +107,7 @@ std::vector<Case> cases()
     // Runs ending at the piece's end, and within the last 18 bytes, where
     // places are looked at one at a time.
     for (std::size_t tail : {1, 2, 3, 17, 18, 19}) {
-        Bytes bytes = randomBytes(40, 256, 4);
+        Bytes bytes = randomBytes(40, 4, 256);
         bytes.insert(bytes.end(), tail, bytes.back());
         out.push_back({"random then " + std::to_string(tail) + " alike", bytes});
     }
@@ -196,8 +190,8 @@ std::size_t zlibRunsSize(const Bytes& bytes)
 TEST(RunDeflater, NoLargerThanZlibsRunLengthStrategy)
 {
     // Incompressible bytes go stored (a few bytes a 64 KiB over their own).
-    for (const Case& c : {Case{"filtered-like", filteredLike(2000000, 7)}, Case{"random", randomBytes(2000000, 256, 8)},
-                          Case{"random of 32 values", randomBytes(2000000, 32, 9)}}) {
+    for (const Case& c : {Case{"filtered-like", filteredLike(2000000, 7)}, Case{"random", randomBytes(2000000, 8, 256)},
+                          Case{"random of 32 values", randomBytes(2000000, 9, 32)}}) {
         SCOPED_TRACE(c.name);
         RunDeflater deflater;
         Bytes stream;

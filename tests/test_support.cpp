@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <stdexcept>
 #include <unistd.h>
@@ -42,6 +43,15 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write fixture " + path.string());
+}
+
+Bytes randomBytes(std::size_t n, unsigned seed, unsigned values)
+{
+    std::mt19937 random(seed);
+    Bytes out(n);
+    for (auto& b : out)
+        b = static_cast<std::uint8_t>(random() % values);
+    return out;
 }
 
 Bytes readFile(const std::filesystem::path& path)

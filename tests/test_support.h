@@ -38,6 +38,8 @@ private:
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
+// `n` bytes of a seeded generator, each below `values`.
+Bytes randomBytes(std::size_t n, unsigned seed, unsigned values = 256);
 // A file's bytes as text (a program's output caught in a file).
 std::string text(const std::filesystem::path& path);
 
